@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kovis::cli {
+
+// Exit statuses of every subcommand.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;   // the work failed (a file could not be written)
+constexpr int kExitBadInput = 2;  // bad input: the system's message text on standard error
+
+struct CommandContext {
+    std::vector<std::string> args;  // the arguments after the subcommand name
+    std::ostream& out;
+    std::ostream& err;
+};
+
+struct CommandInfo {
+    std::string name;
+    std::string summary;   // one line for `kovis --help`
+    std::string usage;     // the text of `kovis NAME --help`
+    std::function<int(CommandContext&)> run;
+};
+
+// Each subcommand's file registers itself with a static CommandRegistration.
+struct CommandRegistration {
+    explicit CommandRegistration(CommandInfo info);
+};
+
+const std::vector<CommandInfo>& RegisteredCommands();
+
+}  // namespace kovis::cli

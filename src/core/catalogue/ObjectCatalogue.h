@@ -1,0 +1,77 @@
+#pragma once
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "types/ElementType.h"
+
+namespace kovis {
+
+// A record of the file tree: its text, its icon and the records found inside it (owned).
+class TreeNode {
+public:
+    TreeNode(std::string text, int image) : m_strText(std::move(text)), m_nImage(image) {}
+    virtual ~TreeNode() = default;
+    TreeNode(const TreeNode&) = delete;
+    TreeNode& operator=(const TreeNode&) = delete;
+
+    std::string m_strText;
+    int m_nImage = 0;  // 0 group, 2 dataset (index into the tree's image list)
+    std::vector<std::unique_ptr<TreeNode>> m_children;
+};
+
+// A group or a dataset of the file.
+class ObjectEntry : public TreeNode {
+public:
+    static constexpr int kGroup = 0;
+    static constexpr int kDataset = 2;
+
+    ObjectEntry(int number, int kind, ElementType type, std::string text, std::string path, int image)
+        : TreeNode(std::move(text), image), m_nNumber(number), m_nKind(kind), m_nType(type), m_strPath(std::move(path)) {}
+
+    int m_nNumber;      // unique in the catalogue, in walk order from 1
+    int m_nKind;        // kGroup or kDataset
+    ElementType m_nType;  // element type of a dataset, 0 for a group
+    std::string m_strPath;  // group: its bare name; dataset: "/group/.../name"
+
+    const ObjectEntry* child(std::size_t i) const { return static_cast<const ObjectEntry*>(m_children[i].get()); }
+};
+
+// The root records of one file, in walk order. Owns them.
+class ObjectCatalogue {
+public:
+    std::vector<std::unique_ptr<ObjectEntry>> m_roots;
+
+    bool empty() const { return m_roots.empty(); }
+    // Visits every record depth first (each record, then its children).
+    template <typename F>
+    void forEach(F&& visit) const {
+        for (const auto& root : m_roots) Visit(*root, 0, visit);
+    }
+    // The dataset record whose path equals `path`, anywhere in the tree; nullptr when none.
+    const ObjectEntry* findDataset(const std::string& path) const;
+    const ObjectEntry* findNumber(int number) const;
+
+private:
+    template <typename F>
+    static void Visit(const ObjectEntry& entry, int depth, F& visit) {
+        visit(entry, depth);
+        for (std::size_t i = 0; i < entry.m_children.size(); ++i) Visit(*entry.child(i), depth + 1, visit);
+    }
+};
+
+struct WalkResult {
+    bool opened = false;  // false: the file could not be opened (message 60468)
+    ObjectCatalogue catalogue;
+};
+
+// Walks every group of the file from the root into a catalogue. A bad object is left out and its
+// HDF5 error stack goes to `errors`; the walk goes on. A group reached twice through hard links
+// (a cycle included) is listed but entered only once.
+WalkResult WalkFile(const std::string& path, std::ostream& errors);
+
+// True when the text after the path's last "." is "tnx" in any case (the viewer's own format).
+bool IsOwnFormatPath(const std::string& path);
+
+}  // namespace kovis

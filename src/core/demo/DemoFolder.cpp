@@ -1,0 +1,72 @@
+#include "demo/DemoFolder.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+
+#include "hdf/H5Writer.h"
+
+namespace kovis {
+namespace {
+
+// A smooth synthetic scene: land-like ridges, a round lake and a coastline gradient. `band`
+// shifts the response so the three bands of a composite differ.
+double Scene(int x, int y, int width, int height, int band) {
+    double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+    double ridges = 0.5 + 0.25 * std::sin(12.0 * u + 3.0 * band) * std::cos(9.0 * v - band);
+    double dx = u - 0.62, dy = v - 0.4;
+    double lake = std::exp(-(dx * dx + dy * dy) * 60.0);
+    double coast = u + 0.3 * std::sin(6.0 * v) < 0.25 ? 0.15 : 1.0;
+    return std::clamp(ridges * coast * (1.0 - 0.8 * lake) + 0.05 * band, 0.0, 1.0);
+}
+
+void WriteSampleGranule(const std::string& path) {
+    const int width = 640, height = 480, bands = 3;
+    hdf::H5Writer w(path);
+    w.group("/Data");
+    w.group("/Geolocation");
+    std::vector<float> radiance(static_cast<std::size_t>(bands) * width * height);
+    std::vector<std::uint16_t> counts(radiance.size());
+    for (int b = 0; b < bands; ++b)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::size_t i = (static_cast<std::size_t>(b) * height + y) * width + x;
+                radiance[i] = static_cast<float>(Scene(x, y, width, height, b) * 120.0);
+                counts[i] = static_cast<std::uint16_t>(Scene(x, y, width, height, b) * 4000.0);
+            }
+    w.dataset("/Data/Radiance", H5T_IEEE_F32LE, {bands, height, width}, H5T_NATIVE_FLOAT, radiance.data(),
+              {1, 120, 160}, 6);
+    w.dataset("/Data/Counts", H5T_STD_U16LE, {bands, height, width}, H5T_NATIVE_UINT16, counts.data(),
+              {1, 120, 160}, 6);
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            mask[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(Scene(x, y, width, height, 1) * 255);
+    w.dataset("/Data/Quality", H5T_STD_U8LE, {height, width}, H5T_NATIVE_UINT8, mask.data());
+    std::vector<float> lat(static_cast<std::size_t>(width) * height), lon(lat.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            lat[static_cast<std::size_t>(y) * width + x] = 40.0f - 0.01f * static_cast<float>(y);
+            lon[static_cast<std::size_t>(y) * width + x] = 135.0f + 0.012f * static_cast<float>(x);
+        }
+    w.dataset("/Geolocation/Latitude", H5T_IEEE_F32LE, {height, width}, H5T_NATIVE_FLOAT, lat.data());
+    w.dataset("/Geolocation/Longitude", H5T_IEEE_F32LE, {height, width}, H5T_NATIVE_FLOAT, lon.data());
+    w.dataset("/Data/BandCount", H5T_STD_U8LE, {1}, std::vector<std::uint8_t>{bands});
+    w.fixedStrings("/Data/Instrument", {1}, 16, H5T_STR_NULLPAD, {"KWQ imager"});
+    std::vector<double> time{1.5e9};
+    w.dataset("/ScanTime", H5T_IEEE_F64LE, {1}, H5T_NATIVE_DOUBLE, time.data());
+}
+
+}  // namespace
+
+std::vector<std::string> WriteDemoFolder(const std::string& directory) {
+    std::filesystem::create_directories(directory);
+    std::vector<std::string> written;
+    std::string granule = (std::filesystem::path(directory) / "sample_granule.h5").string();
+    WriteSampleGranule(granule);
+    written.push_back(granule);
+    return written;
+}
+
+}  // namespace kovis

@@ -1,0 +1,106 @@
+#include "hdf/H5Writer.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace kovis::hdf {
+namespace {
+void Check(herr_t status, const char* what) {
+    if (status < 0) throw std::runtime_error(std::string("sample writer: ") + what);
+}
+hid_t CheckId(hid_t id, const char* what) {
+    if (id < 0) throw std::runtime_error(std::string("sample writer: ") + what);
+    return id;
+}
+hid_t MakeSpace(const std::vector<hsize_t>& dims) {
+    return dims.empty() ? CheckId(H5Screate(H5S_SCALAR), "scalar space")
+                        : CheckId(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), "space");
+}
+}  // namespace
+
+H5Writer::H5Writer(const std::string& path, bool latestFormat) {
+    hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
+    if (latestFormat) H5Pset_libver_bounds(fapl, H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
+    m_file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
+    H5Pclose(fapl);
+    CheckId(m_file, "create file");
+}
+
+H5Writer::~H5Writer() { H5Fclose(m_file); }
+
+void H5Writer::group(const std::string& path) {
+    hid_t lcpl = H5Pcreate(H5P_LINK_CREATE);
+    H5Pset_create_intermediate_group(lcpl, 1);
+    hid_t g = CheckId(H5Gcreate2(m_file, path.c_str(), lcpl, H5P_DEFAULT, H5P_DEFAULT), "create group");
+    H5Gclose(g);
+    H5Pclose(lcpl);
+}
+
+void H5Writer::dataset(const std::string& path, hid_t fileType, const std::vector<hsize_t>& dims, hid_t memType,
+                       const void* data, const std::vector<hsize_t>& chunk, int deflate, bool szip) {
+    hid_t space = MakeSpace(dims);
+    hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
+    if (!chunk.empty()) {
+        Check(H5Pset_chunk(dcpl, static_cast<int>(chunk.size()), chunk.data()), "chunk");
+        if (deflate > 0) Check(H5Pset_deflate(dcpl, static_cast<unsigned>(deflate)), "deflate");
+        if (szip) Check(H5Pset_szip(dcpl, H5_SZIP_NN_OPTION_MASK, 8), "szip");
+    }
+    hid_t lcpl = H5Pcreate(H5P_LINK_CREATE);
+    H5Pset_create_intermediate_group(lcpl, 1);
+    hid_t set = CheckId(H5Dcreate2(m_file, path.c_str(), fileType, space, lcpl, dcpl, H5P_DEFAULT), "create dataset");
+    if (data) Check(H5Dwrite(set, memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, data), "write dataset");
+    H5Dclose(set);
+    H5Pclose(lcpl);
+    H5Pclose(dcpl);
+    H5Sclose(space);
+}
+
+void H5Writer::fixedStrings(const std::string& path, const std::vector<hsize_t>& dims, std::size_t size,
+                            H5T_str_t pad, const std::vector<std::string>& values) {
+    hid_t type = H5Tcopy(H5T_C_S1);
+    H5Tset_size(type, size);
+    H5Tset_strpad(type, pad);
+    std::vector<char> bytes(values.size() * size, pad == H5T_STR_SPACEPAD ? ' ' : '\0');
+    for (std::size_t i = 0; i < values.size(); ++i)
+        std::memcpy(bytes.data() + i * size, values[i].data(), std::min(size, values[i].size()));
+    dataset(path, type, dims, type, bytes.data());
+    H5Tclose(type);
+}
+
+void H5Writer::variableStrings(const std::string& path, const std::vector<hsize_t>& dims,
+                               const std::vector<std::string>& values) {
+    hid_t type = H5Tcopy(H5T_C_S1);
+    H5Tset_size(type, H5T_VARIABLE);
+    std::vector<const char*> pointers;
+    for (const auto& v : values) pointers.push_back(v.c_str());
+    dataset(path, type, dims, type, pointers.data());
+    H5Tclose(type);
+}
+
+void H5Writer::softLink(const std::string& target, const std::string& path) {
+    Check(H5Lcreate_soft(target.c_str(), m_file, path.c_str(), H5P_DEFAULT, H5P_DEFAULT), "soft link");
+}
+
+void H5Writer::hardLink(const std::string& target, const std::string& path) {
+    Check(H5Lcreate_hard(m_file, target.c_str(), m_file, path.c_str(), H5P_DEFAULT, H5P_DEFAULT), "hard link");
+}
+
+void H5Writer::externalLink(const std::string& file, const std::string& object, const std::string& path) {
+    Check(H5Lcreate_external(file.c_str(), object.c_str(), m_file, path.c_str(), H5P_DEFAULT, H5P_DEFAULT),
+          "external link");
+}
+
+void H5Writer::namedType(const std::string& path) {
+    hid_t type = H5Tcopy(H5T_STD_I32LE);
+    Check(H5Tcommit2(m_file, path.c_str(), type, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), "named type");
+    H5Tclose(type);
+}
+
+bool CanWriteSzip() {
+    unsigned int config = 0;
+    if (H5Zfilter_avail(H5Z_FILTER_SZIP) <= 0) return false;
+    if (H5Zget_filter_info(H5Z_FILTER_SZIP, &config) < 0) return false;
+    return (config & H5Z_FILTER_CONFIG_ENCODE_ENABLED) != 0;
+}
+
+}  // namespace kovis::hdf

@@ -1,0 +1,254 @@
+#include "hdf/HdfFile.h"
+
+#include <cstring>
+#include <limits>
+
+namespace kovis::hdf {
+namespace {
+
+std::uint64_t CheckedProduct(const std::vector<std::uint64_t>& values) {
+    std::uint64_t product = 1;
+    for (std::uint64_t v : values) {
+        if (v != 0 && product > std::numeric_limits<std::uint64_t>::max() / v)
+            throw HdfError("element count overflows", {});
+        product *= v;
+    }
+    return product;
+}
+
+TypeTraits ReadTraits(hid_t type) {
+    TypeTraits traits;
+    traits.size = H5Tget_size(type);
+    switch (H5Tget_class(type)) {
+        case H5T_INTEGER:
+            traits.typeClass = TypeClass::Integer;
+            traits.isSigned = H5Tget_sign(type) != H5T_SGN_NONE;
+            break;
+        case H5T_FLOAT: traits.typeClass = TypeClass::Float; break;
+        case H5T_STRING: {
+            traits.typeClass = TypeClass::String;
+            traits.isVariableString = H5Tis_variable_str(type) > 0;
+            switch (H5Tget_strpad(type)) {
+                case H5T_STR_NULLTERM: traits.pad = StringPad::NullTerm; break;
+                case H5T_STR_NULLPAD: traits.pad = StringPad::NullPad; break;
+                case H5T_STR_SPACEPAD: traits.pad = StringPad::SpacePad; break;
+                default: traits.pad = StringPad::Other; break;
+            }
+            break;
+        }
+        default: traits.typeClass = TypeClass::Other; break;
+    }
+    return traits;
+}
+
+hid_t NativeInteger(std::size_t size, bool isSigned) {
+    switch (size) {
+        case 1: return isSigned ? H5T_NATIVE_INT8 : H5T_NATIVE_UINT8;
+        case 2: return isSigned ? H5T_NATIVE_INT16 : H5T_NATIVE_UINT16;
+        case 4: return isSigned ? H5T_NATIVE_INT32 : H5T_NATIVE_UINT32;
+        default: return isSigned ? H5T_NATIVE_INT64 : H5T_NATIVE_UINT64;
+    }
+}
+
+// The memory type for a numeric read. Returns a negative id for classes that have none.
+hid_t MemoryTypeFor(const TypeTraits& traits, MemoryType memoryType) {
+    switch (memoryType) {
+        case MemoryType::Double: return H5T_NATIVE_DOUBLE;
+        case MemoryType::Int64: return H5T_NATIVE_INT64;
+        case MemoryType::UInt64: return H5T_NATIVE_UINT64;
+        case MemoryType::Native: break;
+    }
+    if (traits.typeClass == TypeClass::Integer) return NativeInteger(traits.size, traits.isSigned);
+    if (traits.typeClass == TypeClass::Float) return traits.size == 4 ? H5T_NATIVE_FLOAT : H5T_NATIVE_DOUBLE;
+    return H5I_INVALID_HID;
+}
+
+Handle SelectHyperslab(hid_t dataset, const Hyperslab& slab, int rank) {
+    Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
+    if (rank == 0) return space;  // a scalar: the whole (one-element) space
+    if (slab.start.size() != static_cast<std::size_t>(rank) || slab.count.size() != slab.start.size() ||
+        slab.stride.size() != slab.start.size())
+        throw HdfError("hyperslab rank does not match the dataset", {});
+    for (std::uint64_t s : slab.stride)
+        if (s == 0) throw HdfError("hyperslab stride of 0", {});
+    std::vector<hsize_t> start(slab.start.begin(), slab.start.end());
+    std::vector<hsize_t> count(slab.count.begin(), slab.count.end());
+    std::vector<hsize_t> stride(slab.stride.begin(), slab.stride.end());
+    CheckStatus(H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, start.data(), stride.data(), count.data(), nullptr),
+                "cannot select the region");
+    if (H5Sselect_valid(space.get()) <= 0) throw HdfError("the region reaches beyond the dataset", CurrentErrorStack());
+    return space;
+}
+
+Handle MemorySpace(std::uint64_t count) {
+    hsize_t dims[1] = {static_cast<hsize_t>(count)};
+    return Handle(Check(H5Screate_simple(1, dims, nullptr), "cannot create the memory space"), H5Sclose);
+}
+
+}  // namespace
+
+std::uint64_t DatasetInfo::elementCount() const { return CheckedProduct(extent); }
+std::uint64_t Hyperslab::elementCount() const { return CheckedProduct(count); }
+
+HdfFile HdfFile::Open(const std::string& path) {
+    SilenceLibraryErrors();
+    // H5Fopen on a missing file still prints nothing once silenced; it simply fails.
+    hid_t id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    return HdfFile(Handle(Check(id, "cannot open the file"), H5Fclose));
+}
+
+Handle OpenDataset(hid_t file, const std::string& path) {
+    return Handle(Check(H5Dopen2(file, path.c_str(), H5P_DEFAULT), "cannot open the dataset"), H5Dclose);
+}
+
+std::vector<GroupMember> HdfFile::ListGroup(const std::string& groupPath) const {
+    struct Collector {
+        std::vector<GroupMember> members;
+    } collector;
+    auto visit = [](hid_t group, const char* name, const H5L_info_t* link, void* data) -> herr_t {
+        auto* out = static_cast<Collector*>(data);
+        GroupMember member;
+        member.name = name;
+        if (link->type == H5L_TYPE_HARD) {
+            H5O_info_t info;
+            if (H5Oget_info_by_name2(group, name, &info, H5O_INFO_BASIC, H5P_DEFAULT) >= 0) {
+                member.fileNumber = info.fileno;
+                member.address = info.addr;
+                if (info.type == H5O_TYPE_GROUP) member.kind = ObjectKind::Group;
+                else if (info.type == H5O_TYPE_DATASET) member.kind = ObjectKind::Dataset;
+            } else {
+                member.error = "cannot identify the object\n" + CurrentErrorStack();
+                H5Eclear2(H5E_DEFAULT);
+            }
+        }
+        out->members.push_back(std::move(member));
+        return 0;
+    };
+    Handle group(Check(H5Gopen2(m_file.get(), groupPath.c_str(), H5P_DEFAULT), "cannot open the group"), H5Gclose);
+    hsize_t index = 0;
+    CheckStatus(H5Literate(group.get(), H5_INDEX_NAME, H5_ITER_INC, &index, visit, &collector),
+                "cannot iterate the group");
+    return std::move(collector.members);
+}
+
+std::pair<unsigned long, std::uint64_t> HdfFile::Identity(const std::string& path) const {
+    H5O_info_t info;
+    CheckStatus(H5Oget_info_by_name2(m_file.get(), path.c_str(), &info, H5O_INFO_BASIC, H5P_DEFAULT),
+                "cannot identify the object");
+    return {info.fileno, info.addr};
+}
+
+DatasetInfo HdfFile::Inspect(const std::string& datasetPath) const {
+    Handle dataset = OpenDataset(m_file.get(), datasetPath);
+    Handle space(Check(H5Dget_space(dataset.get()), "cannot read the dataspace"), H5Sclose);
+    Handle type(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
+    DatasetInfo info;
+    int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
+    info.rank = rank;
+    if (rank > 0) {
+        std::vector<hsize_t> dims(static_cast<std::size_t>(rank));
+        Check(H5Sget_simple_extent_dims(space.get(), dims.data(), nullptr), "cannot read the extents");
+        info.extent.assign(dims.begin(), dims.end());
+    } else if (H5Sget_simple_extent_type(space.get()) == H5S_NULL) {
+        info.extent.assign(1, 0);  // a null dataspace holds no element
+        info.rank = 0;
+    }
+    info.traits = ReadTraits(type.get());
+    info.elementType = DeriveElementType(info.traits);
+    return info;
+}
+
+std::size_t HdfFile::MemoryElementSize(const DatasetInfo& info, MemoryType memoryType) {
+    hid_t memType = MemoryTypeFor(info.traits, memoryType);
+    return memType >= 0 ? H5Tget_size(memType) : info.traits.size;
+}
+
+void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
+                         std::size_t bufferBytes, MemoryType memoryType) const {
+    Handle dataset = OpenDataset(m_file.get(), datasetPath);
+    Handle fileType(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
+    TypeTraits traits = ReadTraits(fileType.get());
+    hid_t memType = MemoryTypeFor(traits, memoryType);
+    if (memType < 0) throw HdfError("the dataset is not numeric", {});
+    Handle space(Check(H5Dget_space(dataset.get()), "cannot read the dataspace"), H5Sclose);
+    int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
+    std::uint64_t count = rank == 0 ? 1 : slab.elementCount();
+    std::size_t elementBytes = H5Tget_size(memType);
+    if (count > bufferBytes / elementBytes) throw HdfError("the read buffer is too small", {});
+    if (count == 0) return;
+    Handle fileSpace = SelectHyperslab(dataset.get(), slab, rank);
+    Handle memorySpace = MemorySpace(count);
+    CheckStatus(H5Dread(dataset.get(), memType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, buffer),
+                "cannot read the dataset");
+}
+
+std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const {
+    Handle dataset = OpenDataset(m_file.get(), datasetPath);
+    Handle fileType(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
+    if (H5Tget_class(fileType.get()) != H5T_STRING) throw HdfError("the dataset does not hold strings", {});
+    Handle space(Check(H5Dget_space(dataset.get()), "cannot read the dataspace"), H5Sclose);
+    int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
+    std::uint64_t count = rank == 0 ? 1 : slab.elementCount();
+    std::vector<std::string> texts;
+    if (count == 0) return texts;
+    Handle fileSpace = SelectHyperslab(dataset.get(), slab, rank);
+    Handle memorySpace = MemorySpace(count);
+    Handle memType(Check(H5Tcopy(fileType.get()), "cannot copy the datatype"), H5Tclose);
+    texts.reserve(static_cast<std::size_t>(count));
+    if (H5Tis_variable_str(fileType.get()) > 0) {
+        std::vector<char*> pointers(static_cast<std::size_t>(count), nullptr);
+        CheckStatus(H5Dread(dataset.get(), memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT,
+                            pointers.data()),
+                    "cannot read the strings");
+        for (char* p : pointers) texts.emplace_back(p ? p : "");
+        // HDF5 allocated the texts; it frees them too.
+        H5Dvlen_reclaim(memType.get(), memorySpace.get(), H5P_DEFAULT, pointers.data());
+        return texts;
+    }
+    std::size_t size = H5Tget_size(fileType.get());
+    if (size == 0 || count > std::numeric_limits<std::size_t>::max() / size)
+        throw HdfError("the strings are too large", {});
+    std::vector<char> bytes(static_cast<std::size_t>(count) * size);
+    CheckStatus(H5Dread(dataset.get(), memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT, bytes.data()),
+                "cannot read the strings");
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* p = bytes.data() + i * size;
+        texts.emplace_back(p, strnlen(p, size));
+    }
+    return texts;
+}
+
+OneValue HdfFile::ReadOneValue(const std::string& datasetPath) const {
+    DatasetInfo info = Inspect(datasetPath);
+    if (info.elementCount() != 1) throw HdfError("the dataset does not hold exactly one value", {});
+    OneValue value;
+    value.elementType = info.elementType;
+    Hyperslab slab;
+    slab.start.assign(static_cast<std::size_t>(info.rank), 0);
+    slab.count.assign(static_cast<std::size_t>(info.rank), 1);
+    slab.stride.assign(static_cast<std::size_t>(info.rank), 1);
+    switch (info.traits.typeClass) {
+        case TypeClass::Integer:
+            value.kind = OneValue::Kind::Integer;
+            if (info.traits.isSigned) {
+                ReadRegion(datasetPath, slab, &value.integer, sizeof value.integer, MemoryType::Int64);
+                value.unsignedValue = static_cast<std::uint64_t>(value.integer);
+            } else {
+                ReadRegion(datasetPath, slab, &value.unsignedValue, sizeof value.unsignedValue, MemoryType::UInt64);
+                value.integer = static_cast<std::int64_t>(value.unsignedValue);
+            }
+            break;
+        case TypeClass::Float:
+            value.kind = OneValue::Kind::Real;
+            ReadRegion(datasetPath, slab, &value.real, sizeof value.real, MemoryType::Double);
+            break;
+        case TypeClass::String:
+            value.kind = OneValue::Kind::Text;
+            value.text = ReadStrings(datasetPath, slab).at(0);
+            break;
+        case TypeClass::Other: break;
+    }
+    return value;
+}
+
+}  // namespace kovis::hdf

@@ -1,0 +1,96 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hdf/Handle.h"
+#include "hdf/HdfError.h"
+#include "types/ElementType.h"
+
+namespace kovis::hdf {
+
+// The one door to HDF5: open a file read-only, list a group, inspect a dataset, read a region,
+// read one value. Everything above this layer works with the plain types below, so the decoding
+// can move elsewhere (a child process) without touching the documents. All calls throw HdfError.
+// HDF5 here is the serial build: use one HdfFile from one thread at a time.
+
+enum class ObjectKind { Group, Dataset, Other };
+
+struct GroupMember {
+    std::string name;
+    ObjectKind kind = ObjectKind::Other;  // soft and external links, named datatypes: Other
+    // Identity of the object inside its file, for cycle detection (hard links only).
+    unsigned long fileNumber = 0;
+    std::uint64_t address = 0;
+    // Set when the link is hard but the object could not be identified (a damaged header):
+    // what failed and the HDF5 error stack.
+    std::string error;
+};
+
+struct DatasetInfo {
+    int rank = 0;                       // 0 for a scalar (or null) dataspace
+    std::vector<std::uint64_t> extent;  // rank entries
+    TypeTraits traits;
+    ElementType elementType = element::Int8;
+    std::uint64_t elementCount() const;  // product of the extents, 1 for a scalar
+};
+
+// One hyperslab: per dimension of the dataset, first element, number of elements and step.
+struct Hyperslab {
+    std::vector<std::uint64_t> start, count, stride;
+    std::uint64_t elementCount() const;
+};
+
+// How the values are placed in memory. Native: the machine's type of the dataset's class, size and
+// sign (so big-endian data arrive with their true values); reals that are neither 4 nor 8 bytes
+// arrive as double, integers of other sizes as 64-bit integers of their sign.
+enum class MemoryType { Native, Double, Int64, UInt64 };
+
+// Value of a one-element dataset, read in its native type.
+struct OneValue {
+    enum class Kind { Integer, Real, Text, None } kind = Kind::None;
+    ElementType elementType = element::Int8;
+    std::int64_t integer = 0;    // sign- or zero-extended as the type says
+    std::uint64_t unsignedValue = 0;
+    double real = 0.0;
+    std::string text;            // strings: the stored bytes (fixed) or the text (variable)
+};
+
+class HdfFile {
+public:
+    // Opens read-only. Throws HdfError when the file is missing or not an HDF5 file.
+    static HdfFile Open(const std::string& path);
+
+    // Members of a group in name order (the classic group iteration order).
+    std::vector<GroupMember> ListGroup(const std::string& groupPath) const;
+    DatasetInfo Inspect(const std::string& datasetPath) const;
+
+    // Bytes of one element in memory for a dataset read with `memoryType`.
+    static std::size_t MemoryElementSize(const DatasetInfo& info, MemoryType memoryType = MemoryType::Native);
+
+    // Reads the hyperslab into `buffer` (line after line, last dimension fastest). The buffer must
+    // hold slab.elementCount() * MemoryElementSize() bytes.
+    void ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
+                    MemoryType memoryType = MemoryType::Native) const;
+    // Reads a hyperslab of a string dataset as texts. Fixed-length strings keep their stored
+    // bytes up to the first zero byte (the pad of blank-padded strings stays).
+    std::vector<std::string> ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const;
+    // Reads a dataset of exactly one element; refuses anything larger.
+    OneValue ReadOneValue(const std::string& datasetPath) const;
+
+    // Identity (file number, address) of the object at `path`, for cycle detection.
+    std::pair<unsigned long, std::uint64_t> Identity(const std::string& path) const;
+
+    hid_t id() const { return m_file.get(); }
+
+private:
+    explicit HdfFile(Handle file) : m_file(std::move(file)) {}
+    Handle m_file;
+};
+
+// Opens the dataset by path; the handle closes it.
+Handle OpenDataset(hid_t file, const std::string& path);
+
+}  // namespace kovis::hdf

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "catalogue/ObjectCatalogue.h"
+#include "fixtures/CatalogueFiles.h"
+#include "fixtures/TempDir.h"
+#include "hdf/H5Writer.h"
+
+namespace kovis {
+namespace {
+
+using fixtures::TempDir;
+
+// path -> text of every record
+std::map<std::string, std::string> TextsByPath(const ObjectCatalogue& catalogue) {
+    std::map<std::string, std::string> texts;
+    catalogue.forEach([&](const ObjectEntry& e, int) { texts[e.m_strPath] = e.m_strText; });
+    return texts;
+}
+
+TEST(CatalogueWalk, DataGlobalExample) {
+    TempDir dir;
+    fixtures::WriteDataGlobalFile(dir.file("a.h5"));
+    std::ostringstream errors;
+    WalkResult result = WalkFile(dir.file("a.h5"), errors);
+    ASSERT_TRUE(result.opened);
+    const auto& roots = result.catalogue.m_roots;
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[0]->m_strText, "Data");
+    EXPECT_EQ(roots[0]->m_strPath, "Data");
+    EXPECT_EQ(roots[0]->m_nKind, ObjectEntry::kGroup);
+    EXPECT_EQ(roots[0]->m_nImage, 0);
+    EXPECT_EQ(roots[1]->m_strPath, "Global");
+    ASSERT_EQ(roots[0]->m_children.size(), 2u);
+    // Name order: Count before Radiance.
+    const ObjectEntry* count = roots[0]->child(0);
+    const ObjectEntry* radiance = roots[0]->child(1);
+    EXPECT_EQ(count->m_strText, "Count BYTE [7]");
+    EXPECT_EQ(count->m_strPath, "/Data/Count");
+    EXPECT_EQ(count->m_nType, 3);
+    EXPECT_EQ(radiance->m_strText, "Radiance dim( 3 1000 2000 )");
+    EXPECT_EQ(radiance->m_strPath, "/Data/Radiance");
+    EXPECT_EQ(radiance->m_nKind, ObjectEntry::kDataset);
+    EXPECT_EQ(radiance->m_nImage, 2);
+    EXPECT_EQ(radiance->m_nType, 5);
+    // Numbers follow the walk: a group's members are recorded before any of them is entered.
+    EXPECT_EQ(roots[0]->m_nNumber, 1);
+    EXPECT_EQ(roots[1]->m_nNumber, 2);
+    EXPECT_EQ(count->m_nNumber, 3);
+    EXPECT_EQ(radiance->m_nNumber, 4);
+    EXPECT_EQ(result.catalogue.findDataset("/Data/Radiance"), radiance);
+    EXPECT_EQ(result.catalogue.findDataset("Data"), nullptr);  // a group is not a band
+    EXPECT_EQ(result.catalogue.findNumber(4), radiance);
+    EXPECT_TRUE(errors.str().empty());
+}
+
+TEST(CatalogueWalk, ValueSuffixesAndShapes) {
+    TempDir dir;
+    fixtures::WriteValueSuffixFile(dir.file("v.h5"));
+    std::ostringstream errors;
+    WalkResult result = WalkFile(dir.file("v.h5"), errors);
+    ASSERT_TRUE(result.opened);
+    auto texts = TextsByPath(result.catalogue);
+    const std::map<std::string, std::string> expected = {
+        {"/u8", "u8 BYTE [200]"},
+        {"/i8", "i8 char [-5]"},
+        {"/i16", "i16 short [-300]"},
+        {"/u16", "u16 WORD [65535]"},
+        {"/i32", "i32 long [-70000]"},
+        {"/u32", "u32 DWORD [4000000000]"},
+        {"/i64", "i64"},
+        {"/f32", "f32 float [0.500000]"},
+        {"/f64", "f64 double [-2.250000]"},
+        {"/u16be", "u16be WORD [1000]"},
+        {"/f32be", "f32be float [1.500000]"},
+        {"/space", "space str [ABC     ]"},
+        {"/nullpad", "nullpad str [XY]"},
+        {"/nullterm", "nullterm str [fixed]"},
+        {"/varlen", "varlen str [variable text]"},
+        {"/row", "row"},
+        {"/scalar", "scalar"},
+        {"/empty", "empty"},
+        {"/Lat", "Lat dim( 100 )"},
+    };
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(errors.str().empty()) << errors.str();
+}
+
+TEST(CatalogueWalk, LinksNamedTypesAndCycles) {
+    TempDir dir;
+    fixtures::WriteLinksFile(dir.file("l.h5"));
+    std::ostringstream errors;
+    WalkResult result = WalkFile(dir.file("l.h5"), errors);
+    ASSERT_TRUE(result.opened);
+    std::vector<std::string> lines;
+    result.catalogue.forEach([&](const ObjectEntry& e, int depth) {
+        lines.push_back(std::string(static_cast<std::size_t>(depth), ' ') + e.m_strText + "|" + e.m_strPath);
+    });
+    // Soft, dangling and external links and the named type give no record; the hard link back to
+    // /A is listed as a group but not entered again.
+    const std::vector<std::string> expected = {"A|A", " B|B", "  up|up", "  values dim( 4 )|/A/B/values"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(CatalogueWalk, SameRootDatasetInTwoFiles) {
+    TempDir dir;
+    for (const char* name : {"one.h5", "two.h5"}) {
+        hdf::H5Writer w(dir.file(name));
+        w.dataset("/Lat", H5T_IEEE_F32LE, {100}, H5T_NATIVE_FLOAT, nullptr);
+    }
+    std::ostringstream errors;
+    for (const char* name : {"one.h5", "two.h5"}) {
+        WalkResult result = WalkFile(dir.file(name), errors);
+        ASSERT_EQ(result.catalogue.m_roots.size(), 1u);
+        EXPECT_EQ(result.catalogue.m_roots[0]->m_strText, "Lat dim( 100 )");
+        EXPECT_EQ(result.catalogue.m_roots[0]->m_strPath, "/Lat");
+    }
+}
+
+TEST(CatalogueWalk, UnopenableFiles) {
+    TempDir dir;
+    std::ofstream(dir.file("text.h5")) << "not an HDF5 file\n";
+    std::ostringstream errors;
+    for (const std::string& path : {dir.file("text.h5"), dir.file("missing.h5"), std::string()}) {
+        WalkResult result = WalkFile(path, errors);
+        EXPECT_FALSE(result.opened) << path;
+        EXPECT_TRUE(result.catalogue.empty());
+    }
+}
+
+TEST(CatalogueWalk, ObjectThatFailsToOpenIsLeftOutAndTheWalkGoesOn) {
+    TempDir dir;
+    std::uint64_t badAddress = 0;
+    {
+        hdf::H5Writer w(dir.file("bad.h5"), /*latestFormat=*/true);
+        w.dataset("/a_first", H5T_STD_I32LE, {3}, std::vector<std::int32_t>{1, 2, 3});
+        w.dataset("/b_bad", H5T_STD_I32LE, {3}, std::vector<std::int32_t>{4, 5, 6});
+        w.dataset("/c_last", H5T_STD_I32LE, {3}, std::vector<std::int32_t>{7, 8, 9});
+        H5Fflush(w.id(), H5F_SCOPE_GLOBAL);
+        H5O_info_t info;
+        ASSERT_GE(H5Oget_info_by_name2(w.id(), "/b_bad", &info, H5O_INFO_BASIC, H5P_DEFAULT), 0);
+        badAddress = info.addr;
+    }
+    // Damage b_bad's object header: its checksum no longer matches, so HDF5 refuses it.
+    std::string bytes = fixtures::ReadFileBytes(dir.file("bad.h5"));
+    ASSERT_EQ(bytes.compare(badAddress, 4, "OHDR"), 0);
+    bytes[badAddress + 8] = static_cast<char>(bytes[badAddress + 8] ^ 0x5a);
+    fixtures::WriteFileBytes(dir.file("bad.h5"), bytes);
+
+    std::ostringstream errors;
+    WalkResult result = WalkFile(dir.file("bad.h5"), errors);
+    ASSERT_TRUE(result.opened);
+    auto texts = TextsByPath(result.catalogue);
+    EXPECT_EQ(texts.count("/a_first"), 1u);
+    EXPECT_EQ(texts.count("/b_bad"), 0u);
+    EXPECT_EQ(texts.count("/c_last"), 1u);
+    EXPECT_NE(errors.str().find("b_bad"), std::string::npos) << errors.str();
+}
+
+TEST(OwnFormat, ExtensionAfterTheLastDot) {
+    EXPECT_TRUE(IsOwnFormatPath("D:/data/a.TnX"));
+    EXPECT_TRUE(IsOwnFormatPath("x.tnx"));
+    EXPECT_FALSE(IsOwnFormatPath("D:/x.TNX/file"));
+    EXPECT_FALSE(IsOwnFormatPath("a.h5"));
+    EXPECT_FALSE(IsOwnFormatPath("noextension"));
+}
+
+}  // namespace
+}  // namespace kovis
