@@ -1,0 +1,98 @@
+#include "image/BandImage.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "io/SafeFileWriter.h"
+
+namespace kovis {
+namespace {
+
+std::array<BandImage::Rgb, 256> BuildRainbow() {
+    std::array<BandImage::Rgb, 256> p{};
+    auto b = [](int v) { return static_cast<std::uint8_t>(v); };
+    for (int i = 0; i <= 50; ++i) p[i] = {0, 0, b(5 * i)};
+    for (int i = 51; i <= 101; ++i) p[i] = {0, b(5 * (i - 51)), 255};
+    for (int i = 102; i <= 152; ++i) p[i] = {0, 255, b(255 - 5 * (i - 102))};
+    for (int i = 153; i <= 203; ++i) p[i] = {b(5 * (i - 153)), 255, 0};
+    for (int i = 204; i <= 255; ++i) p[i] = {255, b(255 - 5 * (i - 204)), 0};
+    return p;
+}
+
+void PutU16(std::string& out, std::uint16_t v) {
+    out += static_cast<char>(v & 0xff);
+    out += static_cast<char>(v >> 8);
+}
+void PutU32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+}  // namespace
+
+const std::array<BandImage::Rgb, 256>& BandImage::RainbowPalette() {
+    static const std::array<Rgb, 256> palette = BuildRainbow();
+    return palette;
+}
+
+BandImage::BandImage() : m_rainbow(RainbowPalette()) {}
+
+bool BandImage::Create(int width, int height) {
+    m_pixels.reset();
+    m_width = m_height = 0;
+    if (width < 0 || height < 0) return false;
+    std::size_t rowBytes = RowStride(width);
+    // The BMP header holds the image size in 32 bits; larger pictures cannot be saved or drawn.
+    if (height != 0 && rowBytes > std::numeric_limits<std::uint32_t>::max() / static_cast<std::size_t>(height))
+        return false;
+    std::size_t bytes = rowBytes * static_cast<std::size_t>(height);
+    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes]);
+    if (!pixels) return false;
+    std::memset(pixels.get(), 0, bytes);
+    m_pixels = std::move(pixels);
+    m_width = width;
+    m_height = height;
+    m_header = BitmapInfoHeader{};
+    m_header.width = width;
+    m_header.height = height;
+    m_header.imageSize = static_cast<std::uint32_t>(bytes);
+    return true;
+}
+
+bool BandImage::CopyFrom(const BandImage& source) {
+    if (&source == this) return true;
+    if (!Create(source.m_width, source.m_height)) return false;
+    if (source.m_pixels) std::memcpy(m_pixels.get(), source.m_pixels.get(), imageSize());
+    return true;
+}
+
+std::string BandImage::BmpBytes() const {
+    std::string out;
+    std::uint32_t size = static_cast<std::uint32_t>(imageSize());
+    out.reserve(54 + size);
+    out += "BM";
+    PutU32(out, size + 54);
+    PutU16(out, 0);
+    PutU16(out, 0);
+    PutU32(out, 54);
+    PutU32(out, m_header.size);
+    PutU32(out, static_cast<std::uint32_t>(m_header.width));
+    PutU32(out, static_cast<std::uint32_t>(m_header.height));
+    PutU16(out, m_header.planes);
+    PutU16(out, m_header.bitCount);
+    PutU32(out, m_header.compression);
+    PutU32(out, m_header.imageSize);
+    PutU32(out, static_cast<std::uint32_t>(m_header.xPelsPerMeter));
+    PutU32(out, static_cast<std::uint32_t>(m_header.yPelsPerMeter));
+    PutU32(out, m_header.colorsUsed);
+    PutU32(out, m_header.colorsImportant);
+    if (m_pixels) out.append(reinterpret_cast<const char*>(m_pixels.get()), size);
+    return out;
+}
+
+bool BandImage::SaveBmp(const std::string& path) const {
+    if (!m_pixels) return false;
+    return WriteFileAtomically(path, BmpBytes());
+}
+
+}  // namespace kovis
