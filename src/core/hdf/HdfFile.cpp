@@ -169,6 +169,13 @@ void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, 
     Handle fileType(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
     TypeTraits traits = ReadTraits(fileType.get());
     hid_t memType = MemoryTypeFor(traits, memoryType);
+    // Fixed-length strings arrive as stored: `size` bytes per element, pad included.
+    Handle stringType;
+    if (memType < 0 && memoryType == MemoryType::Native && traits.typeClass == TypeClass::String &&
+        !traits.isVariableString) {
+        stringType = Handle(Check(H5Tcopy(fileType.get()), "cannot copy the datatype"), H5Tclose);
+        memType = stringType.get();
+    }
     if (memType < 0) throw HdfError("the dataset is not numeric", {});
     Handle space(Check(H5Dget_space(dataset.get()), "cannot read the dataspace"), H5Sclose);
     int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));

@@ -71,7 +71,8 @@ public:
     static std::size_t MemoryElementSize(const DatasetInfo& info, MemoryType memoryType = MemoryType::Native);
 
     // Reads the hyperslab into `buffer` (line after line, last dimension fastest). The buffer must
-    // hold slab.elementCount() * MemoryElementSize() bytes.
+    // hold slab.elementCount() * MemoryElementSize() bytes. Numeric classes, and (Native only)
+    // fixed-length strings, which arrive as stored; anything else throws.
     void ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
                     MemoryType memoryType = MemoryType::Native) const;
     // Reads a hyperslab of a string dataset as texts. Fixed-length strings keep their stored
