@@ -1,0 +1,11 @@
+#pragma once
+#include "image/PixelPlane.h"
+#include "processing/KernelPolicy.h"
+
+namespace kovis {
+
+// The 3 x 3 median of each channel from `source` into `destination` (same shape); the one-pixel
+// frame is copied unchanged.
+void MedianFilter(ConstPixelPlane source, PixelPlane destination, const KernelPolicy& policy = {});
+
+}  // namespace kovis

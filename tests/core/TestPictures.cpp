@@ -1,0 +1,45 @@
+#include "TestPictures.h"
+
+namespace kovis::testing {
+
+std::unique_ptr<BandImage> RandomPicture(int width, int height, std::mt19937& random, int levels) {
+    auto image = std::make_unique<BandImage>();
+    if (!image->Create(width, height)) throw std::runtime_error("cannot create test picture");
+    std::uniform_int_distribution<int> pick(0, levels - 1);
+    for (int line = 0; line < height; ++line)
+        for (int x = 0; x < 3 * width; ++x)
+            image->plane().line(line)[x] = static_cast<std::uint8_t>(levels == 1 ? 0 : pick(random) * 255 / (levels - 1));
+    return image;
+}
+
+std::unique_ptr<BandImage> FlatPicture(int width, int height, std::uint8_t level) {
+    auto image = std::make_unique<BandImage>();
+    if (!image->Create(width, height)) throw std::runtime_error("cannot create test picture");
+    for (int line = 0; line < height; ++line)
+        for (int x = 0; x < 3 * width; ++x) image->plane().line(line)[x] = level;
+    return image;
+}
+
+std::unique_ptr<BandImage> Copy(const BandImage& image) {
+    auto copy = std::make_unique<BandImage>();
+    if (!copy->CopyFrom(image)) throw std::runtime_error("cannot copy test picture");
+    return copy;
+}
+
+std::vector<Shape> DifferentialShapes() {
+    return {{1, 1}, {2, 2}, {3, 1}, {1, 3}, {3, 3}, {3, 8}, {8, 3}, {5, 4}, {6, 6},
+            {7, 5}, {22, 9}, {23, 7}, {43, 6}, {64, 5}, {101, 17}, {173, 12}};
+}
+
+std::vector<KernelPolicy> AllPolicies() {
+    std::vector<KernelPolicy> policies;
+    for (int bytes : {0, 16, 32, 64})
+        for (int threads : {1, 3}) policies.push_back({bytes, threads, 1});
+    return policies;
+}
+
+std::string Describe(const KernelPolicy& policy) {
+    return "vector bytes " + std::to_string(policy.vectorBytes) + ", threads " + std::to_string(policy.maxThreads);
+}
+
+}  // namespace kovis::testing
