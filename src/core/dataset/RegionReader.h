@@ -5,6 +5,7 @@
 // reals of other sizes than 4 as double.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "dataset/PlaneSelection.h"
 #include "hdf/HdfFile.h"
@@ -21,5 +22,11 @@ std::size_t RegionElementSize(const hdf::DatasetInfo& info);
 // region reaches beyond the dataset, or HDF5 fails to read.
 void ReadRegion(const hdf::HdfFile& file, const std::string& datasetPath, const PlaneSelection& plane, void* buffer,
                 std::size_t bufferBytes);
+
+// Reads the region of a string dataset as texts, line after line. Fixed-length strings keep their
+// stored bytes up to the first zero byte (blank pads stay); variable-length strings are read
+// through HDF5's pointers, which HDF5 also frees. Throws like ReadRegion.
+std::vector<std::string> ReadRegionTexts(const hdf::HdfFile& file, const std::string& datasetPath,
+                                         const PlaneSelection& plane);
 
 }  // namespace kovis

@@ -1,0 +1,76 @@
+#include "table/TableValues.h"
+
+#include <cstring>
+#include <new>
+
+#include "dataset/RegionReader.h"
+
+namespace kovis {
+
+ClassKind ClassKindOf(TypeClass typeClass) {
+    switch (typeClass) {
+        case TypeClass::Integer: return ClassKind::Integer;
+        case TypeClass::Float: return ClassKind::Real;
+        case TypeClass::String: return ClassKind::String;
+        case TypeClass::Other: break;
+    }
+    return ClassKind::Other;
+}
+
+int DefaultDigitCount(const hdf::DatasetInfo& info) {
+    return info.traits.typeClass == TypeClass::String ? static_cast<int>(info.traits.size) : -1;
+}
+
+int TableClassMessage(const hdf::DatasetInfo& info) {
+    return ClassKindOf(info.traits.typeClass) == ClassKind::Other ? kUnsupportedTypeMessage : 0;
+}
+
+namespace {
+
+void CopyGeometry(TableValues& values, const PlaneSelection& plane) {
+    values.columns = plane.countPixel;
+    values.rows = plane.countLine;
+    values.startPixel = plane.startPixel;
+    values.startLine = plane.startLine;
+    values.stridePixel = plane.stridePixel;
+    values.strideLine = plane.strideLine;
+}
+
+}  // namespace
+
+TableValues TableValues::FromBytes(ElementType type, ClassKind kind, std::uint64_t columns, std::uint64_t rows,
+                                   const void* bytes, std::size_t elementSize) {
+    TableValues values;
+    values.elementType = type;
+    values.kind = kind;
+    values.columns = columns;
+    values.rows = rows;
+    values.elementSize = elementSize;
+    std::size_t size = static_cast<std::size_t>(columns * rows) * elementSize;
+    values.m_bytes.reset(new std::byte[size]);
+    std::memcpy(values.m_bytes.get(), bytes, size);
+    return values;
+}
+
+TableValues ReadTableValues(const hdf::HdfFile& file, const std::string& datasetPath, const hdf::DatasetInfo& info,
+                            const PlaneSelection& plane) {
+    TableValues values;
+    values.elementType = info.elementType;
+    values.kind = ClassKindOf(info.traits.typeClass);
+    CopyGeometry(values, plane);
+    if (values.kind == ClassKind::String && info.traits.isVariableString) {
+        values.variableStrings = true;
+        if (!RegionBufferBytes(plane, sizeof(std::string))) throw std::bad_alloc();
+        values.m_texts = ReadRegionTexts(file, datasetPath, plane);
+        return values;
+    }
+    values.elementSize = RegionElementSize(info);
+    std::optional<std::size_t> bytes = RegionBufferBytes(plane, values.elementSize);
+    if (!bytes) throw std::bad_alloc();
+    // Left uninitialised: the read fills every byte.
+    values.m_bytes.reset(new std::byte[*bytes]);
+    ReadRegion(file, datasetPath, plane, values.m_bytes.get(), *bytes);
+    return values;
+}
+
+}  // namespace kovis

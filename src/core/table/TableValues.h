@@ -1,0 +1,68 @@
+#pragma once
+// The values of a dataset region shown as a table: read once, kept for the table's life, turned
+// into texts only when a cell is shown or saved (see table/CellFormat.h).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dataset/PlaneSelection.h"
+#include "hdf/HdfFile.h"
+#include "types/ElementType.h"
+
+namespace kovis {
+
+// How the table treats a dataset: by its HDF5 type class.
+enum class ClassKind : int { Other = -1, Integer = 0, Real = 1, String = 2 };
+ClassKind ClassKindOf(TypeClass typeClass);
+
+// The digit count the table dialog starts from: the stored size for strings, -1 for numbers
+// (the dialog then starts at 8).
+int DefaultDigitCount(const hdf::DatasetInfo& info);
+
+// 0 when the dataset's class can be shown as a table, otherwise the message number (60450,
+// with the display name of the dataset's element type as its argument).
+inline constexpr int kUnsupportedTypeMessage = 60450;  // "イメージデータとして対応していない型です[%1]"
+int TableClassMessage(const hdf::DatasetInfo& info);
+
+class TableValues {
+public:
+    ElementType elementType = element::Int8;
+    ClassKind kind = ClassKind::Other;
+    std::uint64_t columns = 0, rows = 0;             // countPixel, countLine of the region
+    std::uint64_t startPixel = 0, startLine = 0;     // for the headers: plane positions
+    std::uint64_t stridePixel = 1, strideLine = 1;
+    std::size_t elementSize = 0;  // bytes per element in bytes(); 0 for variable-length strings
+    bool variableStrings = false;
+
+    std::uint64_t cellCount() const { return columns * rows; }
+    // Element `index` (row * columns + column): its bytes in the native type (numbers), its stored
+    // bytes (fixed-length strings) ...
+    const std::byte* element(std::uint64_t index) const { return m_bytes.get() + index * elementSize; }
+    // ... or its text (variable-length strings).
+    const std::string& text(std::uint64_t index) const { return m_texts[static_cast<std::size_t>(index)]; }
+
+    // Position in the plane of a column or row, for the headers.
+    std::uint64_t pixelOf(std::uint64_t column) const { return startPixel + column * stridePixel; }
+    std::uint64_t lineOf(std::uint64_t row) const { return startLine + row * strideLine; }
+
+    // Builds a table over values already in memory (tests, benchmarks): `bytes` holds
+    // rows * columns elements of `elementSize` bytes.
+    static TableValues FromBytes(ElementType type, ClassKind kind, std::uint64_t columns, std::uint64_t rows,
+                                 const void* bytes, std::size_t elementSize);
+
+private:
+    friend TableValues ReadTableValues(const hdf::HdfFile&, const std::string&, const hdf::DatasetInfo&,
+                                       const PlaneSelection&);
+    std::unique_ptr<std::byte[]> m_bytes;
+    std::vector<std::string> m_texts;
+};
+
+// Reads the region of `plane` (counts computed) from the dataset. Throws hdf::HdfError when
+// HDF5 fails or the region reaches beyond the dataset, std::bad_alloc when the region does not
+// fit in memory. The class must be supported (TableClassMessage == 0).
+TableValues ReadTableValues(const hdf::HdfFile& file, const std::string& datasetPath, const hdf::DatasetInfo& info,
+                            const PlaneSelection& plane);
+
+}  // namespace kovis
