@@ -1,0 +1,120 @@
+#include "RegionOptions.h"
+
+#include <array>
+#include <tuple>
+
+#include "dataset/DimensionChoice.h"
+#include "dataset/NumberField.h"
+#include "strings/StringTable.h"
+
+namespace kovis::cli {
+
+const char* const kRegionOptionsHelp =
+    "  --plane A-B        plane of a 3- to 5-dimensional dataset, as the dimension dialog's\n"
+    "                     entry \"A - B\" (dimensions from 1, A > B: A across, B down);\n"
+    "                     default: the last two dimensions\n"
+    "  --slice DIM=INDEX  index at which dimension DIM (from 1) is cut; default 0\n"
+    "  --start P,L        first pixel and line of the region (default 0,0)\n"
+    "  --size P,L         pixels and lines of the region (default: the whole plane)\n"
+    "  --stride P,L       step between read pixels and lines (default 1,1)\n"
+    "  --scale N          the \"1/\" value (default 1)\n";
+
+namespace {
+
+constexpr const char* kRegionOptionNames[] = {"--plane", "--slice", "--start", "--size", "--stride", "--scale"};
+
+std::string* FieldOf(RegionOptions& options, const std::string& name) {
+    if (name == "--plane") return &options.plane;
+    if (name == "--start") return &options.start;
+    if (name == "--size") return &options.size;
+    if (name == "--stride") return &options.stride;
+    if (name == "--scale") return &options.scale;
+    return nullptr;
+}
+
+// "P,L" into two unsigned values; an empty text leaves the defaults.
+bool ParsePair(const std::string& text, std::uint64_t& pixel, std::uint64_t& line) {
+    if (text.empty()) return true;
+    std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    auto p = ParseUnsignedField(std::string_view(text).substr(0, comma));
+    auto l = ParseUnsignedField(std::string_view(text).substr(comma + 1));
+    if (!p || !l) return false;
+    pixel = *p;
+    line = *l;
+    return true;
+}
+
+}  // namespace
+
+bool TakeRegionOption(const std::vector<std::string>& args, std::size_t& i, RegionOptions& options,
+                      std::string& error) {
+    const std::string& arg = args[i];
+    std::string name = arg.substr(0, arg.find('='));
+    bool known = false;
+    for (const char* option : kRegionOptionNames) known = known || name == option;
+    if (!known) return false;
+    std::string value;
+    if (name.size() < arg.size()) {
+        value = arg.substr(name.size() + 1);
+    } else if (i + 1 < args.size()) {
+        value = args[++i];
+    } else {
+        error = "option " + name + " needs a value";
+        ++i;
+        return true;
+    }
+    ++i;
+    if (name == "--slice") options.slices.push_back(value);
+    else *FieldOf(options, name) = value;
+    return true;
+}
+
+std::string ChoosePlane(const RegionOptions& options, PlaneSelection& plane) {
+    const std::string invalid = LoadString(kInvalidSliceMessage);
+    if (!plane.needsDimensionChoice()) return options.plane.empty() && options.slices.empty() ? "" : invalid;
+    int a = plane.rank - 1, b = plane.rank - 2;
+    if (!options.plane.empty()) {
+        auto pair = ParsePlanePair(options.plane, plane.rank);
+        if (!pair) return invalid;
+        std::tie(a, b) = *pair;
+    }
+    std::vector<SliceRow> rows = SliceRowsFor(plane, a, b);
+    std::array<std::int64_t, kSliceRows> values{};
+    for (const std::string& slice : options.slices) {
+        std::size_t equals = slice.find('=');
+        auto dimension = ParseSignedField(std::string_view(slice).substr(0, std::min(equals, slice.size())));
+        if (equals == std::string::npos || !dimension) return invalid;
+        auto index = ParseSignedField(std::string_view(slice).substr(equals + 1));
+        if (!index) return LoadString(kPromptInteger);
+        bool found = false;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r].dimension + 1 != *dimension) continue;
+            values[r] = *index;
+            found = true;
+        }
+        if (!found) return invalid;  // not a dimension the plane cuts
+    }
+    DimensionResult result = ChooseRoles(plane, a, b, values);
+    if (!result.roles || !ApplyRoles(plane, *result.roles)) return invalid;
+    return "";
+}
+
+std::string ApplyRegion(const RegionOptions& options, PlaneSelection& plane, std::uint64_t scaleLimit) {
+    SetDefaultRegion(plane);
+    const std::string notUnsigned = LoadString(kPromptUnsigned);
+    if (!ParsePair(options.start, plane.startPixel, plane.startLine)) return notUnsigned;
+    if (!ParsePair(options.size, plane.sizePixel, plane.sizeLine)) return notUnsigned;
+    if (!ParsePair(options.stride, plane.stridePixel, plane.strideLine)) return notUnsigned;
+    if (!options.scale.empty()) {
+        auto scale = ParseUnsignedField(options.scale);
+        if (!scale) return notUnsigned;
+        plane.scale = *scale;
+    }
+    if (plane.stridePixel == 0 || plane.strideLine == 0) return RangePrompt(1, kMaxUnsignedField);
+    if (scaleLimit != 0 && (plane.scale < 1 || plane.scale > scaleLimit)) return RangePrompt(1, scaleLimit);
+    ComputeCounts(plane);
+    return "";
+}
+
+}  // namespace kovis::cli

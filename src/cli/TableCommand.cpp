@@ -1,0 +1,143 @@
+// kovis table FILE DATASET: what the table window saves for the same plane, region and format.
+#include <new>
+#include <ostream>
+
+#include "Command.h"
+#include "RegionOptions.h"
+#include "dataset/NumberField.h"
+#include "strings/StringTable.h"
+#include "table/TableCsv.h"
+#include "types/ElementType.h"
+
+namespace kovis::cli {
+namespace {
+
+constexpr int kRankMessage = 60447;
+constexpr int kOpenErrorMessage = 60468;
+constexpr int kTooLargeMessage = 60449;
+
+struct TableArguments {
+    std::string file, dataset, output;
+    RegionOptions region;
+    std::string digits, decimals;
+    bool exponent = false;
+};
+
+// Splits the arguments; false with `error` set on a usage fault.
+bool ParseArguments(const std::vector<std::string>& args, TableArguments& parsed, std::string& error) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size() && error.empty();) {
+        const std::string& arg = args[i];
+        if (TakeRegionOption(args, i, parsed.region, error)) continue;
+        if (arg == "--exponent") {
+            parsed.exponent = true;
+            ++i;
+            continue;
+        }
+        std::string name = arg.substr(0, arg.find('='));
+        std::string* target = name == "--digits" ? &parsed.digits
+                              : name == "--decimals" ? &parsed.decimals
+                              : name == "-o" ? &parsed.output
+                                             : nullptr;
+        if (target) {
+            if (name.size() < arg.size()) *target = arg.substr(name.size() + 1);
+            else if (i + 1 < args.size()) *target = args[++i];
+            else error = "option " + name + " needs a value";
+            ++i;
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + arg;
+            break;
+        }
+        positional.push_back(arg);
+        ++i;
+    }
+    if (error.empty() && positional.size() != 2) error = "expected FILE and DATASET";
+    if (!error.empty()) return false;
+    parsed.file = positional[0];
+    parsed.dataset = positional[1];
+    return true;
+}
+
+// The dialog's number format: total digits from the dataset's default (8 for numbers), 3 decimals.
+std::string ApplyNumberFormat(const TableArguments& args, const hdf::DatasetInfo& info, NumberFormat& format) {
+    int defaultDigits = DefaultDigitCount(info);
+    format.totalDigits = defaultDigits < 0 ? 8 : defaultDigits;
+    format.decimals = 3;
+    format.style = args.exponent ? 1 : 0;
+    for (auto [text, field] : {std::pair{&args.digits, &format.totalDigits}, {&args.decimals, &format.decimals}}) {
+        if (text->empty()) continue;
+        auto value = ParseUnsignedField(*text);
+        if (!value) return LoadString(kPromptUnsigned);
+        *field = static_cast<int>(std::min<std::uint64_t>(*value, kMaxFormatDigits));
+    }
+    return "";
+}
+
+int Refuse(CommandContext& context, const std::string& message) {
+    context.err << message << "\n";
+    return kExitBadInput;
+}
+
+bool WriteOutput(CommandContext& context, const TableArguments& args, const TableValues& values,
+                 const NumberFormat& format) {
+    if (args.output.empty()) {
+        WriteTableCsv(values, format, [&](std::string_view chunk) {
+            context.out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            return static_cast<bool>(context.out);
+        });
+        context.out.flush();
+        return static_cast<bool>(context.out);
+    }
+    std::string error;
+    if (SaveTableCsv(args.output, values, format, &error)) return true;
+    context.err << args.output << ": " << error << "\n";
+    return false;
+}
+
+int RunTable(CommandContext& context) {
+    TableArguments args;
+    std::string usage;
+    if (!ParseArguments(context.args, args, usage)) {
+        context.err << "kovis table: " << usage << "\nusage: kovis table FILE DATASET [options] [-o OUT.csv]\n";
+        return kExitBadInput;
+    }
+    try {
+        hdf::HdfFile file = hdf::HdfFile::Open(args.file);
+        hdf::DatasetInfo info = file.Inspect(args.dataset);
+        if (PlaneRankMessage(info.rank, PlaneUse::Table)) return Refuse(context, LoadString(kRankMessage));
+        PlaneSelection plane = MakePlaneSelection(info.extent);
+        if (std::string refusal = ChoosePlane(args.region, plane); !refusal.empty()) return Refuse(context, refusal);
+        if (TableClassMessage(info))
+            return Refuse(context, FormatString(kUnsupportedTypeMessage, {ElementTypeName(info.elementType)}));
+        NumberFormat format;
+        for (std::string refusal : {ApplyNumberFormat(args, info, format), ApplyRegion(args.region, plane, 0)})
+            if (!refusal.empty()) return Refuse(context, refusal);
+        TableValues values = ReadTableValues(file, args.dataset, info, plane);
+        return WriteOutput(context, args, values, format) ? kExitOk : kExitFailure;
+    } catch (const hdf::HdfError&) {
+        return Refuse(context, LoadString(kOpenErrorMessage));
+    } catch (const std::bad_alloc&) {
+        return Refuse(context, LoadString(kTooLargeMessage));
+    }
+}
+
+const CommandRegistration kTable(
+    {"table", "write a plane region of a dataset as comma-separated text",
+     std::string("usage: kovis table FILE DATASET [options] [-o OUT.csv]\n\n"
+                 "Writes what the table window saves: one line per line of the region, the cells\n"
+                 "joined by \",\". Standard output when -o is absent.\n\noptions:\n") +
+         kRegionOptionsHelp +
+         "  --digits N         total digits (field width) of every number (default 8; for\n"
+         "                     strings the stored string size)\n"
+         "  --decimals N       digits after the point of real numbers (default 3)\n"
+         "  --exponent         real numbers in exponent form (%8.3e) instead of fixed (%8.3f)\n"
+         "  -o OUT.csv         the file to write (through a temporary file)\n\n"
+         "Exit status 2 on bad input (unknown dataset, more than five dimensions, invalid\n"
+         "plane or slice, unsupported type, stride 0) with the viewer's message on standard\n"
+         "error; 1 when the output cannot be written.\n",
+     RunTable});
+
+}  // namespace
+}  // namespace kovis::cli

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "CliRunner.h"
+#include "fixtures/DatasetFiles.h"
+#include "fixtures/TempDir.h"
+
+namespace kovis {
+namespace {
+
+using testing::RunKovis;
+
+class KovisTable : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = new fixtures::TempDir;
+        fixtures::WritePlaneFile(s_dir->file("planes.h5"));
+        fixtures::WriteTableFile(s_dir->file("table.h5"));
+    }
+    static void TearDownTestSuite() { delete s_dir; }
+    static std::string Planes() { return s_dir->file("planes.h5"); }
+    static std::string Table() { return s_dir->file("table.h5"); }
+    static fixtures::TempDir* s_dir;
+};
+fixtures::TempDir* KovisTable::s_dir = nullptr;
+
+TEST_F(KovisTable, PlaneSliceAndRegionOfACube) {
+    // Plane 3-2 cut at index 2 of dimension 1: lines 10, 13 and pixels 5, 9, 13.
+    auto result = RunKovis({"table", Planes(), "/cube", "--plane", "3-2", "--slice", "1=2", "--start", "5,10",
+                            "--size", "12,6", "--stride", "4,3", "--digits", "6"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, " 21005, 21009, 21013\n 21305, 21309, 21313\n");
+    EXPECT_EQ(result.err, "");
+
+    // Plane 2-1 (dimension 2 across, dimension 1 down) cut at column 7 of dimension 3.
+    result = RunKovis({"table", Planes(), "/cube", "--plane=2-1", "--slice=3=7", "--size=3,3", "--digits=1"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "7,107,207\n10007,10107,10207\n20007,20107,20207\n");
+}
+
+TEST_F(KovisTable, DefaultsAreTheDialogs) {
+    // Rank 3 without options: the last two dimensions, cut at 0; 8 digits.
+    auto result = RunKovis({"table", Planes(), "/cube", "--size", "2,2"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "       0,       1\n     100,     101\n");
+    // Rank 1: one column of 100 lines.
+    result = RunKovis({"table", Planes(), "/column"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 100);
+    EXPECT_EQ(result.out.substr(0, 18), "       0\n      -1\n");
+    // Rank 0: its one value.
+    result = RunKovis({"table", Planes(), "/scalar"});
+    EXPECT_EQ(result.out, "      42\n");
+    // Strings start at their stored size; reals at 8.3.
+    result = RunKovis({"table", Table(), "/comma"});
+    EXPECT_EQ(result.out, "a,b,c,d\n");
+    result = RunKovis({"table", Table(), "/f32", "--size", "2,1"});
+    EXPECT_EQ(result.out, "   1.500,  -1.500\n");
+    result = RunKovis({"table", Table(), "/f32", "--size", "2,1", "--exponent", "--decimals", "2", "--digits", "10"});
+    EXPECT_EQ(result.out, "  1.50e+00, -1.50e+00\n");
+    result = RunKovis({"table", Table(), "/u32"});
+    EXPECT_EQ(result.out, "       0,       1,2147483647\n2147483648,4000000000,4294967295\n");
+}
+
+TEST_F(KovisTable, FileOutputIsTheSameBytes) {
+    fixtures::TempDir out;
+    auto toStdout = RunKovis({"table", Table(), "/cube", "--plane", "3-1", "--slice", "2=3"});
+    auto toFile = RunKovis({"table", Table(), "/cube", "--plane", "3-1", "--slice", "2=3", "-o", out.file("t.csv")});
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(fixtures::ReadFileBytes(out.file("t.csv")), toStdout.out);
+    EXPECT_EQ(toStdout.out.substr(0, 27), "  30.250,  31.250,  32.250,");
+
+    auto unwritable = RunKovis({"table", Table(), "/u8", "-o", out.file("no/such/dir.csv")});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_FALSE(unwritable.err.empty());
+    EXPECT_FALSE(std::filesystem::exists(out.file("no")));
+}
+
+TEST_F(KovisTable, BadInputPrintsTheMessageAndExits2) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Row rows[] = {
+        {{Planes(), "/missing"}, "HDFファイルオープンエラー"},
+        {{s_dir->file("none.h5"), "/cube"}, "HDFファイルオープンエラー"},
+        {{Planes(), "/six"}, "次元数は５次元までです"},
+        {{Planes(), "/cube", "--slice", "1=3"}, "断面次元の指定が不正です"},
+        {{Planes(), "/cube", "--slice", "1=-1"}, "断面次元の指定が不正です"},
+        {{Planes(), "/cube", "--slice", "3=0"}, "断面次元の指定が不正です"},  // dimension 3 is the pixel axis
+        {{Planes(), "/cube", "--plane", "2-3"}, "断面次元の指定が不正です"},
+        {{Planes(), "/matrix", "--slice", "1=0"}, "断面次元の指定が不正です"},
+        {{Planes(), "/cube", "--slice", "1=x"}, "整数を入力してください。"},
+        {{Planes(), "/compound"}, "イメージデータとして対応していない型です[符号付き１バイト整数]"},
+        {{Planes(), "/matrix", "--stride", "0,1"}, "1 から 4294967295 までの整数を入力してください。"},
+        {{Planes(), "/matrix", "--start", "-1,0"}, "正の整数を入力してください。"},
+        {{Planes(), "/matrix", "--size", "3"}, "正の整数を入力してください。"},
+        {{Planes(), "/matrix", "--digits", "x"}, "正の整数を入力してください。"},
+        {{Planes(), "/matrix", "--start", "4,0"}, "HDFファイルオープンエラー"},  // beyond the plane
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args{"table"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        auto result = RunKovis(args);
+        EXPECT_EQ(result.status, 2) << row.args.back();
+        EXPECT_EQ(result.err, row.message + "\n") << row.args.back();
+        EXPECT_EQ(result.out, "") << row.args.back();
+    }
+    auto usage = RunKovis({"table", Planes()});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("usage: kovis table"), std::string::npos);
+    EXPECT_EQ(RunKovis({"table", Planes(), "/cube", "--bogus"}).status, 2);
+    EXPECT_EQ(RunKovis({"table", Planes(), "/cube", "--stride"}).status, 2);
+}
+
+}  // namespace
+}  // namespace kovis
