@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "processing/FilterSettings.h"
+
+namespace kovis {
+
+// One filter line of a filter list file: name, scale, offset, size code, then 9 or 25 coefficients
+// row by row (top row first) for the size codes 9 and 25.
+struct FilterListEntry {
+    std::string name;  // the bytes before the first comma, as in the file
+    std::int32_t scale = 1;
+    std::int32_t offset = 0;
+    std::int32_t sizeCode = 0;
+    std::vector<std::int32_t> coefficients;  // 9 or 25 values; empty for other size codes
+};
+
+// Reads a decimal integer the way the list file's numbers are read: leading blanks skipped, an
+// optional sign, then digits up to the first other character. No digits read as 0; values beyond
+// 32 bits saturate.
+std::int32_t ReadDecimal(std::string_view field);
+
+// The filters of a list file's text, in file order. Lines end at LF or CRLF and are read whole;
+// a line starting with "#" is a comment. Fields are separated by commas, a run of commas counting
+// as one separator; missing fields read as 0, and a scale of 0 is taken as 1.
+std::vector<FilterListEntry> ParseFilterList(std::string_view text);
+
+// The filters of the list file at `path`; nothing when it cannot be read.
+std::optional<std::vector<FilterListEntry>> ReadFilterList(const std::string& path);
+
+// Selecting a filter: scale, offset and size code are taken over, and the coefficients for the
+// size codes 9 and 25; with other size codes the kernel keeps its values.
+void ApplyFilterEntry(const FilterListEntry& entry, FilterSettings& settings);
+
+}  // namespace kovis
