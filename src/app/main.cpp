@@ -1,11 +1,14 @@
 // kovis-viewer: the desktop viewer.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "hdf/HdfError.h"
+#include "shell/CPlivexApp.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("KOVIS HDF Viewer "));
-    window.show();
-    return app.exec();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KOVIS HDF Viewer"));
+    kovis::hdf::SilenceLibraryErrors();
+    kovis::gui::CPlivexApp app;
+    if (!app.InitInstance()) return 1;
+    return application.exec();
 }

@@ -1,0 +1,32 @@
+#include "catalogue/CMetaDataDoc.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
+#include <ostream>
+
+#include "framework/CommandIds.h"
+#include "framework/MainFrame.h"
+#include "framework/Paths.h"
+
+namespace kovis::gui {
+
+CMetaDataDoc::CMetaDataDoc() : m_text(new QTextDocument(this)) {
+    commands().on(cmd::kSaveFile, [] { MainFrame()->postCommand(cmd::kFileSaveAs); });
+}
+
+void CMetaDataDoc::serialize(std::ostream& out) const { out << m_text->toPlainText().toStdString(); }
+
+bool CMetaDataDoc::loadPlainText(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    m_text->setPlainText(DecodeUserText(bytes.toStdString()));
+    m_text->setModified(false);
+    setPathName(path);
+    setTitle(QFileInfo(path).fileName());
+    return true;
+}
+
+}  // namespace kovis::gui

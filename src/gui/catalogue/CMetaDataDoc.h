@@ -1,0 +1,26 @@
+#pragma once
+#include "framework/Document.h"
+
+class QTextDocument;
+
+namespace kovis::gui {
+
+// The metadata text window's document: an editable text, saved as plain text. It starts empty
+// and closes without asking, changed or not.
+class CMetaDataDoc : public Document {
+    Q_OBJECT
+public:
+    CMetaDataDoc();
+
+    QTextDocument* text() const { return m_text; }
+    void serialize(std::ostream& out) const override;
+    bool canClose() override { return true; }
+    bool canOpenAnotherWindow() const override { return true; }
+    // Reads a plain-text file into the document (a recent-file entry); false when unreadable.
+    bool loadPlainText(const QString& path);
+
+private:
+    QTextDocument* m_text;
+};
+
+}  // namespace kovis::gui

@@ -1,0 +1,10 @@
+#include "catalogue/CTLDoc.h"
+
+namespace kovis::gui {
+
+bool CTLDoc::onNewDocument() {
+    LoadContents();
+    return true;
+}
+
+}  // namespace kovis::gui

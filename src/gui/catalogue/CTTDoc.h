@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+#include "catalogue/ObjectCatalogue.h"
+#include "framework/Document.h"
+
+namespace kovis::gui {
+
+// A document holding a tree of records (the catalogue of one file) with a caption and the file's
+// path. Its new-document step takes the path from the hand-off state and loads the tree.
+class CTTDoc : public Document {
+    Q_OBJECT
+public:
+    bool onNewDocument() override;
+    bool canOpenAnotherWindow() const override { return true; }
+    // The load step; the generic tree loads nothing.
+    virtual void LoadContents() {}
+
+    // Shared so that the application's reference can observe the end of its life, never owned
+    // by anything but this document.
+    std::shared_ptr<ObjectCatalogue> m_catalogue = std::make_shared<ObjectCatalogue>();
+    QString m_strCaption;
+    QString m_strFile;
+};
+
+}  // namespace kovis::gui

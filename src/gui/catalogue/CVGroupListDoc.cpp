@@ -1,0 +1,32 @@
+#include "catalogue/CVGroupListDoc.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <iostream>
+
+#include "framework/MessageBox.h"
+#include "framework/Paths.h"
+#include "shell/CPlivexApp.h"
+
+namespace kovis::gui {
+
+constexpr int kFileOpenError = 60468;  // "HDFファイルオープンエラー"
+
+void CVGroupListDoc::LoadContents() {
+    m_strCaption = QStringLiteral("VGroup : ") + m_strFile;
+    const std::string path = ToCorePath(m_strFile);
+    m_bOwnFormat = IsOwnFormatPath(path) ? 1 : 0;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WalkResult walk = WalkFile(path, std::cerr);
+    QApplication::restoreOverrideCursor();
+
+    *m_catalogue = std::move(walk.catalogue);
+    if (!walk.opened) {
+        ShowMessage(kFileOpenError);
+        return;
+    }
+    PlivexApp().m_pCatalogue = m_catalogue;
+}
+
+}  // namespace kovis::gui

@@ -1,0 +1,15 @@
+#pragma once
+#include "catalogue/CTTDoc.h"
+
+namespace kovis::gui {
+
+// The file tree of one HDF5 file: its load step walks the file into the catalogue.
+class CVGroupListDoc : public CTTDoc {
+    Q_OBJECT
+public:
+    void LoadContents() override;
+
+    int m_bOwnFormat = 0;  // 1 for the viewer's own format (extension "tnx")
+};
+
+}  // namespace kovis::gui

@@ -1,0 +1,95 @@
+#include "framework/Document.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <sstream>
+
+#include "framework/Application.h"
+#include "framework/ChildFrame.h"
+#include "framework/CommandIds.h"
+#include "framework/DocTemplate.h"
+#include "framework/MainFrame.h"
+#include "framework/MessageBox.h"
+#include "framework/ModalQuestions.h"
+#include "framework/Paths.h"
+#include "framework/View.h"
+#include "io/SafeFileWriter.h"
+
+namespace kovis::gui {
+
+// Message shown when a save fails: "%1 を保存できませんでした。" plus the reason.
+constexpr int kSaveFailedMessage = 61698;
+
+Document::Document() {
+    commands().on(cmd::kFileSave, [this] { save(); });
+    commands().on(cmd::kFileSaveAs, [this] { saveAs(); });
+    commands().on(cmd::kFileClose, [this] {
+        if (canClose()) closeDocument();
+    });
+}
+
+Document::~Document() = default;
+
+void Document::serialize(std::ostream&) const {}
+
+void Document::setTitle(const QString& title) {
+    if (title == m_title) return;
+    m_title = title;
+    emit titleChanged(title);
+}
+
+bool Document::save() { return m_pathName.isEmpty() ? saveAs() : saveTo(m_pathName); }
+
+bool Document::saveAs() {
+    FileRequest request;
+    request.owner = HasApp() ? TheApp().mainFrame() : nullptr;
+    request.caption = QStringLiteral("名前を付けて保存");
+    request.filters = DocTemplate::fileFilters();
+    request.defaultSuffix = DocTemplate::defaultSuffix();
+    QString name = m_pathName.isEmpty() ? m_title : m_pathName;
+    if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + request.defaultSuffix;
+    request.initialName = name;
+    std::optional<QString> path = Questions().saveFileName(request);
+    if (!path) return false;
+    return saveTo(*path);
+}
+
+bool Document::saveTo(const QString& path) {
+    std::ostringstream bytes;
+    serialize(bytes);
+    SafeFileWriter writer(ToCorePath(path));
+    writer.write(bytes.view());
+    if (!writer.commit()) {
+        ShowMessage(kSaveFailedMessage, {path, QString::fromStdString(writer.error())});
+        return false;
+    }
+    m_pathName = path;
+    setTitle(QFileInfo(path).fileName());
+    m_modified = false;
+    if (HasApp()) TheApp().addToRecentFileList(path);
+    return true;
+}
+
+void Document::closeDocument() {
+    std::vector<View*> views = m_views;  // closing a frame removes its view from m_views
+    for (View* view : views)
+        if (CChildFrame* frame = view->frame()) frame->closeWithoutAsking();
+}
+
+void Document::addView(View* view) {
+    m_views.push_back(view);
+    view->m_document = this;
+}
+
+void Document::removeView(View* view) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+    view->m_document = nullptr;
+    // The last window of an open document takes the document with it. Deferred, because the
+    // close may have started inside one of this document's own command handlers.
+    if (m_views.empty() && m_open) {
+        m_open = false;
+        deleteLater();
+    }
+}
+
+}  // namespace kovis::gui

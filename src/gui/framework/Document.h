@@ -1,0 +1,71 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <iosfwd>
+#include <vector>
+
+#include "framework/CommandTarget.h"
+
+namespace kovis::gui {
+
+class DocTemplate;
+class View;
+
+// Base of every document. A document is created empty by its template, fills itself in
+// onNewDocument() (usually from the application's hand-off state) and lives while it has views.
+// Second link of the command chain: it answers save (57603), save as (57604) and close (57602).
+class Document : public QObject, public CommandTarget {
+    Q_OBJECT
+public:
+    Document();
+    ~Document() override;
+
+    // The new-document step: reads whatever the document shows. Returning false discards the
+    // document, its view and its frame; the document reports the reason itself.
+    virtual bool onNewDocument() { return true; }
+    // Writes the document's contents for a save. The default stores nothing (an empty file).
+    virtual void serialize(std::ostream& out) const;
+    // The close test: false keeps the window open. The default closes without a question.
+    virtual bool canClose() { return true; }
+    // Whether command 57648 may show this document in a second window.
+    virtual bool canOpenAnotherWindow() const { return false; }
+
+    const QString& title() const { return m_title; }
+    void setTitle(const QString& title);
+    const QString& pathName() const { return m_pathName; }  // empty until saved under a name
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+
+    const std::vector<View*>& views() const { return m_views; }
+    DocTemplate* docTemplate() const { return m_template; }
+
+    // Saves under the current name, asking for one first when there is none. False when
+    // cancelled or failed (the failure is reported).
+    bool save();
+    bool saveAs();
+    bool saveTo(const QString& path);
+    // Closes every window of this document, without asking.
+    void closeDocument();
+
+signals:
+    void titleChanged(const QString& title);
+
+protected:
+    // For documents that read a named file: later saves go back to it.
+    void setPathName(const QString& path) { m_pathName = path; }
+
+private:
+    friend class DocTemplate;
+    friend class View;
+    void addView(View* view);
+    void removeView(View* view);
+
+    DocTemplate* m_template = nullptr;
+    std::vector<View*> m_views;
+    QString m_title;
+    QString m_pathName;
+    bool m_modified = false;
+    bool m_open = false;  // set once the new-document step succeeded; then the last view closing deletes it
+};
+
+}  // namespace kovis::gui

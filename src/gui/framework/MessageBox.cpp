@@ -1,0 +1,32 @@
+#include "framework/MessageBox.h"
+
+#include <string>
+#include <vector>
+
+#include "framework/ModalQuestions.h"
+#include "strings/StringTable.h"
+
+namespace kovis::gui {
+
+QString StringText(int number, const QStringList& args) {
+    std::vector<std::string> utf8;
+    utf8.reserve(static_cast<std::size_t>(args.size()));
+    for (const QString& arg : args) utf8.push_back(arg.toStdString());
+    return QString::fromStdString(FormatString(number, utf8));
+}
+
+QString MessageBoxCaption() { return QString::fromStdString(LoadString(128)); }
+
+QMessageBox::StandardButton ShowMessageText(const QString& text, QMessageBox::StandardButtons buttons,
+                                            QMessageBox::Icon icon, QWidget* owner) {
+    if (icon == QMessageBox::NoIcon)
+        icon = (buttons & (QMessageBox::Yes | QMessageBox::No)) ? QMessageBox::Question : QMessageBox::Warning;
+    return Questions().messageBox(owner, text, icon, buttons);
+}
+
+QMessageBox::StandardButton ShowMessage(int number, const QStringList& args, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::Icon icon, QWidget* owner) {
+    return ShowMessageText(StringText(number, args), buttons, icon, owner);
+}
+
+}  // namespace kovis::gui

@@ -1,0 +1,70 @@
+#include "framework/ModalQuestions.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+
+#include "framework/MessageBox.h"
+
+namespace kovis::gui {
+namespace {
+
+class RealQuestions final : public ModalQuestions {
+public:
+    QMessageBox::StandardButton messageBox(QWidget* owner, const QString& text, QMessageBox::Icon icon,
+                                           QMessageBox::StandardButtons buttons) override {
+        QMessageBox box(icon, MessageBoxCaption(), text, buttons, owner ? owner : QApplication::activeWindow());
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+
+    std::optional<QString> openFileName(const FileRequest& request) override {
+        QFileDialog dialog(request.owner, request.caption, request.directory);
+        prepare(dialog, request);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return run(dialog);
+    }
+
+    std::optional<QString> saveFileName(const FileRequest& request) override {
+        QFileDialog dialog(request.owner, request.caption, request.directory);
+        prepare(dialog, request);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        return run(dialog);
+    }
+
+    std::optional<QString> folder(const FolderRequest& request) override {
+        QFileDialog dialog(request.owner, request.caption, request.initialFolder);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setLabelText(QFileDialog::LookIn, request.prompt);
+        if (!request.initialFolder.isEmpty()) dialog.selectFile(request.initialFolder);
+        return run(dialog);
+    }
+
+    int exec(QDialog& dialog) override { return dialog.exec(); }
+
+private:
+    static void prepare(QFileDialog& dialog, const FileRequest& request) {
+        dialog.setNameFilters(request.filters);
+        if (!request.filters.isEmpty()) dialog.selectNameFilter(request.filters.front());
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        if (!request.initialName.isEmpty()) dialog.selectFile(request.initialName);
+    }
+
+    static std::optional<QString> run(QFileDialog& dialog) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().front();
+    }
+};
+
+RealQuestions g_realQuestions;
+ModalQuestions* g_questions = nullptr;
+
+}  // namespace
+
+ModalQuestions& Questions() { return g_questions ? *g_questions : g_realQuestions; }
+
+void SetQuestions(ModalQuestions* questions) { g_questions = questions; }
+
+}  // namespace kovis::gui

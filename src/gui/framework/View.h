@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+
+#include "framework/CommandTarget.h"
+
+class QWidget;
+
+namespace kovis::gui {
+
+class CChildFrame;
+class Document;
+
+// Base of every view: the first link of the command chain. A view is a widget that also derives
+// from View, constructed as `class CMyView : public QTreeWidget, public View` with `View(this)`.
+// It lives in a child frame and shows one document.
+class View : public CommandTarget {
+public:
+    explicit View(QWidget* self) : m_widget(self) {}
+    ~View() override;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // Runs once after the document's new-document step succeeded, before the frame shows.
+    virtual void onInitialUpdate() {}
+
+    QWidget* widget() const { return m_widget; }
+    Document* document() const { return m_document; }
+    CChildFrame* frame() const;
+    // Sets the caption of the view's frame window (child frames add no document title).
+    void setCaption(const QString& caption);
+
+private:
+    friend class Document;
+    QWidget* m_widget;
+    Document* m_document = nullptr;
+};
+
+}  // namespace kovis::gui

@@ -1,0 +1,68 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "framework/Application.h"
+
+namespace kovis {
+class ObjectCatalogue;
+}
+
+namespace kovis::gui {
+
+class CMainFrame;
+class DocTemplate;
+class Document;
+
+// The application object: the seven document types, the main frame, the start-up paths, the
+// application-wide commands and the hand-off state through which a file tree tells the next
+// document what to show. A document reads the hand-off fields once, in its new-document step.
+class CPlivexApp : public Application {
+    Q_OBJECT
+public:
+    static constexpr int kRed = 0, kGreen = 1, kBlue = 2;
+
+    CPlivexApp();
+    ~CPlivexApp() override;
+
+    // Start-up: settings, document types, main frame (shown), start directory and filter list.
+    bool InitInstance();
+
+    CMainFrame* mainFrame() const override { return m_mainFrame.get(); }
+    void addToRecentFileList(const QString& path) override;
+    QStringList recentFiles() const;
+    // The type opened by `command` (103, 104, 105, 1058, 57601's tree); nullptr for none.
+    DocTemplate* templateForCommand(int command) const;
+    DocTemplate* templateAt(int order) const;  // 1..7, in registration order
+
+    // The catalogue of the tree that handed work on last; empty once that tree has closed.
+    std::shared_ptr<const ObjectCatalogue> catalogue() const { return m_pCatalogue.lock(); }
+
+    // Hand-off state.
+    QString m_strFilePath;        // the current HDF5 file
+    std::string m_strObjectPath;  // the selected record's path, bytes as in the catalogue
+    std::array<int, 3> m_nBandNo{-1, -1, -1};           // red, green, blue; negative: absent
+    std::array<std::string, 3> m_strBandPath;           // red, green, blue band texts (bytes, as chosen)
+    std::array<std::array<int, 5>, 3> m_nBandRole{};    // red, green, blue: five dimension roles
+    std::weak_ptr<const ObjectCatalogue> m_pCatalogue;  // never owning: see catalogue()
+    QString m_strStartDir;        // the working directory at start-up, without a trailing "/"
+    QString m_strFilterListPath;  // m_strStartDir + "/filter.dat"
+
+private:
+    void registerCommands();
+    void onFileOpen();
+    void onFileNew();
+    void onAbout();
+    void onRecentFile(int index);
+    void saveRecentFiles(const QStringList& paths);
+
+    std::unique_ptr<CMainFrame> m_mainFrame;
+};
+
+// The running application object.
+CPlivexApp& PlivexApp();
+
+}  // namespace kovis::gui

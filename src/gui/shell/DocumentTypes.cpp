@@ -1,0 +1,38 @@
+// The document types of the viewer: the one place that lists them. Each row names the document
+// class, the view class and the command that opens it. A type whose classes do not exist yet has
+// empty factories: its command stays disabled and choosing it in the new-document dialog opens
+// nothing. To add a type, include its headers and fill in its factories.
+#include "shell/DocumentTypes.h"
+
+#include "catalogue/CFileViewView.h"
+#include "catalogue/CMetaDataDoc.h"
+#include "catalogue/CTLView.h"
+#include "catalogue/CVDataDoc.h"
+#include "catalogue/CVGroupListDoc.h"
+#include "catalogue/CVGroupView.h"
+#include "framework/CommandIds.h"
+#include "framework/DocTemplate.h"
+
+namespace kovis::gui {
+
+std::vector<DocTemplate*> CreateDocumentTypes() {
+    return {
+        // 1: imager product, CFColorKOVISDoc shown by CImageView.
+        new DocTemplate(1, QStringLiteral("CFColorKOVISDoc"), cmd::kOpenImagerProduct, {}, {}),
+        // 2: dataset table, CSDataDoc shown by CSDataView.
+        new DocTemplate(2, QStringLiteral("CSDataDoc"), cmd::kOpenTable, {}, {}),
+        // 3: metadata text window, reached only through the new-document command.
+        new DocTemplate(3, QStringLiteral("CMetaDataDoc"), 0, MakeDocument<CMetaDataDoc>(), MakeView<CFileViewView>()),
+        // 4: colour composite, CFColorDoc shown by CImageView.
+        new DocTemplate(4, QStringLiteral("CFColorDoc"), cmd::kOpenComposite, {}, {}),
+        // 5: single-dataset image, CImageDoc shown by CImageView.
+        new DocTemplate(5, QStringLiteral("CImageDoc"), cmd::kOpenImage, {}, {}),
+        // 6: list window, reached only through the new-document command.
+        new DocTemplate(6, QStringLiteral("CVDataDoc"), 0, MakeDocument<CVDataDoc>(), MakeView<CTLView>()),
+        // 7: file tree, opened by 57601 after the file dialog.
+        new DocTemplate(7, QStringLiteral("CVGroupListDoc"), cmd::kFileOpen, MakeDocument<CVGroupListDoc>(),
+                        MakeView<CVGroupView>()),
+    };
+}
+
+}  // namespace kovis::gui

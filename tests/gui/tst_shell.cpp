@@ -1,0 +1,211 @@
+// Start-up, File > Open, the new-document command, the About box, the recent-file list and the
+// posted document commands of the application object.
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "catalogue/CMetaDataDoc.h"
+#include "catalogue/CVGroupListDoc.h"
+#include "fixtures/CatalogueFiles.h"
+#include "framework/ChildFrame.h"
+#include "framework/CommandIds.h"
+#include "framework/DocTemplate.h"
+#include "framework/MainFrame.h"
+#include "framework/View.h"
+#include "shell/CPlivexApp.h"
+#include "support/AppFixture.h"
+
+using namespace kovis;
+using namespace kovis::gui;
+using kovis::testing::AppFixture;
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpRecordsPathsAndOpensNothing();
+    void startDirectoryAtTheRoot();
+    void sevenTemplatesInOrder();
+    void openCancelledKeepsFilePath();
+    void openWalksTheChosenFileIntoANewTree();
+    void openOffersTheFourFilters();
+    void newDocumentOffersSevenTypes();
+    void newDocumentTreeWalksTheHandedOffFile();
+    void newDocumentCancelledOpensNothing();
+    void documentCommandsWithoutTheirTypeOpenNothing();
+    void aboutShowsDialog100();
+    void recentFilesKeepFourNewestFirst();
+};
+
+void ShellTest::startUpRecordsPathsAndOpensNothing() {
+    AppFixture fixture;
+    CPlivexApp& app = fixture.app();
+    QCOMPARE(app.m_strFilePath, QString());
+    QCOMPARE(app.m_strStartDir, QDir::currentPath());
+    QCOMPARE(app.m_strFilterListPath, QDir::currentPath() + "/filter.dat");
+    QVERIFY(fixture.frame().childFrames().empty());
+    QVERIFY(fixture.frame().isVisible());
+    QCOMPARE(fixture.frame().windowTitle(), QString("KOVIS HDF Viewer "));
+}
+
+void ShellTest::startDirectoryAtTheRoot() {
+    const QString here = QDir::currentPath();
+    QDir::setCurrent("/");
+    AppFixture fixture;
+    QDir::setCurrent(here);
+    QCOMPARE(fixture.app().m_strStartDir, QString(""));
+    QCOMPARE(fixture.app().m_strFilterListPath, QString("/filter.dat"));
+}
+
+void ShellTest::sevenTemplatesInOrder() {
+    AppFixture fixture;
+    QStringList classes;
+    for (DocTemplate* t : fixture.app().templates()) classes << t->className();
+    QCOMPARE(classes, (QStringList{"CFColorKOVISDoc", "CSDataDoc", "CMetaDataDoc", "CFColorDoc", "CImageDoc",
+                                   "CVDataDoc", "CVGroupListDoc"}));
+    QCOMPARE(fixture.app().templateForCommand(cmd::kOpenTable)->className(), QString("CSDataDoc"));
+    QCOMPARE(fixture.app().templateForCommand(cmd::kOpenImage)->className(), QString("CImageDoc"));
+    QCOMPARE(fixture.app().templateForCommand(cmd::kOpenComposite)->className(), QString("CFColorDoc"));
+    QCOMPARE(fixture.app().templateForCommand(cmd::kOpenImagerProduct)->className(), QString("CFColorKOVISDoc"));
+    QCOMPARE(DocTemplate::typeName(), QString("KOVIS HDF View"));
+    QCOMPARE(DocTemplate::fileFilters().front(), QString("csv ファイル(*.csv)"));
+}
+
+void ShellTest::openCancelledKeepsFilePath() {
+    AppFixture fixture;
+    fixture.app().m_strFilePath = "/earlier.h5";
+    fixture.questions().answerOpen(std::nullopt);
+    QVERIFY(fixture.run(cmd::kFileOpen));
+    AppFixture::settle();
+    QCOMPARE(fixture.app().m_strFilePath, QString("/earlier.h5"));
+    QVERIFY(fixture.frame().childFrames().empty());
+}
+
+void ShellTest::openWalksTheChosenFileIntoANewTree() {
+    AppFixture fixture;
+    const QString path = QString::fromStdString(fixture.dir().file("a.h5"));
+    fixtures::WriteDataGlobalFile(path.toStdString());
+    auto* first = qobject_cast<CVGroupListDoc*>(fixture.openFile(path));
+    QVERIFY(first);
+    QCOMPARE(fixture.app().m_strFilePath, path);
+    QCOMPARE(first->m_catalogue->m_roots.size(), std::size_t(2));
+    // The same file again: a second, independent tree.
+    auto* second = qobject_cast<CVGroupListDoc*>(fixture.openFile(path));
+    QVERIFY(second && second != first);
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(2));
+    QVERIFY(second->m_catalogue != first->m_catalogue);
+    QCOMPARE(fixture.app().catalogue(), std::shared_ptr<const ObjectCatalogue>(second->m_catalogue));
+    QVERIFY(fixture.questions().messages.isEmpty());
+}
+
+void ShellTest::openOffersTheFourFilters() {
+    AppFixture fixture;
+    fixture.questions().answerOpen(std::nullopt);
+    fixture.run(cmd::kFileOpen);
+    QCOMPARE(fixture.questions().openRequests.size(), std::size_t(1));
+    const FileRequest& request = fixture.questions().openRequests.front();
+    QCOMPARE(request.filters, (QStringList{"pr*.dat(HDFファイル) (pr*.dat)", "pg-PR*(HDFファイル) (pg-PR*)",
+                                           "*.tnx(Tarnixファイル) (*.tnx)", "All Files (*.*) (*)"}));
+    QCOMPARE(request.defaultSuffix, QString("h5"));
+    QCOMPARE(request.initialName, QString("*.h5"));
+}
+
+void ShellTest::newDocumentOffersSevenTypes() {
+    AppFixture fixture;
+    QStringList offered;
+    fixture.questions().answerDialog("30721", [&](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>("100");
+        for (int i = 0; i < list->count(); ++i) offered << list->item(i)->text();
+        list->setCurrentRow(2);  // the metadata text window
+        return int(QDialog::Accepted);
+    });
+    // Ctrl+N is accelerator 57600.
+    QCOMPARE(fixture.frame().action(cmd::kFileNew)->shortcuts().value(0), QKeySequence("Ctrl+N"));
+    QVERIFY(fixture.run(cmd::kFileNew));
+    QCOMPARE(offered, QStringList(7, "KOVIS HDF View"));
+    QVERIFY(qobject_cast<CMetaDataDoc*>(fixture.frame().activeDocument()));
+    QCOMPARE(fixture.frame().activeDocument()->title(), QString("KOVIS HDF View1"));
+}
+
+void ShellTest::newDocumentTreeWalksTheHandedOffFile() {
+    AppFixture fixture;
+    // Nothing opened yet: the tree walks the empty path and reports it.
+    fixture.questions().answerDialog("30721", [](QDialog& dialog) {
+        dialog.findChild<QListWidget*>("100")->setCurrentRow(6);
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(fixture.run(cmd::kFileNew));
+    auto* empty = qobject_cast<CVGroupListDoc*>(fixture.frame().activeDocument());
+    QVERIFY(empty);
+    QVERIFY(empty->m_catalogue->empty());
+    QCOMPARE(fixture.questions().messages, QStringList{"HDFファイルオープンエラー"});
+    QCOMPARE(fixture.frame().activeChildFrame()->windowTitle(), QString("VGroup : "));
+
+    const QString path = QString::fromStdString(fixture.dir().file("b.h5"));
+    fixtures::WriteDataGlobalFile(path.toStdString());
+    fixture.app().m_strFilePath = path;
+    fixture.questions().answerDialog("30721", [](QDialog& dialog) {
+        dialog.findChild<QListWidget*>("100")->setCurrentRow(6);
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(fixture.run(cmd::kFileNew));
+    auto* tree = qobject_cast<CVGroupListDoc*>(fixture.frame().activeDocument());
+    QVERIFY(tree && tree != empty);
+    QCOMPARE(tree->m_strFile, path);
+    QCOMPARE(tree->m_catalogue->m_roots.size(), std::size_t(2));
+}
+
+void ShellTest::newDocumentCancelledOpensNothing() {
+    AppFixture fixture;
+    fixture.questions().answerDialog("30721", [](QDialog&) { return int(QDialog::Rejected); });
+    QVERIFY(fixture.run(cmd::kFileNew));
+    QVERIFY(fixture.frame().childFrames().empty());
+}
+
+void ShellTest::documentCommandsWithoutTheirTypeOpenNothing() {
+    AppFixture fixture;
+    for (int command : {cmd::kOpenTable, cmd::kOpenImage, cmd::kOpenComposite, cmd::kOpenImagerProduct}) {
+        DocTemplate* type = fixture.app().templateForCommand(command);
+        QVERIFY(type);
+        if (type->isAvailable()) continue;  // built by now: its own tests cover it
+        QVERIFY2(!fixture.run(command), qPrintable(QString::number(command)));
+        QVERIFY(fixture.frame().childFrames().empty());
+    }
+}
+
+void ShellTest::aboutShowsDialog100() {
+    AppFixture fixture;
+    QString caption, line;
+    bool hasOk = false;
+    fixture.questions().answerDialog("100", [&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (!label->text().isEmpty()) line = label->text();
+        hasOk = dialog.findChild<QPushButton*>("1") != nullptr;
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(fixture.run(cmd::kAbout));
+    QCOMPARE(fixture.questions().dialogsShown, QStringList{"100"});
+    QCOMPARE(caption, QString("ﾊﾞｰｼﾞｮﾝ情報(Tarnix)"));
+    QCOMPARE(line, QString("KOVIS HDF Viewer Ver. 0.1.1.0"));
+    QVERIFY(hasOk);
+}
+
+void ShellTest::recentFilesKeepFourNewestFirst() {
+    AppFixture fixture;
+    QVERIFY(!fixture.frame().action(cmd::kRecentFile1)->isEnabled());
+    QCOMPARE(fixture.frame().action(cmd::kRecentFile1)->text(), QString("最近使ったﾌｧｲﾙ"));
+    for (const char* name : {"1.csv", "2.csv", "3.csv", "4.csv", "5.csv", "3.csv"})
+        fixture.app().addToRecentFileList(QString::fromStdString(fixture.dir().file(name)));
+    QStringList names;
+    for (const QString& path : fixture.app().recentFiles()) names << QFileInfo(path).fileName();
+    QCOMPARE(names, (QStringList{"3.csv", "5.csv", "4.csv", "2.csv"}));
+    fixture.frame().updateCommandStates();
+    QVERIFY(fixture.frame().action(cmd::kRecentFile1)->isEnabled());
+    QCOMPARE(fixture.frame().action(cmd::kRecentFile1 + 1)->text(), QString("&2 5.csv"));
+}
+
+QTEST_MAIN(ShellTest)
+#include "tst_shell.moc"
