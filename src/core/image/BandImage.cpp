@@ -1,5 +1,6 @@
 #include "image/BandImage.h"
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -35,9 +36,15 @@ const std::array<BandImage::Rgb, 256>& BandImage::RainbowPalette() {
     return palette;
 }
 
-BandImage::BandImage() : m_rainbow(RainbowPalette()) {}
+BandImage::BandImage() : m_rainbow(RainbowPalette()) { Touch(); }
+
+void BandImage::Touch() {
+    static std::atomic<std::uint64_t> counter{0};
+    m_version = ++counter;
+}
 
 bool BandImage::Create(int width, int height) {
+    Touch();
     m_pixels.reset();
     m_width = m_height = 0;
     if (width < 0 || height < 0) return false;
@@ -46,9 +53,9 @@ bool BandImage::Create(int width, int height) {
     if (height != 0 && rowBytes > std::numeric_limits<std::uint32_t>::max() / static_cast<std::size_t>(height))
         return false;
     std::size_t bytes = rowBytes * static_cast<std::size_t>(height);
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes]);
+    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[bytes + 1]);
     if (!pixels) return false;
-    std::memset(pixels.get(), 0, bytes);
+    std::memset(pixels.get(), 0, bytes + 1);
     m_pixels = std::move(pixels);
     m_width = width;
     m_height = height;
@@ -66,10 +73,10 @@ bool BandImage::CopyFrom(const BandImage& source) {
     return true;
 }
 
-std::string BandImage::BmpBytes() const {
+std::string BandImage::BmpHeaderBytes() const {
     std::string out;
     std::uint32_t size = static_cast<std::uint32_t>(imageSize());
-    out.reserve(54 + size);
+    out.reserve(54);
     out += "BM";
     PutU32(out, size + 54);
     PutU16(out, 0);
@@ -86,13 +93,54 @@ std::string BandImage::BmpBytes() const {
     PutU32(out, static_cast<std::uint32_t>(m_header.yPelsPerMeter));
     PutU32(out, m_header.colorsUsed);
     PutU32(out, m_header.colorsImportant);
-    if (m_pixels) out.append(reinterpret_cast<const char*>(m_pixels.get()), size);
+    return out;
+}
+
+std::string BandImage::BmpBytes() const {
+    std::string out = BmpHeaderBytes();
+    if (m_pixels) out.append(reinterpret_cast<const char*>(m_pixels.get()), imageSize());
     return out;
 }
 
 bool BandImage::SaveBmp(const std::string& path) const {
     if (!m_pixels) return false;
-    return WriteFileAtomically(path, BmpBytes());
+    // Written straight from the pixels: a large picture is not copied into memory once more.
+    SafeFileWriter writer(path);
+    writer.write(BmpHeaderBytes());
+    writer.write(m_pixels.get(), imageSize());
+    return writer.commit();
+}
+
+BandConversion BandImage::Conversion(int channel, int mode, int excludeSpecial, int step, int dataWidth,
+                                     int dataHeight) const {
+    BandConversion c;
+    c.channel = channel;
+    c.mode = mode;
+    c.excludeSpecial = excludeSpecial != 0;
+    c.step = step;
+    c.dataWidth = dataWidth < 1 ? m_width : dataWidth;
+    c.dataHeight = dataHeight < 1 ? m_height : dataHeight;
+    return c;
+}
+
+#define KOVIS_SET_BAND(Name, T)                                                                           \
+    bool BandImage::Name(int channel, const T* data, int mode, int excludeSpecial, int step, int dataWidth, \
+                         int dataHeight) {                                                                 \
+        return ConvertBand(plane(), data, Conversion(channel, mode, excludeSpecial, step, dataWidth, dataHeight)); \
+    }
+KOVIS_SET_BAND(SetBandInt8, std::int8_t)
+KOVIS_SET_BAND(SetBandInt32, std::int32_t)
+KOVIS_SET_BAND(SetBandUInt32, std::uint32_t)
+KOVIS_SET_BAND(SetBandUInt16, std::uint16_t)
+KOVIS_SET_BAND(SetBandInt16, std::int16_t)
+KOVIS_SET_BAND(SetBandFloat64, double)
+KOVIS_SET_BAND(SetBandFloat32, float)
+KOVIS_SET_BAND(SetBandUInt8, std::uint8_t)
+#undef KOVIS_SET_BAND
+
+bool BandImage::SetBand(ElementType type, int channel, const void* data, int mode, int excludeSpecial, int step,
+                        int dataWidth, int dataHeight) {
+    return ConvertBandOfType(plane(), type, data, Conversion(channel, mode, excludeSpecial, step, dataWidth, dataHeight));
 }
 
 }  // namespace kovis

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "image/BandConversion.h"
 #include "image/PixelPlane.h"
+#include "types/ElementType.h"
 
 namespace kovis {
 
@@ -33,7 +35,8 @@ public:
     BandImage(const BandImage&) = delete;
     BandImage& operator=(const BandImage&) = delete;
 
-    // Sizes the picture and allocates its pixels (zero-filled). False when the size overflows or
+    // Sizes the picture and allocates its pixels (zero-filled, plus one spare byte past the last
+    // row so that a pixel can be read as one 4-byte word). False when the size overflows or
     // the memory cannot be had; the store then holds nothing.
     bool Create(int width, int height);
     // Becomes a copy of `source` (size and pixels). False when the copy cannot be allocated.
@@ -42,6 +45,38 @@ public:
     bool SaveBmp(const std::string& path) const;
     // The BMP file's bytes (54-byte headers, then the pixels as stored).
     std::string BmpBytes() const;
+    std::string BmpHeaderBytes() const;  // the first 54 bytes
+
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+    Size GetSize() const { return {m_width, m_height}; }
+
+    // Band conversions: one data plane into the picture (see BandConversion.h). `step` >= 1 picks
+    // every step-th element in both directions; a dataWidth or dataHeight below 1 means the
+    // picture's own width or height. The data must hold dataWidth x dataHeight elements.
+    // False, with nothing written, when the arguments do not fit the picture.
+    bool SetBandInt8(int channel, const std::int8_t* data, int mode, int excludeSpecial, int step = 1,
+                     int dataWidth = 0, int dataHeight = 0);
+    bool SetBandInt32(int channel, const std::int32_t* data, int mode, int excludeSpecial, int step = 1,
+                      int dataWidth = 0, int dataHeight = 0);
+    bool SetBandUInt32(int channel, const std::uint32_t* data, int mode, int excludeSpecial, int step = 1,
+                       int dataWidth = 0, int dataHeight = 0);
+    bool SetBandUInt16(int channel, const std::uint16_t* data, int mode, int excludeSpecial, int step = 1,
+                       int dataWidth = 0, int dataHeight = 0);
+    bool SetBandInt16(int channel, const std::int16_t* data, int mode, int excludeSpecial, int step = 1,
+                      int dataWidth = 0, int dataHeight = 0);
+    bool SetBandFloat64(int channel, const double* data, int mode, int excludeSpecial, int step = 1,
+                        int dataWidth = 0, int dataHeight = 0);
+    bool SetBandFloat32(int channel, const float* data, int mode, int excludeSpecial, int step = 1,
+                        int dataWidth = 0, int dataHeight = 0);
+    bool SetBandUInt8(int channel, const std::uint8_t* data, int mode, int excludeSpecial, int step = 1,
+                      int dataWidth = 0, int dataHeight = 0);
+    // The conversion of the element type `type` (3/21, 4/20, 22, 23, 24, 25, 5, 6); false for
+    // other codes.
+    bool SetBand(ElementType type, int channel, const void* data, int mode, int excludeSpecial, int step = 1,
+                 int dataWidth = 0, int dataHeight = 0);
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -49,10 +84,21 @@ public:
     std::size_t stride() const { return RowStride(m_width); }
     std::size_t imageSize() const { return stride() * static_cast<std::size_t>(m_height); }
     const BitmapInfoHeader& header() const { return m_header; }
-    std::uint8_t* bits() { return m_pixels.get(); }
+    // Taking a writable view counts as a change of the pixels (see version()): take it when about
+    // to write, not ahead of time.
+    std::uint8_t* bits() {
+        Touch();
+        return m_pixels.get();
+    }
     const std::uint8_t* bits() const { return m_pixels.get(); }
-    PixelPlane plane() { return {m_pixels.get(), m_width, m_height, stride()}; }
+    PixelPlane plane() {
+        Touch();
+        return {m_pixels.get(), m_width, m_height, stride()};
+    }
     ConstPixelPlane plane() const { return {m_pixels.get(), m_width, m_height, stride()}; }
+    // A number that changes whenever the pixels may have changed (Create, CopyFrom, a conversion,
+    // a writable view); no two pictures share one. Drawing caches key on it.
+    std::uint64_t version() const { return m_version; }
 
     // Rainbow palette entry i as red, green, blue.
     using Rgb = std::array<std::uint8_t, 3>;
@@ -60,11 +106,18 @@ public:
     static const std::array<Rgb, 256>& RainbowPalette();
 
 protected:
+    BandConversion Conversion(int channel, int mode, int excludeSpecial, int step, int dataWidth,
+                              int dataHeight) const;
+
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     std::unique_ptr<std::uint8_t[]> m_pixels;
     const std::array<Rgb, 256>& m_rainbow;
     BitmapInfoHeader m_header;
+
+private:
+    void Touch();
+    std::uint64_t m_version = 0;
 };
 
 }  // namespace kovis
