@@ -1,0 +1,141 @@
+#include "image/CompositeReading.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "dataset/RegionReader.h"
+
+namespace kovis {
+namespace {
+
+// The C library's reading of a decimal: blanks, a sign, digits up to the first other character.
+int LeadingDecimal(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) value = value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+}
+
+void AppendChannelInfo(std::string& text, const char* label, const std::string& path, const hdf::DatasetInfo& info,
+                       const BandRoles& roles) {
+    text += std::string("[") + label + "]\r\n" + path + " dim(";
+    for (int d = 0; d < info.rank; ++d) {
+        const auto i = static_cast<std::size_t>(d);
+        const int role = i < roles.size() ? roles[i] : kPixelAxis;
+        text += role < 0 ? " " + std::to_string(info.extent[i]) : " [" + std::to_string(role) + "]";
+    }
+    text += " )\r\n     type:" + ElementTypeName(info.elementType) + "\r\n";
+}
+
+// The plane the roles describe: one line and one pixel axis (line first), other dimensions cut
+// inside their extents.
+bool PlaneFromRoles(const hdf::DatasetInfo& info, const BandRoles& roles, PlaneSelection& plane) {
+    plane = MakePlaneSelection(info.extent);
+    if (info.rank == 2) return roles[0] == kLineAxis && roles[1] == kPixelAxis;
+    DimensionRoles dimensionRoles{};
+    std::copy(roles.begin(), roles.end(), dimensionRoles.begin());
+    return ApplyRoles(plane, dimensionRoles);
+}
+
+}  // namespace
+
+std::optional<std::array<std::string, kCompositeChannels>> ResolveCompositeBands(
+    const std::array<int, kCompositeChannels>& numbers, const std::array<std::string, kCompositeChannels>& texts,
+    const ObjectCatalogue* catalogue) {
+    std::array<std::string, kCompositeChannels> paths;
+    for (std::size_t s = 0; s < paths.size(); ++s) {
+        if (numbers[s] < 0) return std::nullopt;
+        if (catalogue) {
+            const ObjectEntry* record = catalogue->findNumber(numbers[s]);
+            if (!record || record->m_nKind != ObjectEntry::kDataset) return std::nullopt;
+            paths[s] = record->m_strPath;
+        } else {
+            paths[s] = BandDatasetPath(texts[s]);
+            if (paths[s].empty()) return std::nullopt;
+        }
+    }
+    return paths;
+}
+
+int CaptionNumber(std::string_view path) { return path.size() < 2 ? 0 : LeadingDecimal(path.substr(1, 3)); }
+
+ReadingMessage InspectComposite(const hdf::HdfFile& file, const std::array<std::string, kCompositeChannels>& paths,
+                                const std::array<BandRoles, kCompositeChannels>& roles,
+                                CompositeInspection& inspection) {
+    inspection = CompositeInspection{};
+    for (int s = kCompositeChannels - 1; s >= 0; --s) {  // blue first
+        const auto i = static_cast<std::size_t>(s);
+        CompositeChannel& channel = inspection.channels[i];
+        channel.path = BandDatasetPath(paths[i]);
+        channel.info = file.Inspect(channel.path);
+        if (channel.info.rank < 2 || channel.info.rank > kMaxPlaneRank) return {kRankMessage, {}};
+        AppendChannelInfo(inspection.infoText, kChannelLabels[i], channel.path, channel.info, roles[i]);
+        channel.captionNumber = CaptionNumber(channel.path);
+        if (!PlaneFromRoles(channel.info, roles[i], channel.plane)) return {kInvalidPlaneMessage, {}};
+        if (ReadingMessage refusal = ImageTypeMessage(channel.info)) return refusal;
+    }
+    const auto& c = inspection.channels;
+    inspection.sizesDiffer = !(c[0].plane.width == c[1].plane.width && c[1].plane.width == c[2].plane.width &&
+                               c[0].plane.height == c[1].plane.height && c[1].plane.height == c[2].plane.height);
+    inspection.width = std::min({c[0].plane.width, c[1].plane.width, c[2].plane.width});
+    inspection.height = std::min({c[0].plane.height, c[1].plane.height, c[2].plane.height});
+    inspection.needsStretch = 0;
+    for (const auto& channel : c)
+        if (NeedsStretch(channel.info.elementType) != 0) inspection.needsStretch = 1;
+    return {};
+}
+
+CompositeDisplay DefaultCompositeDisplay(const CompositeInspection& inspection) {
+    return {inspection.needsStretch ? kStretchMinMax : kStretchNone, true};
+}
+
+PlaneSelection CompositeRegionPlane(const CompositeInspection& inspection) {
+    PlaneSelection region = MakePlaneSelection({inspection.height, inspection.width});
+    SetDefaultRegion(region);
+    return region;
+}
+
+ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection& inspection,
+                             const PlaneSelection& region, const CompositeDisplay& display, BandImage& picture) {
+    std::size_t widest = 0;
+    for (const auto& channel : inspection.channels) widest = std::max(widest, RegionElementSize(channel.info));
+    std::optional<std::size_t> bytes = RegionBufferBytes(region, widest);
+    int width = 0, height = 0;
+    if (!bytes || !PictureSize(region, width, height)) return {kTooLargeMessage, {}};
+    std::unique_ptr<std::byte[]> buffer(new (std::nothrow) std::byte[*bytes == 0 ? 1 : *bytes]);
+    if (!buffer) return {kTooLargeMessage, {}};
+    if (!picture.Create(width, height)) return {kTooLargeMessage, {}};
+    for (int s = 0; s < kCompositeChannels; ++s) {  // red first
+        const CompositeChannel& channel = inspection.channels[static_cast<std::size_t>(s)];
+        PlaneSelection plane = channel.plane;
+        plane.startPixel = region.startPixel;
+        plane.startLine = region.startLine;
+        plane.sizePixel = region.sizePixel;
+        plane.sizeLine = region.sizeLine;
+        plane.stridePixel = region.stridePixel;
+        plane.strideLine = region.strideLine;
+        plane.scale = region.scale;
+        plane.countPixel = region.countPixel;
+        plane.countLine = region.countLine;
+        ReadRegion(file, channel.path, plane, buffer.get(), *bytes);
+        picture.SetBand(channel.info.elementType, 2 - s, buffer.get(), display.stretch, display.excludeZero ? 1 : 0,
+                        static_cast<int>(region.scale), static_cast<int>(region.countPixel),
+                        static_cast<int>(region.countLine));
+    }
+    return {};
+}
+
+std::string CompositeCaption(const CompositeInspection& inspection, const std::string& filePath) {
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "R:%03d G:%03d B:%03d", inspection.channels[0].captionNumber,
+                  inspection.channels[1].captionNumber, inspection.channels[2].captionNumber);
+    return std::string("Color Image : ") + numbers + "(" + filePath + ")";
+}
+
+}  // namespace kovis

@@ -1,0 +1,71 @@
+#pragma once
+// Reading datasets into a picture: the work of the image documents without their windows and
+// dialogs. A document (or `kovis image`) inspects, asks for the plane and region, then reads:
+//
+//     hdf::HdfFile file = hdf::HdfFile::Open(path);                 // HdfError: message 60468
+//     ImageDataset dataset;
+//     if (ReadingMessage m = InspectImageDataset(file, objectPath, dataset)) { show m; stop; }
+//     if (dataset.plane.needsDimensionChoice()) { dialog 141; ApplyRoles(dataset.plane, roles); }
+//     SetDefaultRegion(dataset.plane);  /* dialog 136 sets the region and an ImageDisplay */
+//     ComputeCounts(dataset.plane);
+//     if (ReadingMessage m = ReadImage(file, objectPath, dataset, display, picture)) { show m; stop; }
+//
+// HDF5 failures arrive as hdf::HdfError; the documents show 60468 for them.
+#include <string>
+#include <vector>
+
+#include "dataset/PlaneSelection.h"
+#include "hdf/HdfFile.h"
+#include "image/BandImage.h"
+
+namespace kovis {
+
+inline constexpr int kRankMessage = 60447;         // "次元数は５次元までです"
+inline constexpr int kTooLargeMessage = 60449;     // "イメージのサイズが大きすぎます"
+inline constexpr int kUnsupportedMessage = 60450;  // "イメージデータとして対応していない型です[%1]"
+inline constexpr int kSizeWarning = 60466;         // "異なるサイズのバンドがあります"
+inline constexpr int kHdfErrorMessage = 60468;     // "HDFファイルオープンエラー"
+inline constexpr int kInvalidPlaneMessage = 60462; // "断面次元の指定が不正です"
+
+// A message of the string table with its arguments; number 0 means none.
+struct ReadingMessage {
+    int number = 0;
+    std::vector<std::string> args;
+    explicit operator bool() const { return number != 0; }
+    std::string text() const;
+};
+
+struct ImageDataset {
+    hdf::DatasetInfo info;
+    PlaneSelection plane;
+};
+
+// What dialog 136 decides besides the region.
+struct ImageDisplay {
+    int colourStyle = 0;  // 0 grey, 1 rainbow
+    int stretch = 0;      // StretchMode 0, 1 or 2
+    bool excludeZero = false;
+    int channel() const { return colourStyle == 1 ? kChannelRainbow : kChannelGrey; }
+};
+
+// The type refusal of a dataset that cannot become a picture (60450 with the type's name), or
+// none. Besides the codes without an element size, datasets of other classes (compound,
+// enumeration, ...) are refused: their stored elements are not numbers of the code's size.
+ReadingMessage ImageTypeMessage(const hdf::DatasetInfo& info);
+
+// Inspects the dataset of the single-image document: 60447 for rank 0, 1 or above 5, 60450 for a
+// type that cannot be shown. Fills `dataset` (a rank-2 plane is chosen; rank 3-5 await the
+// dimension choice). Throws hdf::HdfError.
+ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& path, ImageDataset& dataset);
+
+// The "1/" scale applied to the counts: the picture's size, or nothing when it is not a size a
+// picture can have.
+bool PictureSize(const PlaneSelection& region, int& width, int& height);
+
+// Reads the region (counts computed) and fills `picture`: Create at countPixel / scale by
+// countLine / scale, one conversion into grey or rainbow. 60449 when the picture or the read
+// buffer cannot be had. Throws hdf::HdfError.
+ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                         const ImageDisplay& display, BandImage& picture);
+
+}  // namespace kovis
