@@ -102,13 +102,18 @@ std::string BandImage::BmpBytes() const {
     return out;
 }
 
-bool BandImage::SaveBmp(const std::string& path) const {
-    if (!m_pixels) return false;
+bool BandImage::SaveBmp(const std::string& path, std::string* error) const {
+    if (!m_pixels) {
+        if (error) *error = "the picture is empty";
+        return false;
+    }
     // Written straight from the pixels: a large picture is not copied into memory once more.
     SafeFileWriter writer(path);
     writer.write(BmpHeaderBytes());
     writer.write(m_pixels.get(), imageSize());
-    return writer.commit();
+    if (writer.commit()) return true;
+    if (error) *error = writer.error();
+    return false;
 }
 
 BandConversion BandImage::Conversion(int channel, int mode, int excludeSpecial, int step, int dataWidth,

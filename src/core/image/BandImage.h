@@ -41,8 +41,9 @@ public:
     bool Create(int width, int height);
     // Becomes a copy of `source` (size and pixels). False when the copy cannot be allocated.
     bool CopyFrom(const BandImage& source);
-    // Writes the picture as a BMP file through a temporary file; false on any failure.
-    bool SaveBmp(const std::string& path) const;
+    // Writes the picture as a BMP file through a temporary file; false on any failure, with
+    // what failed in `error` when given.
+    bool SaveBmp(const std::string& path, std::string* error = nullptr) const;
     // The BMP file's bytes (54-byte headers, then the pixels as stored).
     std::string BmpBytes() const;
     std::string BmpHeaderBytes() const;  // the first 54 bytes

@@ -1,0 +1,116 @@
+// kovis composite FILE RED GREEN BLUE: the colour composite window's picture for three band texts.
+#include <new>
+#include <ostream>
+#include <sstream>
+
+#include "Command.h"
+#include "PictureOptions.h"
+#include "RegionOptions.h"
+#include "image/CompositeReading.h"
+#include "strings/StringTable.h"
+
+namespace kovis::cli {
+namespace {
+
+constexpr const char* kUsage = "usage: kovis composite FILE RED GREEN BLUE [options] -o OUT.bmp\n";
+constexpr int kTooManyStarsMessage = 60467;
+
+struct CompositeArguments {
+    std::string file;
+    std::array<std::string, kCompositeChannels> bands;  // red, green, blue
+    RegionOptions region;
+    PictureOptions picture;
+};
+
+bool ParseArguments(const std::vector<std::string>& args, CompositeArguments& parsed, std::string& error) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size() && error.empty();) {
+        if (TakeRegionOption(args, i, parsed.region, error)) continue;
+        if (TakePictureOption(args, i, parsed.picture, false, error)) continue;
+        if (args[i].size() > 1 && args[i][0] == '-') {
+            error = "unknown option " + args[i];
+            break;
+        }
+        positional.push_back(args[i++]);
+    }
+    if (error.empty() && positional.size() != 4) error = "expected FILE, RED, GREEN and BLUE";
+    if (error.empty() && (!parsed.region.plane.empty() || !parsed.region.slices.empty()))
+        error = "the band texts choose the planes: \"PATH[*,*,INDEX]\" instead of --plane and --slice";
+    if (error.empty() && parsed.picture.output.empty()) error = "-o OUT.bmp is required";
+    if (!error.empty()) return false;
+    parsed.file = positional[0];
+    for (std::size_t s = 0; s < parsed.bands.size(); ++s) parsed.bands[s] = positional[s + 1];
+    return true;
+}
+
+int Refuse(CommandContext& context, const std::string& message) {
+    context.err << message << "\n";
+    return kExitBadInput;
+}
+
+int RunComposite(CommandContext& context) {
+    CompositeArguments args;
+    std::string usage;
+    if (!ParseArguments(context.args, args, usage)) return Refuse(context, "kovis composite: " + usage + "\n" + kUsage);
+    // As the tree's colour command hands off: catalogue numbers and the roles of each band text.
+    std::ostringstream walkErrors;
+    WalkResult walk = WalkFile(args.file, walkErrors);
+    if (!walk.opened) return Refuse(context, LoadString(kHdfErrorMessage));
+    std::array<int, kCompositeChannels> numbers{};
+    std::array<BandRoles, kCompositeChannels> roles{};
+    for (std::size_t s = 0; s < args.bands.size(); ++s) {
+        numbers[s] = FindBandNumber(walk.catalogue, args.bands[s]);
+        for (int refused = ParseBandRoles(args.bands[s], roles[s]); refused > 0; --refused)
+            context.err << LoadString(kTooManyStarsMessage) << "\n";
+    }
+    auto paths = ResolveCompositeBands(numbers, args.bands, &walk.catalogue);
+    if (!paths) return Refuse(context, LoadString(kHdfErrorMessage));
+    try {
+        hdf::HdfFile file = hdf::HdfFile::Open(args.file);
+        CompositeInspection inspection;
+        if (ReadingMessage refusal = InspectComposite(file, *paths, roles, inspection))
+            return Refuse(context, refusal.text());
+        if (inspection.sizesDiffer) context.err << LoadString(kSizeWarning) << "\n";
+        CompositeDisplay display = DefaultCompositeDisplay(inspection);
+        display.excludeZero = args.picture.excludeZero.value_or(display.excludeZero);
+        std::string error;
+        auto stretch = StretchChoice(args.picture, display.stretch, inspection.needsStretch != 0, error);
+        if (!stretch) return Refuse(context, "kovis composite: " + error);
+        display.stretch = *stretch;
+        PlaneSelection region = CompositeRegionPlane(inspection);
+        if (std::string refusal = ApplyRegion(args.region, region, 50); !refusal.empty())
+            return Refuse(context, refusal);
+        BandImage picture;
+        if (ReadingMessage refusal = ReadComposite(file, inspection, region, display, picture))
+            return Refuse(context, refusal.text());
+        return SavePicture(context, picture, args.picture.output) ? kExitOk : kExitFailure;
+    } catch (const hdf::HdfError&) {
+        return Refuse(context, LoadString(kHdfErrorMessage));
+    } catch (const std::bad_alloc&) {
+        return Refuse(context, LoadString(kTooLargeMessage));
+    }
+}
+
+const CommandRegistration kComposite(
+    {"composite", "write a blue-green-red colour composite of three datasets as a bitmap",
+     std::string(kUsage) +
+         "\nWrites the picture the colour composite window shows for the same choices, as\n"
+         "its \"BMPファイル保存...\" saves it. RED, GREEN and BLUE are band texts as the colour\n"
+         "command hands them off: a dataset path, optionally followed by one item per\n"
+         "dimension, \"*\" for the line and then the pixel axis, an index for a cut dimension:\n"
+         "\"/Data/Radiance[2,*,*]\".\n\noptions:\n"
+         "  --start P,L        first pixel and line of the region (default 0,0)\n"
+         "  --size P,L         pixels and lines of the region (default: the smallest band)\n"
+         "  --stride P,L       step between read pixels and lines (default 1,1)\n"
+         "  --scale N          the \"1/\" value, 1 to 50 (default 1)\n" +
+         kPictureOptionsHelp +
+         "\nDefaults as the composite dialog: no stretch when all three bands are unsigned\n"
+         "bytes, else min-max; zero values excluded. Bands of different sizes print the\n"
+         "viewer's warning on standard error and share the smallest size.\n"
+         "Exit status 2 on bad input (a band naming no dataset, an HDF5 failure, rank outside\n"
+         "2..5, invalid plane, unsupported type, stride 0, scale outside 1..50) with the\n"
+         "viewer's message on standard error; 1 when the output cannot be written.\n",
+     RunComposite});
+
+}  // namespace
+}  // namespace kovis::cli

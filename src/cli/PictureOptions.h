@@ -1,0 +1,34 @@
+#pragma once
+// Options shared by the picture subcommands (`kovis image`, `kovis composite`): the stretch,
+// the zero exclusion and the output file, with the reading of their texts.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "image/BandImage.h"
+
+namespace kovis::cli {
+
+struct PictureOptions {
+    std::string stretch;                // "minmax", "3sigma", "none"; empty: the dialog's default
+    std::optional<bool> excludeZero;    // --exclude-zero / --no-exclude-zero; empty: the default
+    bool rainbow = false;               // --rainbow (kovis image)
+    std::string output;                 // -o OUT.bmp
+};
+
+extern const char* const kPictureOptionsHelp;
+
+// When args[i] is one of the options, stores it, advances i and returns true. `allowRainbow`
+// admits --rainbow. A missing value sets `error`.
+bool TakePictureOption(const std::vector<std::string>& args, std::size_t& i, PictureOptions& options,
+                       bool allowRainbow, std::string& error);
+
+// The stretch mode of --stretch, or `fallback` when it is absent. Nothing for an unknown word, or
+// for "none" when the data need stretching (the dialogs do not offer it then); `error` says why.
+std::optional<int> StretchChoice(const PictureOptions& options, int fallback, bool needsStretch, std::string& error);
+
+// Writes the picture to -o; false (message on `context.err`) when it cannot be written.
+bool SavePicture(CommandContext& context, const BandImage& picture, const std::string& output);
+
+}  // namespace kovis::cli
