@@ -36,6 +36,7 @@ TEST(Convolution, WorkedArithmetic) {
         {"negative results clamp to 0", {0, 0, 0, 0, -1, 0, 0, 0, 0}, 1, 0, 5, 0},
         {"a negative scale divides toward zero", {0, 0, 0, 0, 1, 0, 0, 0, 0}, -4, 50, 7, 49},
         {"a scale of 0 is taken as 1", {0, 0, 0, 0, 1, 0, 0, 0, 0}, 0, 0, 77, 77},
+        {"exact multiples divide exactly", {0, 0, 0, 0, 1, 0, 0, 0, 0}, 41, 0, 123, 3},
     };
     for (const auto& c : cases) {
         auto picture = testing::FlatPicture(3, 3, 0);
@@ -93,10 +94,13 @@ TEST(ConvolutionDifferential, MatchesTheReferenceOnEveryPath) {
         int maxWeight;  // weights drawn from -maxWeight..maxWeight
         std::int32_t sizeCode;
     };
-    // Small weights take 16-bit lanes, larger ones 32-bit lanes, huge ones the plain wrapping path.
-    const KernelKind kinds[] = {{"small 3x3", 14, 9},  {"small 5x5", 5, 25},       {"medium 3x3", 3000, 9},
-                                {"medium 5x5", 2000, 25}, {"huge 3x3", 40000000, 9}, {"code 4", 9, 4}};
-    const std::int32_t scales[] = {1, 9, -3, 7, 1 << 20, -2147483647 - 1};
+    // Small weights take 16-bit lanes, larger ones 32-bit lanes with a multiplied or a true
+    // division, huge ones the plain wrapping path.
+    const KernelKind kinds[] = {{"small 3x3", 14, 9},      {"small 5x5", 5, 25},      {"mid 3x3", 150, 9},
+                                {"mid 5x5", 60, 25},       {"medium 3x3", 3000, 9},   {"medium 5x5", 2000, 25},
+                                {"huge 3x3", 40000000, 9}, {"code 4", 9, 4},          {"binomial", 0, 25},
+                                {"span 65535", 0, 25}};
+    const std::int32_t scales[] = {1, 9, -3, 41, 7, -97, 1 << 20, -2147483647 - 1};
     const std::int32_t offsets[] = {0, 128, -300, 2147483647};
     int round = 0;
     for (auto shape : testing::DifferentialShapes()) {
@@ -106,9 +110,15 @@ TEST(ConvolutionDifferential, MatchesTheReferenceOnEveryPath) {
             std::uniform_int_distribution<int> weight(-kind.maxWeight, kind.maxWeight);
             for (auto& row : settings.kernel)
                 for (auto& k : row) k = weight(random) * (random() % 3 == 0 ? 0 : 1);
+            const int binomial[5] = {1, 4, 6, 4, 1};
+            for (int i = 0; i < 25; ++i) {
+                // The widest sums that 16-bit lanes still hold: 255 x 256 and 255 x 257.
+                if (std::string(kind.name) == "binomial") settings.kernel[i / 5][i % 5] = binomial[i / 5] * binomial[i % 5];
+                if (std::string(kind.name) == "span 65535") settings.kernel[i / 5][i % 5] = i == 12 ? 17 : -10;
+            }
             settings.sizeCode = kind.sizeCode;
-            settings.scale = scales[round % 6];
-            settings.offset = offsets[round / 6 % 4];
+            settings.scale = scales[round % 8];
+            settings.offset = offsets[round / 9 % 4];
             ++round;
             auto expected = testing::Copy(*undo);
             reference::Convolve(*undo, *expected, settings);

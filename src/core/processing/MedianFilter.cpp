@@ -57,7 +57,7 @@ void MedianRowPlain(const RowJob& job) {
 template <class L>
 KOVIS_INLINE void MedianRowVector(const RowJob& job) {
     using U8 = typename L::U8;
-    bool done = simd::ForEachStep<L::kBytes>(job.begin, job.end, [&](std::size_t j) {
+    bool done = simd::ForEachStep<L::kBytes>(job.begin, job.end, [&](std::size_t j) KOVIS_INLINE_LAMBDA {
         simd::Store(job.destination + j, MedianAt<U8>(job, j, simd::Load<U8>));
     });
     if (!done) MedianRowPlain(job);

@@ -15,6 +15,8 @@
 #define KOVIS_TARGET(isa)
 #endif
 #define KOVIS_INLINE inline __attribute__((always_inline))
+// A lambda body that must be compiled for the instruction set of the function it is used in.
+#define KOVIS_INLINE_LAMBDA __attribute__((always_inline))
 
 namespace kovis::simd {
 
