@@ -14,7 +14,7 @@
 
 namespace kovis {
 
-const std::array<std::string_view, kRatioFormulaCount> kRatioFormulaNames = {
+constinit const std::array<std::string_view, kRatioFormulaCount> kRatioFormulaNames = {
     "A/B", "A+B", "A-B", "(A-B)/(A+B)", "(A+B)/(A-B)", "A/(A+B)", "A/(A-B)",
     "(A-B)/B", "(A+B)/B", "A*B", "A-(val)", "A*(val)", "A+(val)", "A/(val)"};
 
