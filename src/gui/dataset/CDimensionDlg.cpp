@@ -1,0 +1,131 @@
+#include "dataset/CDimensionDlg.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "dataset/InfoText.h"
+#include "dataset/NumberField.h"
+#include "dataset/RegionDialog.h"
+#include "framework/MessageBox.h"
+#include "framework/ModalQuestions.h"
+
+namespace kovis::gui {
+
+CDimensionDlg::CDimensionDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("141"));
+    setWindowTitle(QStringLiteral("次元指定"));
+    auto* layout = new QVBoxLayout(this);
+    m_info = new QPlainTextEdit(this);
+    NameControl(m_info, 1028);
+    m_info->setReadOnly(true);
+    m_info->setFixedHeight(fontMetrics().lineSpacing() * 3 + 10);
+    layout->addWidget(m_info);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Disp\nPlane"), this), 0, 0, Qt::AlignTop);
+    m_list = new QListWidget(this);
+    NameControl(m_list, 1027);
+    grid->addWidget(m_list, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Slice"), this), 1, 0);
+    for (int row = 0; row < kSliceRows; ++row) {
+        m_labels[row] = new QLineEdit(this);
+        m_labels[row]->setReadOnly(true);
+        NameControl(m_labels[row], 1021 + 2 * row);
+        m_values[row] = new QLineEdit(QStringLiteral("0"), this);
+        NameControl(m_values[row], 1022 + 2 * row);
+        grid->addWidget(m_labels[row], 1 + row, 1);
+        grid->addWidget(m_values[row], 1 + row, 2);
+    }
+    layout->addLayout(grid);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
+    NameControl(ok, 1);
+    NameControl(cancel, 2);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CDimensionDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CDimensionDlg::reject);
+    layout->addWidget(buttons);
+    connect(m_list, &QListWidget::currentRowChanged, this, &CDimensionDlg::selectionChanged);
+}
+
+void CDimensionDlg::setPlane(const PlaneSelection& plane) {
+    m_plane = plane;
+    m_list->clear();
+    for (const PlaneEntry& entry : PlaneEntries(plane)) {
+        auto* item = new QListWidgetItem(QString::fromStdString(entry.text), m_list);
+        item->setData(Qt::UserRole, entry.itemData);
+    }
+    m_list->setCurrentRow(-1);
+    for (int row = 0; row < kSliceRows; ++row) {
+        m_labels[row]->clear();
+        // Rows the rank does not use take no index.
+        m_values[row]->setEnabled(row < plane.rank - 2);
+    }
+}
+
+void CDimensionDlg::setInfoText(const std::string& text) {
+    m_info->setPlainText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+bool CDimensionDlg::chosenPair(int& a, int& b) const {
+    QListWidgetItem* item = m_list->currentItem();
+    if (!item || !item->isSelected()) return false;
+    int data = item->data(Qt::UserRole).toInt();
+    a = data / 10;
+    b = data % 10;
+    return true;
+}
+
+void CDimensionDlg::selectionChanged() {
+    int a = 0, b = 0;
+    if (!chosenPair(a, b)) return;
+    std::vector<SliceRow> rows = SliceRowsFor(m_plane, a, b);
+    // Typed indexes stay in their rows; only the labels follow the chosen plane.
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        m_labels[row]->setText(QString::fromStdString(rows[row].label));
+}
+
+void CDimensionDlg::accept() {
+    std::array<std::int64_t, kSliceRows> values{};
+    for (int row = 0; row < kSliceRows; ++row) {
+        if (!m_values[row]->isEnabled()) continue;
+        auto value = ParseSignedField(m_values[row]->text().toStdString());
+        if (!value) {
+            ShowMessage(kPromptInteger, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
+            m_values[row]->setFocus();
+            m_values[row]->selectAll();
+            return;
+        }
+        values[row] = *value;
+    }
+    int a = 0, b = 0;
+    if (!chosenPair(a, b)) return;  // no plane chosen: the dialog stays open
+    DimensionResult result = ChooseRoles(m_plane, a, b, values);
+    if (!result.roles) {
+        ShowMessage(kInvalidSliceMessage, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
+        m_values[result.invalidRow]->setFocus();
+        m_values[result.invalidRow]->selectAll();
+        return;
+    }
+    m_roles = *result.roles;
+    QDialog::accept();
+}
+
+bool AskForPlane(PlaneSelection& plane, const std::string& objectPath, QWidget* owner) {
+    if (!plane.needsDimensionChoice()) return true;
+    CDimensionDlg dialog(owner);
+    dialog.setPlane(plane);
+    dialog.setInfoText(DimensionInfoText(objectPath, plane));
+    if (Questions().exec(dialog) != QDialog::Accepted) return false;
+    return ApplyRoles(plane, dialog.roles());
+}
+
+}  // namespace kovis::gui

@@ -1,0 +1,38 @@
+#pragma once
+// Dialog 142 "ＳＤＡＴＡ表形式": the region of a table and its number format.
+#include "dataset/RegionDialog.h"
+#include "table/CellFormat.h"
+#include "table/TableValues.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QRadioButton;
+
+namespace kovis::gui {
+
+class CSDataTableDlg : public RegionDialog {
+    Q_OBJECT
+public:
+    explicit CSDataTableDlg(QWidget* parent = nullptr);
+
+    // The dataset's class decides which number options apply: integers and strings only take the
+    // total digits. `defaultDigits` below 0 starts the total digits at 8.
+    void setDataKind(ClassKind kind, int defaultDigits);
+
+    // Valid after the dialog was accepted.
+    const NumberFormat& numberFormat() const { return m_format; }
+
+protected:
+    bool takeOptions() override;
+
+private:
+    void updateEnabling();
+
+    ClassKind m_kind = ClassKind::Real;
+    NumberFormat m_format;
+    QGroupBox* m_styleGroup;
+    QRadioButton *m_fixed, *m_exponent;
+    QLineEdit *m_digits, *m_decimals;
+};
+
+}  // namespace kovis::gui

@@ -1,0 +1,69 @@
+#pragma once
+// The region block shared by dialogs 140, 136 and 142: start, size and stride for pixels and
+// lines, the "1/" scale and the information text. Subclasses add their display options.
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dataset/PlaneSelection.h"
+
+class QGridLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QVBoxLayout;
+
+namespace kovis::gui {
+
+// The region as the user left it, copied into the plane selection by the document.
+struct RegionChoice {
+    std::uint64_t startPixel = 0, startLine = 0;
+    std::uint64_t sizePixel = 0, sizeLine = 0;
+    std::uint64_t stridePixel = 1, strideLine = 1;
+    std::uint64_t scale = 1;
+
+    // Copies the region into `plane` and computes its counts.
+    void applyTo(PlaneSelection& plane) const;
+};
+
+class RegionDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The information text (lines separated by "\r\n" or "\n") shown in edit 1008.
+    void setInfoText(const std::string& text);
+    // The plane's size: the region starts as the whole plane, stride 1, scale 1.
+    void setPlaneSize(std::uint64_t width, std::uint64_t height);
+    // Valid after the dialog was accepted.
+    const RegionChoice& region() const { return m_region; }
+
+protected:
+    // `scaleLimit` 0: any unsigned scale; otherwise the scale must lie in 1..scaleLimit.
+    RegionDialog(int resource, const QString& caption, std::uint64_t scaleLimit, QWidget* parent);
+
+    // Where the subclass puts its option controls (below the region block, above the buttons).
+    QVBoxLayout* optionsLayout() const { return m_options; }
+    // Checks an unsigned edit; on failure shows 61719 and focuses it.
+    bool takeUnsigned(QLineEdit* edit, std::uint64_t& value);
+    // Validation of the subclass's own fields, after the region block; false keeps the dialog open.
+    virtual bool takeOptions() { return true; }
+
+    QLineEdit* makeEdit(int id);
+
+public:
+    void accept() override;
+
+private:
+    bool takeRegion();
+
+    std::uint64_t m_scaleLimit;
+    RegionChoice m_region;
+    QPlainTextEdit* m_info = nullptr;
+    QLineEdit *m_startPixel, *m_startLine, *m_sizePixel, *m_sizeLine, *m_stridePixel, *m_strideLine, *m_scale;
+    QVBoxLayout* m_options = nullptr;
+};
+
+// Names a control by its control number, so tests (and readers) find it.
+void NameControl(QWidget* control, int id);
+
+}  // namespace kovis::gui
