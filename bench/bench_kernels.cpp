@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "BenchSupport.h"
 #include "image/BandImage.h"
@@ -18,7 +20,18 @@
 namespace {
 
 constexpr int kSide = 8192;
-constexpr int kRepeats = 5;
+constexpr int kRepeats = 7;
+
+// Best times of `ours` and `theirs`, run in turn so that both meet the same load of the machine.
+template <typename A, typename B>
+std::pair<double, double> BestOfEach(A&& ours, B&& theirs) {
+    double best[2] = {1e30, 1e30};
+    for (int i = 0; i < kRepeats; ++i) {
+        best[0] = std::min(best[0], kovis::bench::BestSeconds(1, ours));
+        best[1] = std::min(best[1], kovis::bench::BestSeconds(1, theirs));
+    }
+    return {best[0], best[1]};
+}
 
 void FillPseudoRandom(kovis::BandImage& image) {
     std::uint64_t state = 0x9e3779b97f4a7c15ull;
@@ -50,8 +63,8 @@ void Convolution(const char* name, const kovis::FilterSettings& settings, kovis:
     for (int i = 0; i < n; ++i)
         for (int a = 0; a < n; ++a) kernel.at<float>(i, a) = static_cast<float>(settings.kernel[i][a]) / settings.scale;
     cv::Mat src = Wrap(source), dst = Wrap(destination);
-    double ours = kovis::bench::BestSeconds(kRepeats, [&] { kovis::Convolve(source.plane(), destination.plane(), settings); });
-    double opencv = kovis::bench::BestSeconds(kRepeats, [&] { cv::filter2D(src, dst, -1, kernel, {-1, -1}, settings.offset); });
+    auto [ours, opencv] = BestOfEach([&] { kovis::Convolve(source.plane(), destination.plane(), settings); },
+                                     [&] { cv::filter2D(src, dst, -1, kernel, {-1, -1}, settings.offset); });
     kovis::bench::PrintRatio(name, ours, opencv, "cv::filter2D", 1.0);
 }
 
@@ -68,8 +81,8 @@ int main() {
     cv::Mat src = Wrap(source), dst = Wrap(destination);
     cv::Mat reference(kSide, kSide, CV_8UC3);
 
-    double ours = kovis::bench::BestSeconds(kRepeats, [&] { kovis::MedianFilter(source.plane(), destination.plane()); });
-    double opencv = kovis::bench::BestSeconds(kRepeats, [&] { cv::medianBlur(src, reference, 3); });
+    auto [ours, opencv] = BestOfEach([&] { kovis::MedianFilter(source.plane(), destination.plane()); },
+                                     [&] { cv::medianBlur(src, reference, 3); });
     kovis::bench::PrintRatio("median 3x3", ours, opencv, "cv::medianBlur(3)", 1.0);
     std::printf("  interiors agree: %s\n", InteriorsAgree(dst, reference, 1) ? "yes" : "NO");
 
@@ -87,8 +100,8 @@ int main() {
     cv::Mat cvLut(1, 256, CV_8UC3);
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 256; ++i) cvLut.at<cv::Vec3b>(0, i)[c] = lut[c][i] = static_cast<std::uint8_t>((i * (7 + 2 * c) + 13) & 255);
-    ours = kovis::bench::BestSeconds(kRepeats, [&] { kovis::ApplyLut(source.plane(), destination.plane(), lut); });
-    opencv = kovis::bench::BestSeconds(kRepeats, [&] { cv::LUT(src, cvLut, reference); });
+    std::tie(ours, opencv) = BestOfEach([&] { kovis::ApplyLut(source.plane(), destination.plane(), lut); },
+                                        [&] { cv::LUT(src, cvLut, reference); });
     kovis::bench::PrintRatio("LUT apply", ours, opencv, "cv::LUT", 1.0);
     std::printf("  pictures agree: %s\n", InteriorsAgree(dst, reference, 0) ? "yes" : "NO");
 
@@ -98,8 +111,9 @@ int main() {
     const int bins[] = {256};
     const float range[] = {0, 256};
     const float* ranges[] = {range};
-    ours = kovis::bench::BestSeconds(kRepeats, [&] { histogram = kovis::CountHistogram(source.plane(), 0, false); });
-    opencv = kovis::bench::BestSeconds(kRepeats, [&] { cv::calcHist(&src, 1, channels, cv::Mat(), cvHistogram, 1, bins, ranges); });
+    std::tie(ours, opencv) =
+        BestOfEach([&] { histogram = kovis::CountHistogram(source.plane(), 0, false); },
+                   [&] { cv::calcHist(&src, 1, channels, cv::Mat(), cvHistogram, 1, bins, ranges); });
     kovis::bench::PrintRatio("histogram (one channel)", ours, opencv, "cv::calcHist", 1.0);
     bool same = true;
     for (int i = 0; i < 256; ++i) same = same && histogram.counts[i] == static_cast<std::int64_t>(cvHistogram.at<float>(i));

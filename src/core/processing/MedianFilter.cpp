@@ -51,14 +51,15 @@ KOVIS_INLINE V MedianAt(const RowJob& job, std::size_t j, LoadFn load) {
 
 void MedianRowPlain(const RowJob& job) {
     for (std::size_t j = job.begin; j < job.end; ++j)
-        job.destination[j] = MedianAt<std::uint8_t>(job, j, [](const std::uint8_t* p) { return *p; });
+        job.destination[j] = MedianAt<std::uint8_t>(job, j, [](const std::uint8_t* p) KOVIS_INLINE_LAMBDA { return *p; });
 }
 
 template <class L>
 KOVIS_INLINE void MedianRowVector(const RowJob& job) {
     using U8 = typename L::U8;
     bool done = simd::ForEachStep<L::kBytes>(job.begin, job.end, [&](std::size_t j) KOVIS_INLINE_LAMBDA {
-        simd::Store(job.destination + j, MedianAt<U8>(job, j, simd::Load<U8>));
+        auto load = [](const std::uint8_t* p) KOVIS_INLINE_LAMBDA { return simd::Load<U8>(p); };
+        simd::Store(job.destination + j, MedianAt<U8>(job, j, load));
     });
     if (!done) MedianRowPlain(job);
 }

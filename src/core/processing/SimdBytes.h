@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#pragma GCC diagnostic ignored "-Wpsabi"  // the vectors never cross an ABI boundary
+// Every function that takes or returns these vectors is always inlined, so that it is compiled for
+// the instruction set of the function it ends up in: the vectors never cross a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 #if defined(__x86_64__) || defined(__i386__)
 #define KOVIS_TARGET(isa) __attribute__((target(isa)))
