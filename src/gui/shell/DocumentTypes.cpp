@@ -12,6 +12,9 @@
 #include "catalogue/CVGroupView.h"
 #include "framework/CommandIds.h"
 #include "framework/DocTemplate.h"
+#include "image/CFColorDoc.h"
+#include "image/CImageDoc.h"
+#include "image/CImageView.h"
 
 namespace kovis::gui {
 
@@ -24,9 +27,10 @@ std::vector<DocTemplate*> CreateDocumentTypes() {
         // 3: metadata text window, reached only through the new-document command.
         new DocTemplate(3, QStringLiteral("CMetaDataDoc"), 0, MakeDocument<CMetaDataDoc>(), MakeView<CFileViewView>()),
         // 4: colour composite, CFColorDoc shown by CImageView.
-        new DocTemplate(4, QStringLiteral("CFColorDoc"), cmd::kOpenComposite, {}, {}),
+        new DocTemplate(4, QStringLiteral("CFColorDoc"), cmd::kOpenComposite, MakeDocument<CFColorDoc>(),
+                        MakeView<CImageView>()),
         // 5: single-dataset image, CImageDoc shown by CImageView.
-        new DocTemplate(5, QStringLiteral("CImageDoc"), cmd::kOpenImage, {}, {}),
+        new DocTemplate(5, QStringLiteral("CImageDoc"), cmd::kOpenImage, MakeDocument<CImageDoc>(), MakeView<CImageView>()),
         // 6: list window, reached only through the new-document command.
         new DocTemplate(6, QStringLiteral("CVDataDoc"), 0, MakeDocument<CVDataDoc>(), MakeView<CTLView>()),
         // 7: file tree, opened by 57601 after the file dialog.

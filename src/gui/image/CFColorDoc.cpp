@@ -1,0 +1,79 @@
+#include "image/CFColorDoc.h"
+
+#include "dataset/CBgrImageDlg.h"
+#include "framework/MainFrame.h"
+#include "framework/MessageBox.h"
+#include "framework/ModalQuestions.h"
+#include "image/CImageView.h"
+#include "image/CompositeReading.h"
+#include "image/WaitCursor.h"
+#include "shell/CPlivexApp.h"
+
+namespace kovis::gui {
+namespace {
+
+void Show(const ReadingMessage& message) {
+    QStringList args;
+    for (const std::string& arg : message.args) args << QString::fromStdString(arg);
+    ShowMessage(message.number, args);
+}
+
+}  // namespace
+
+CFColorDoc::CFColorDoc() = default;
+
+CImageView* CFColorDoc::FirstView() const {
+    return views().empty() ? nullptr : dynamic_cast<CImageView*>(views().front());
+}
+
+void CFColorDoc::ShowPosition(int x, int y) {
+    if (CMainFrame* frame = MainFrame()) frame->setPaneText(0, QStringLiteral(" (%1,%2)").arg(x).arg(y));
+}
+
+bool CFColorDoc::onNewDocument() {
+    CImageView* view = FirstView();
+    if (!view) return false;
+    const CPlivexApp& app = PlivexApp();
+    std::array<BandRoles, kCompositeChannels> roles;
+    for (std::size_t s = 0; s < roles.size(); ++s) std::copy(app.m_nBandRole[s].begin(), app.m_nBandRole[s].end(), roles[s].begin());
+    // A channel that names no dataset ends the composite before anything is read.
+    std::shared_ptr<const ObjectCatalogue> catalogue = app.catalogue();
+    auto paths = ResolveCompositeBands(app.m_nBandNo, app.m_strBandPath, catalogue.get());
+    if (!paths) {
+        ShowMessage(kHdfErrorMessage);
+        return false;
+    }
+    const std::string filePath = app.m_strFilePath.toStdString();
+    try {
+        hdf::HdfFile file = hdf::HdfFile::Open(filePath);
+        CompositeInspection inspection;
+        if (ReadingMessage refusal = InspectComposite(file, *paths, roles, inspection)) {
+            Show(refusal);
+            return false;
+        }
+        if (inspection.sizesDiffer) ShowMessage(kSizeWarning);
+        CBgrImageDlg dialog(view);
+        dialog.setPlaneSize(inspection.width, inspection.height);
+        dialog.setInfoText(inspection.infoText);
+        dialog.setNeedsStretch(inspection.needsStretch);
+        if (Questions().exec(dialog) != QDialog::Accepted) return false;
+        PlaneSelection region = CompositeRegionPlane(inspection);
+        dialog.region().applyTo(region);
+        const CompositeDisplay display{dialog.stretchType(), dialog.excludeZero()};
+        WaitCursor wait;
+        if (ReadingMessage refusal = ReadComposite(file, inspection, region, display, view->m_image)) {
+            Show(refusal);
+            return false;
+        }
+        view->setCaption(QString::fromStdString(CompositeCaption(inspection, filePath)));
+        return true;
+    } catch (const hdf::HdfError&) {
+        ShowMessage(kHdfErrorMessage);
+        return false;
+    } catch (const std::bad_alloc&) {
+        ShowMessage(kTooLargeMessage);
+        return false;
+    }
+}
+
+}  // namespace kovis::gui

@@ -1,0 +1,63 @@
+#include "image/CImageDoc.h"
+
+#include "dataset/CDimensionDlg.h"
+#include "dataset/CSDataImageDlg.h"
+#include "dataset/InfoText.h"
+#include "framework/CommandIds.h"
+#include "framework/MessageBox.h"
+#include "framework/ModalQuestions.h"
+#include "image/CImageView.h"
+#include "image/WaitCursor.h"
+#include "shell/CPlivexApp.h"
+
+namespace kovis::gui {
+
+CImageDoc::CImageDoc() {
+    commands().on(cmd::kSaveFile, [] {});  // "ファイル保存(&S)..." does nothing in an image window
+}
+
+bool CImageDoc::onNewDocument() {
+    try {
+        return Read();
+    } catch (const hdf::HdfError&) {
+        ShowMessage(kHdfErrorMessage);
+        return false;
+    } catch (const std::bad_alloc&) {
+        ShowMessage(kTooLargeMessage);
+        return false;
+    }
+}
+
+bool CImageDoc::Read() {
+    CImageView* view = FirstView();
+    if (!view) return false;
+    const CPlivexApp& app = PlivexApp();
+    m_strObjectPath = app.m_strObjectPath;
+    hdf::HdfFile file = hdf::HdfFile::Open(app.m_strFilePath.toStdString());
+    ImageDataset dataset;
+    if (ReadingMessage refusal = InspectImageDataset(file, m_strObjectPath, dataset)) {
+        QStringList args;
+        for (const std::string& arg : refusal.args) args << QString::fromStdString(arg);
+        ShowMessage(refusal.number, args);
+        return false;
+    }
+    if (!AskForPlane(dataset.plane, m_strObjectPath, view)) return false;
+    const ElementType type = dataset.info.elementType;
+    m_strInfo = RegionInfoText(m_strObjectPath, dataset.plane, ElementTypeName(type));
+    CSDataImageDlg dialog(view);
+    dialog.setPlaneSize(dataset.plane.width, dataset.plane.height);
+    dialog.setInfoText(m_strInfo);
+    dialog.setNeedsStretch(NeedsStretch(type));
+    if (Questions().exec(dialog) != QDialog::Accepted) return false;
+    WaitCursor wait;
+    dialog.region().applyTo(dataset.plane);
+    m_display = ImageDisplay{dialog.colourStyle(), dialog.stretchType(), dialog.excludeZero()};
+    m_plane = dataset.plane;
+    if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, dataset, m_display, view->m_image)) {
+        ShowMessage(refusal.number);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kovis::gui

@@ -1,0 +1,28 @@
+#pragma once
+// One dataset of the hand-off state shown in grey or through the rainbow palette.
+#include <string>
+
+#include "dataset/PlaneSelection.h"
+#include "image/CFColorDoc.h"
+#include "image/ImageReading.h"
+
+namespace kovis::gui {
+
+class CImageDoc : public CFColorDoc {
+    Q_OBJECT
+public:
+    CImageDoc();
+
+    bool onNewDocument() override;
+
+    // What was read, kept after reading.
+    std::string m_strObjectPath;
+    std::string m_strInfo;  // the information text of dialog 136
+    PlaneSelection m_plane; // plane, region, scale and counts
+    ImageDisplay m_display; // colour style, stretch, zero exclusion
+
+private:
+    bool Read();
+};
+
+}  // namespace kovis::gui

@@ -1,0 +1,161 @@
+#include "image/CImageView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <utility>
+
+#include "framework/ChildFrame.h"
+#include "framework/CommandIds.h"
+#include "framework/Document.h"
+#include "framework/MainFrame.h"
+#include "framework/MessageBox.h"
+#include "framework/ModalQuestions.h"
+#include "image/CFColorDoc.h"
+
+namespace kovis::gui {
+namespace {
+
+constexpr int kSaveFailedMessage = 61698;  // "%1 を保存できませんでした。\n%2"
+constexpr int kZoomPane = 1;
+
+}  // namespace
+
+CImageView::CImageView() : View(this) {
+    setObjectName(QStringLiteral("CImageView"));
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    commands().on(cmd::kZoomUp, [this] { ZoomUp(); });
+    commands().on(cmd::kZoomDown, [this] { ZoomDown(); });
+    commands().on(cmd::kEditUndo, [this] { Undo(); }, [this] { return !m_undoImage.empty(); });
+    commands().on(cmd::kSaveBmp, [this] { SaveBitmap(); });
+}
+
+CFColorDoc* CImageView::GetDocument() const { return qobject_cast<CFColorDoc*>(document()); }
+
+void CImageView::onInitialUpdate() {
+    // Documents that name no caption of their own show their title, as the platform's frames do.
+    if (frame() && frame()->windowTitle().isEmpty() && document()) setCaption(document()->title());
+    const BandImage::Size size = m_image.GetSize();
+    SetScrollRange({size.width, size.height});
+    m_zoom = 1.0f;
+    if (CMainFrame* frame = MainFrame()) frame->setPaneText(kZoomPane, QString::fromStdString(ZoomText(m_zoom)));
+    m_stretch.current = StretchRanges::Identity();
+    m_filter = FilterSettings();
+}
+
+void CImageView::SaveUndo() {
+    m_undoImage.CopyFrom(m_image);
+    m_stretch.SaveUndo();
+    RefreshCommands();
+}
+
+IntPoint CImageView::scrollPosition() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }
+
+void CImageView::ZoomUp() { ZoomBy(true); }
+void CImageView::ZoomDown() { ZoomBy(false); }
+
+void CImageView::ZoomBy(bool in) {
+    const float zoomed = in ? ZoomIn(m_zoom) : ZoomOut(m_zoom);
+    if (zoomed == m_zoom) return;  // beyond 64 or 1/16
+    const int cw = viewport()->width(), ch = viewport()->height();
+    const IntPoint centre = PictureCentre(scrollPosition(), cw, ch, m_zoom);
+    m_zoom = zoomed;
+    if (CMainFrame* frame = MainFrame()) frame->setPaneText(kZoomPane, QString::fromStdString(ZoomText(m_zoom)));
+    SetScrollRange(ScrollRange(m_image.width(), m_image.height(), m_zoom));
+    viewport()->update();
+    ScrollTo(ScrollToCentre(centre, cw, ch, m_zoom));
+}
+
+void CImageView::Undo() {
+    if (m_undoImage.empty()) return;  // no processing command has taken a snapshot yet
+    m_image.CopyFrom(m_undoImage);
+    m_stretch.Undo();
+    viewport()->update();
+}
+
+void CImageView::SaveBitmap() {
+    FileRequest request;
+    request.owner = this;
+    request.filters = {QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("All Files (*.*)")};
+    request.defaultSuffix = QStringLiteral("bmp");
+    request.initialName = QStringLiteral("*.bmp");
+    std::optional<QString> path = Questions().saveFileName(request);
+    if (!path) return;
+    std::string error;
+    if (!m_image.SaveBmp(path->toStdString(), &error))
+        ShowMessage(kSaveFailedMessage, {*path, QString::fromStdString(error)});
+}
+
+void CImageView::SetScrollRange(IntPoint range) {
+    m_range = range;
+    UpdateScrollBars();
+}
+
+// The scroll position runs over the part of the range the client area does not show.
+void CImageView::UpdateScrollBars() {
+    const QSize client = viewport()->size();
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    h->setRange(0, std::max(0, m_range.x - client.width()));
+    v->setRange(0, std::max(0, m_range.y - client.height()));
+    h->setPageStep(std::max(1, client.width()));
+    v->setPageStep(std::max(1, client.height()));
+    h->setSingleStep(std::max(1, m_range.x / 100));
+    v->setSingleStep(std::max(1, m_range.y / 100));
+}
+
+void CImageView::ScrollTo(IntPoint position) {
+    horizontalScrollBar()->setValue(position.x);  // the scroll bars clamp into the range
+    verticalScrollBar()->setValue(position.y);
+}
+
+void CImageView::paintEvent(QPaintEvent*) {
+    const QSize client = viewport()->size();
+    if (client.isEmpty()) return;
+    if (m_window.size() != client) m_window = QImage(client, QImage::Format_RGB32);
+    const IntPoint scroll = scrollPosition();
+    const QRgb background = palette().color(QPalette::Base).rgb();
+    m_renderer.Paint(std::as_const(m_image), m_zoom, -scroll.x, -scroll.y, client.width(), client.height(),
+                     reinterpret_cast<std::uint32_t*>(m_window.bits()),
+                     static_cast<std::size_t>(m_window.bytesPerLine()) / 4, background);
+    QPainter painter(viewport());
+    painter.drawImage(0, 0, m_window);
+}
+
+void CImageView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void CImageView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void CImageView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    const IntPoint position = PicturePosition(scrollPosition(), {point.x(), point.y()}, m_zoom);
+    if (CFColorDoc* doc = GetDocument()) doc->ShowPosition(position.x, position.y);
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+// Shift + wheel moves the horizontal position by the wheel's delta; the plain wheel scrolls as
+// usual; with Shift or Ctrl held the usual scrolling does nothing.
+void CImageView::wheelEvent(QWheelEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ShiftModifier) {
+        // Some platforms turn a vertical wheel into a horizontal one while Shift is held.
+        const int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + delta);
+        viewport()->update();
+        event->accept();
+        return;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+}  // namespace kovis::gui

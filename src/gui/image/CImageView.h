@@ -1,0 +1,68 @@
+#pragma once
+// The scrolling picture window of every image document: the display picture and its undo copy,
+// a power-of-two zoom from 1/16 to 64 kept around the window centre, the position under the
+// mouse through the document, one level of undo and the bitmap save.
+#include <QAbstractScrollArea>
+#include <QImage>
+
+#include "framework/View.h"
+#include "image/BandImage.h"
+#include "image/PictureRenderer.h"
+#include "image/ZoomGeometry.h"
+#include "processing/FilterSettings.h"
+#include "processing/StretchRanges.h"
+
+namespace kovis::gui {
+
+class CFColorDoc;
+
+class CImageView : public QAbstractScrollArea, public View {
+    Q_OBJECT
+public:
+    CImageView();
+
+    void onInitialUpdate() override;
+    CFColorDoc* GetDocument() const;
+
+    // Before a processing command changes the picture: the picture and the stretch ranges as
+    // they are become what Undo gives back.
+    void SaveUndo();
+
+    // The current scroll position and the zoom, in device pixels.
+    IntPoint scrollPosition() const;
+    float zoom() const { return m_zoom; }
+    // The scroll range of the picture at the current zoom.
+    IntPoint scrollRange() const { return m_range; }
+
+    // Commands, also reachable through the command chain (32782, 32783, 57643, 32795).
+    void ZoomUp();
+    void ZoomDown();
+    void Undo();
+    void SaveBitmap();
+
+    BandImage m_image;      // the display picture; the documents fill it, processing changes it
+    BandImage m_undoImage;  // the picture before the last processing command
+    float m_zoom = 1.0f;
+    int m_productKind = 2;  // imager product kind: 0 L1B, 1 L1B+, 2 none
+    FilterSettings m_filter;
+    StretchState m_stretch;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void ZoomBy(bool in);
+    void SetScrollRange(IntPoint range);
+    void UpdateScrollBars();
+    void ScrollTo(IntPoint position);
+
+    IntPoint m_range;            // scroll range: the zoomed picture's size
+    PictureRenderer m_renderer;  // paints the visible part of the picture
+    QImage m_window;             // the client area's pixels, reused between paints
+};
+
+}  // namespace kovis::gui
