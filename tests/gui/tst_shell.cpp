@@ -15,6 +15,7 @@
 #include "framework/DocTemplate.h"
 #include "framework/MainFrame.h"
 #include "framework/View.h"
+#include "shell/CFolderChooser.h"
 #include "shell/CPlivexApp.h"
 #include "support/AppFixture.h"
 
@@ -37,6 +38,7 @@ private slots:
     void documentCommandsWithoutTheirTypeOpenNothing();
     void aboutShowsDialog100();
     void recentFilesKeepFourNewestFirst();
+    void folderChooser();
 };
 
 void ShellTest::startUpRecordsPathsAndOpensNothing() {
@@ -205,6 +207,34 @@ void ShellTest::recentFilesKeepFourNewestFirst() {
     fixture.frame().updateCommandStates();
     QVERIFY(fixture.frame().action(cmd::kRecentFile1)->isEnabled());
     QCOMPARE(fixture.frame().action(cmd::kRecentFile1 + 1)->text(), QString("&2 5.csv"));
+}
+
+void ShellTest::folderChooser() {
+    AppFixture fixture;
+    const QString existing = QString::fromStdString(fixture.dir().path().string());
+    CFolderChooser chooser("フォルダを選択してください", QString(), &fixture.frame());
+    chooser.SetInitialDir(existing);
+    fixture.questions().answerFolder(existing + "/..");
+    QCOMPARE(chooser.Browse(), 1);
+    QCOMPARE(chooser.GetPath(), existing + "/..");
+    const FolderRequest& request = fixture.questions().folderRequests.back();
+    QCOMPARE(request.caption, QString("フォルダの参照"));
+    QCOMPARE(request.prompt, QString("フォルダを選択してください"));
+    QCOMPARE(request.initialFolder, existing);
+    QCOMPARE(request.owner, static_cast<QWidget*>(&fixture.frame()));
+
+    // Cancel, and a choice that is no folder of the file system: 0, the last folder kept.
+    fixture.questions().answerFolder(std::nullopt);
+    QCOMPARE(chooser.Browse(), 0);
+    fixture.questions().answerFolder(existing + "/no-such-folder");
+    QCOMPARE(chooser.Browse(), 0);
+    QCOMPARE(chooser.GetPath(), existing + "/..");
+
+    // A starting folder that does not exist: nothing selected.
+    chooser.SetInitialDir(existing + "/no-such-folder");
+    fixture.questions().answerFolder(std::nullopt);
+    chooser.Browse();
+    QCOMPARE(fixture.questions().folderRequests.back().initialFolder, QString());
 }
 
 QTEST_MAIN(ShellTest)

@@ -37,8 +37,8 @@ public:
         QFileDialog dialog(request.owner, request.caption, request.initialFolder);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setLabelText(QFileDialog::LookIn, request.prompt);
-        if (!request.initialFolder.isEmpty()) dialog.selectFile(request.initialFolder);
+        // The dialog opens inside the initial folder, so choosing at once returns it.
+        if (!request.prompt.isEmpty()) dialog.setLabelText(QFileDialog::LookIn, request.prompt);
         return run(dialog);
     }
 

@@ -1,0 +1,211 @@
+// The list window (columns, sorted rows, comma-separated save) and the metadata text window
+// (font, plain-text save, no question on close, printing), and saving through the framework.
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "catalogue/CFileViewView.h"
+#include "catalogue/CMetaDataDoc.h"
+#include "catalogue/CTLView.h"
+#include "catalogue/CVDataDoc.h"
+#include "fixtures/TempDir.h"
+#include "framework/ChildFrame.h"
+#include "framework/CommandIds.h"
+#include "framework/DocTemplate.h"
+#include "framework/MainFrame.h"
+#include "shell/CPlivexApp.h"
+#include "support/AppFixture.h"
+
+using namespace kovis;
+using namespace kovis::gui;
+using kovis::testing::AppFixture;
+
+namespace {
+
+// A list with columns K, P, Q and rows (x, 1, 2) then (a, 3, 4).
+class SampleListDoc : public CVDataDoc {
+public:
+    void LoadContents() override {
+        m_strCaption = "sample list";
+        m_columns = {{"K", 40}, {"P", 50}, {"Q", 60}};
+        m_rows = {{"x", "1", "2"}, {"a", "3", "4"}};
+    }
+};
+
+View* OpenNewType(AppFixture& fixture, int row) {
+    fixture.questions().answerDialog("30721", [row](QDialog& dialog) {
+        dialog.findChild<QListWidget*>("100")->setCurrentRow(row);
+        return int(QDialog::Accepted);
+    });
+    fixture.run(cmd::kFileNew);
+    AppFixture::settle();
+    return fixture.frame().activeView();
+}
+
+// "ファイル保存(&S)..." as the user chooses it: the document posts save-as, which then asks.
+void SaveFileCommand(AppFixture& fixture) {
+    QSignalSpy posted(&fixture.frame(), &CMainFrame::commandPosted);
+    QVERIFY(fixture.run(cmd::kSaveFile));
+    QCOMPARE(posted.size(), 1);
+    QCOMPARE(posted.front().front().toInt(), cmd::kFileSaveAs);
+    AppFixture::settle();
+}
+
+}  // namespace
+
+class ListTextTest : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyListWindowSavesOneLineBreak();
+    void listShowsRowsSortedAndSavesInDocumentOrder();
+    void metadataWindowStartsEmptyInCourierNew();
+    void metadataSavesPlainTextAndClosesWithoutAsking();
+    void saveUnderANameAsksOnlyOnce();
+    void failedSaveReportsAndLeavesNoFile();
+    void recentEntryOpensAsText();
+    void printsWithHalfInchMargins();
+};
+
+void ListTextTest::emptyListWindowSavesOneLineBreak() {
+    AppFixture fixture;
+    auto* view = dynamic_cast<CTLView*>(OpenNewType(fixture, 5));
+    QVERIFY(view);
+    QCOMPARE(view->frame()->windowTitle(), QString());
+    QCOMPARE(view->topLevelItemCount(), 0);
+    QVERIFY(view->header()->isHidden());
+    const QString out = QString::fromStdString(fixture.dir().file("empty.csv"));
+    fixture.questions().answerSave(out);
+    SaveFileCommand(fixture);
+    QCOMPARE(fixture.questions().saveRequests.size(), std::size_t(1));
+    QCOMPARE(fixture.questions().saveRequests.front().filters.front(), QString("csv ファイル(*.csv)"));
+    QCOMPARE(fixture.questions().saveRequests.front().initialName, QString("KOVIS HDF View1.csv"));
+    QCOMPARE(fixtures::ReadFileBytes(out.toStdString()), std::string("\n"));
+}
+
+void ListTextTest::listShowsRowsSortedAndSavesInDocumentOrder() {
+    AppFixture fixture;
+    auto* type = new DocTemplate(8, "SampleListDoc", 0, MakeDocument<SampleListDoc>(), MakeView<CTLView>(), &fixture.app());
+    QVERIFY(type->openDocumentFile());
+    auto* view = dynamic_cast<CTLView*>(fixture.frame().activeView());
+    QVERIFY(view);
+    QCOMPARE(view->frame()->windowTitle(), QString("sample list"));
+    QCOMPARE(view->headerItem()->text(0), QString("K"));
+    QCOMPARE(view->headerItem()->text(2), QString("Q"));
+    QCOMPARE(view->columnWidth(1), 50);
+    QCOMPARE(view->topLevelItem(0)->text(0), QString("a"));
+    QCOMPARE(view->topLevelItem(0)->text(2), QString("4"));
+    QCOMPARE(view->topLevelItem(1)->text(0), QString("x"));
+    const QString out = QString::fromStdString(fixture.dir().file("list.csv"));
+    fixture.questions().answerSave(out);
+    SaveFileCommand(fixture);
+    QCOMPARE(fixtures::ReadFileBytes(out.toStdString()), std::string("P,Q\n1,2\n3,4\n"));
+}
+
+void ListTextTest::metadataWindowStartsEmptyInCourierNew() {
+    AppFixture fixture;
+    auto* view = dynamic_cast<CFileViewView*>(OpenNewType(fixture, 2));
+    QVERIFY(view);
+    QTextDocument* text = view->GetDocument()->text();
+    QVERIFY(text->isEmpty());
+    QVERIFY(!text->isModified());
+    QCOMPARE(text->defaultFont().family(), QString("Courier New"));
+    QCOMPARE(text->defaultFont().pointSize(), 10);
+    QVERIFY(!text->defaultFont().bold() && !text->defaultFont().italic());
+    QCOMPARE(view->currentCharFormat().font().family(), QString("Courier New"));
+    view->insertPlainText("日本語のテキスト");
+    QCOMPARE(view->currentCharFormat().font().pointSize(), 10);
+}
+
+void ListTextTest::metadataSavesPlainTextAndClosesWithoutAsking() {
+    AppFixture fixture;
+    auto* view = dynamic_cast<CFileViewView*>(OpenNewType(fixture, 2));
+    view->insertHtml("<b>bold</b> line<br>第二行");
+    const QString out = QString::fromStdString(fixture.dir().file("meta.csv"));
+    fixture.questions().answerSave(out);
+    SaveFileCommand(fixture);
+    QCOMPARE(fixtures::ReadFileBytes(out.toStdString()), std::string("bold line\n第二行"));
+    QCOMPARE(fixture.frame().activeDocument()->title(), QString("meta.csv"));
+    // Changed after the save: closing still asks nothing.
+    view->insertPlainText(" more");
+    QVERIFY(view->GetDocument()->text()->isModified());
+    QVERIFY(fixture.run(cmd::kFileClose));
+    AppFixture::settle();
+    QVERIFY(fixture.frame().childFrames().empty());
+    QVERIFY(fixture.questions().messages.isEmpty());
+    QVERIFY(fixture.questions().unexpected.isEmpty());
+}
+
+void ListTextTest::saveUnderANameAsksOnlyOnce() {
+    AppFixture fixture;
+    auto* view = dynamic_cast<CFileViewView*>(OpenNewType(fixture, 2));
+    view->insertPlainText("one");
+    const QString out = QString::fromStdString(fixture.dir().file("once.txt"));
+    fixture.questions().answerSave(out);
+    QVERIFY(fixture.run(cmd::kFileSave));
+    view->insertPlainText(" two");
+    QVERIFY(fixture.run(cmd::kFileSave));  // Ctrl+S again: same name, no dialog
+    QCOMPARE(fixture.questions().saveRequests.size(), std::size_t(1));
+    QCOMPARE(fixtures::ReadFileBytes(out.toStdString()), std::string("one two"));
+    QCOMPARE(fixture.app().recentFiles().value(0), out);
+}
+
+void ListTextTest::failedSaveReportsAndLeavesNoFile() {
+    AppFixture fixture;
+    auto* view = dynamic_cast<CFileViewView*>(OpenNewType(fixture, 2));
+    view->insertPlainText("text");
+    const QString out = QString::fromStdString(fixture.dir().file("missing-dir/out.csv"));
+    fixture.questions().answerSave(out);
+    QVERIFY(fixture.run(cmd::kFileSaveAs));
+    QCOMPARE(fixture.questions().messages.size(), 1);
+    QVERIFY(fixture.questions().messages.front().startsWith(out + " を保存できませんでした。"));
+    QVERIFY(!QFileInfo::exists(out));
+    QCOMPARE(fixture.frame().activeDocument()->title(), QString("KOVIS HDF View1"));
+    QVERIFY(fixture.app().recentFiles().isEmpty());
+}
+
+void ListTextTest::recentEntryOpensAsText() {
+    AppFixture fixture;
+    const QString saved = QString::fromStdString(fixture.dir().file("saved.csv"));
+    fixtures::WriteFileBytes(saved.toStdString(), "P,Q\n1,2\n");
+    fixture.app().addToRecentFileList(saved);
+    QVERIFY(fixture.run(cmd::kRecentFile1));
+    auto* view = dynamic_cast<CFileViewView*>(fixture.frame().activeView());
+    QVERIFY(view);
+    QCOMPARE(view->GetDocument()->text()->toPlainText(), QString("P,Q\n1,2\n"));
+    QCOMPARE(view->GetDocument()->title(), QString("saved.csv"));
+    // A file that is gone: reported, dropped from the list, no window left.
+    const QString gone = QString::fromStdString(fixture.dir().file("gone.csv"));
+    fixture.app().addToRecentFileList(gone);
+    QVERIFY(fixture.run(cmd::kRecentFile1));
+    AppFixture::settle();
+    QCOMPARE(fixture.questions().messages, QStringList{gone + " を開けませんでした。"});
+    QCOMPARE(fixture.app().recentFiles(), QStringList{saved});
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(1));
+}
+
+void ListTextTest::printsWithHalfInchMargins() {
+    AppFixture fixture;
+    auto* view = dynamic_cast<CFileViewView*>(OpenNewType(fixture, 2));
+    view->insertPlainText("printed text");
+    fixture.frame().updateCommandStates();
+    QVERIFY(fixture.frame().action(cmd::kFilePrint)->isEnabled());
+    const QString pdf = QString::fromStdString(fixture.dir().file("print.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    view->printOn(printer);
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    QVERIFY(qAbs(margins.left() - 12.7) < 0.1 && qAbs(margins.top() - 12.7) < 0.1);
+    QVERIFY(qAbs(margins.right() - 12.7) < 0.1 && qAbs(margins.bottom() - 12.7) < 0.1);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    // The print command runs the print dialog through the questions; cancelled, nothing prints.
+    fixture.questions().answerDialog("", [](QDialog&) { return int(QDialog::Rejected); });
+    QVERIFY(fixture.run(cmd::kFilePrint));
+}
+
+QTEST_MAIN(ListTextTest)
+#include "tst_listtext.moc"
