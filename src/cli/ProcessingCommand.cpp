@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <ostream>
 
 #include "image/BmpReader.h"
@@ -106,7 +107,12 @@ int RunOnBitmap(CommandContext& context, const std::string& command, const Proce
         context.err << LoadString(kTooLargeMessage) << "\n";
         return kExitBadInput;
     }
-    operation(undo, display);
+    try {
+        operation(undo, display);
+    } catch (const std::exception& error) {  // in practice only memory running out
+        context.err << "kovis " << command << ": " << error.what() << "\n";
+        return kExitFailure;
+    }
     if (!display.SaveBmp(arguments.output)) {
         context.err << "kovis " << command << ": cannot write " << arguments.output << "\n";
         return kExitFailure;

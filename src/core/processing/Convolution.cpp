@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,16 @@ void ConvolveRowPlain(const Plan& plan, const RowJob& job) {
                        static_cast<std::uint32_t>(plan.kernel[i][a]);
         long long v = static_cast<long long>(static_cast<std::int32_t>(sum)) / plan.scale + plan.offset;
         job.destination[j] = static_cast<std::uint8_t>(std::clamp<long long>(v, 0, 255));
+    }
+}
+
+void ConvolveRowsPlain(const Plan& plan, ConstPixelPlane source, PixelPlane destination, int begin, int end) {
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(source.width);
+    const std::size_t frame = 3 * static_cast<std::size_t>(plan.h);
+    for (int row = begin; row < end; ++row) {
+        RowJob job{{}, destination.bufferRow(row), frame, rowBytes - frame};
+        for (int i = 0; i < plan.n; ++i) job.rows[i] = source.bufferRow(row - plan.h + i);
+        ConvolveRowPlain(plan, job);
     }
 }
 
@@ -202,7 +213,11 @@ KOVIS_INLINE void ConvolveRowsVector(const Plan& plan, ConstPixelPlane source, P
     constexpr int h = N / 2;
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(source.width);
     const std::size_t frame = 3 * h;
-    std::unique_ptr<T[]> ring(new T[N * rowBytes]);
+    std::unique_ptr<T[]> ring(new (std::nothrow) T[N * rowBytes]);
+    if (!ring) {  // no memory for the widened rows: the plain path needs none
+        ConvolveRowsPlain(plan, source, destination, begin, end);
+        return;
+    }
     auto slot = [&](int row) { return ring.get() + static_cast<std::size_t>(row % N) * rowBytes; };
     for (int row = begin - h; row < begin + h; ++row) WidenRow<G>(source.bufferRow(row), slot(row), rowBytes);
     for (int row = begin; row < end; ++row) {
@@ -264,16 +279,6 @@ RowsFunction PickForWindow(const Plan& plan, bool narrow, int bytes) {
     return PickDivision<Regs<16>, N>(plan, narrow, []<class T, int M, Division D>() -> RowsFunction {
         return ConvolveRowsBase<T, M, D>;
     });
-}
-
-void ConvolveRowsPlain(const Plan& plan, ConstPixelPlane source, PixelPlane destination, int begin, int end) {
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(source.width);
-    const std::size_t frame = 3 * static_cast<std::size_t>(plan.h);
-    for (int row = begin; row < end; ++row) {
-        RowJob job{{}, destination.bufferRow(row), frame, rowBytes - frame};
-        for (int i = 0; i < plan.n; ++i) job.rows[i] = source.bufferRow(row - plan.h + i);
-        ConvolveRowPlain(plan, job);
-    }
 }
 
 RowsFunction PickRowsFunction(const Plan& plan, const KernelPolicy& policy) {
