@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 
 #include "hdf/H5Writer.h"
+#include "io/SafeFileWriter.h"
 
 namespace kovis {
 namespace {
@@ -58,6 +60,15 @@ void WriteSampleGranule(const std::string& path) {
     w.dataset("/ScanTime", H5T_IEEE_F64LE, {1}, H5T_NATIVE_DOUBLE, time.data());
 }
 
+// A filter list with the kernels an analyst reaches for first. Coefficients row by row, top first.
+constexpr const char* kDemoFilterList =
+    "# KOVIS demo filter list: name,scale,offset,size (9 or 25),coefficients row by row\n"
+    "Smooth 3x3,9,0,9,1,1,1,1,1,1,1,1,1\n"
+    "Sharpen 3x3,1,0,9,0,-1,0,-1,5,-1,0,-1,0\n"
+    "Edges (Laplacian),1,128,9,0,1,0,1,-4,1,0,1,0\n"
+    "Emboss,1,128,9,-2,-1,0,-1,1,1,0,1,2\n"
+    "Gaussian 5x5,256,0,25,1,4,6,4,1,4,16,24,16,4,6,24,36,24,6,4,16,24,16,4,1,4,6,4,1\n";
+
 }  // namespace
 
 std::vector<std::string> WriteDemoFolder(const std::string& directory) {
@@ -66,6 +77,9 @@ std::vector<std::string> WriteDemoFolder(const std::string& directory) {
     std::string granule = (std::filesystem::path(directory) / "sample_granule.h5").string();
     WriteSampleGranule(granule);
     written.push_back(granule);
+    std::string filters = (std::filesystem::path(directory) / "filter.dat").string();
+    if (!WriteFileAtomically(filters, kDemoFilterList)) throw std::runtime_error("cannot write " + filters);
+    written.push_back(filters);
     return written;
 }
 
