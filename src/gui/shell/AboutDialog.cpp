@@ -30,7 +30,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     row->addWidget(ok, 0, Qt::AlignTop);
     setLayout(row);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    row->setContentsMargins(14, 14, 14, 14);
+    row->setContentsMargins(18, 20, 18, 20);
+    setMinimumWidth(360);
 }
 
 }  // namespace kovis::gui
