@@ -317,6 +317,18 @@ void MainFrameTest::captions() {
     OpenNewType(fixture, 2);
     QCOMPARE(frame.activeChildFrame()->windowTitle(), QString());
     QCOMPARE(frame.windowTitle(), QString("KOVIS HDF Viewer  - KOVIS HDF View1"));
+    // A maximised document window adds its caption in brackets; restored, it goes again.
+    frame.mdiArea()->setActiveSubWindow(frame.childFrames().front());
+    frame.activeChildFrame()->showMaximized();
+    AppFixture::settle();
+    QCOMPARE(frame.windowTitle(), "KOVIS HDF Viewer  - KOVIS HDF View1 - [VGroup : " + path + "]");
+    frame.mdiArea()->setActiveSubWindow(frame.childFrames().back());
+    AppFixture::settle();
+    QVERIFY(frame.activeChildFrame()->isMaximized());
+    QCOMPARE(frame.windowTitle(), QString("KOVIS HDF Viewer  - KOVIS HDF View1"));  // no caption of its own
+    frame.activeChildFrame()->showNormal();
+    AppFixture::settle();
+    QCOMPARE(frame.windowTitle(), QString("KOVIS HDF Viewer  - KOVIS HDF View1"));
 }
 
 void MainFrameTest::statusBarPanes() {

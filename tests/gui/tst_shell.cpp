@@ -39,6 +39,7 @@ private slots:
     void aboutShowsDialog100();
     void recentFilesKeepFourNewestFirst();
     void folderChooser();
+    void exitClosesEveryWindow();
 };
 
 void ShellTest::startUpRecordsPathsAndOpensNothing() {
@@ -235,6 +236,19 @@ void ShellTest::folderChooser() {
     fixture.questions().answerFolder(std::nullopt);
     chooser.Browse();
     QCOMPARE(fixture.questions().folderRequests.back().initialFolder, QString());
+}
+
+void ShellTest::exitClosesEveryWindow() {
+    AppFixture fixture;
+    const QString path = QString::fromStdString(fixture.dir().file("a.h5"));
+    fixtures::WriteDataGlobalFile(path.toStdString());
+    QPointer<Document> tree = fixture.openFile(path);
+    QVERIFY(tree);
+    QVERIFY(fixture.run(cmd::kAppExit));
+    AppFixture::settle();
+    QVERIFY(!fixture.frame().isVisible());
+    QVERIFY(!tree);
+    QVERIFY(!fixture.app().catalogue());
 }
 
 QTEST_MAIN(ShellTest)

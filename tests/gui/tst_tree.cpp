@@ -1,6 +1,7 @@
 // The file tree window: its items, icons and caption, and the four tree commands with the
 // hand-off state they write and the command they post.
 #include <QMdiArea>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
@@ -86,6 +87,7 @@ private slots:
     void colourReportsEachRefusedStar();
     void catalogueReferenceEndsWithItsTree();
     void postedCommandRunsAfterTheHandler();
+    void secondWindowSharesTheDocument();
 };
 
 void TreeTest::showsTheCatalogueSortedWithIcons() {
@@ -278,6 +280,29 @@ void TreeTest::postedCommandRunsAfterTheHandler() {
     QCOMPARE(answered, 0);
     AppFixture::settle();
     QCOMPARE(answered, 1);
+}
+
+void TreeTest::secondWindowSharesTheDocument() {
+    AppFixture fixture;
+    OpenTree tree = OpenSample(fixture);
+    QPointer<CVGroupListDoc> document = tree.document;
+    QVERIFY(fixture.run(cmd::kWindowNew));
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(2));
+    auto* second = dynamic_cast<CVGroupView*>(fixture.frame().activeView());
+    QVERIFY(second && second != tree.view);
+    QCOMPARE(second->GetDocument(), tree.document);
+    QCOMPARE(ItemTexts(second), ItemTexts(tree.view));
+    QCOMPARE(second->frame()->windowTitle(), "VGroup : " + tree.path);
+    // The document lives while one of its windows does.
+    tree.view->frame()->close();
+    AppFixture::settle();
+    QVERIFY(document);
+    OpenTree remaining{document, second, tree.path};
+    QCOMPARE(RunOn(fixture, remaining, "Count", cmd::kImage), QList<int>{cmd::kOpenImage});
+    second->frame()->close();
+    AppFixture::settle();
+    QVERIFY(!document);
+    QVERIFY(!fixture.app().catalogue());
 }
 
 QTEST_MAIN(TreeTest)

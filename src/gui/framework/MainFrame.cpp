@@ -306,6 +306,11 @@ void CMainFrame::showChildFrame(CChildFrame* frame) {
             updateCommandStates();
         });
     });
+    // The area rewrites the frame's title itself when a window is maximised or restored; ours is
+    // set after it.
+    auto titleLater = [this] { QTimer::singleShot(0, this, &CMainFrame::updateTitle); };
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, titleLater);
+    connect(frame, &QWidget::windowTitleChanged, this, titleLater);
     frame->show();
     m_mdiArea->setActiveSubWindow(frame);
     // The title follows the active document's name (it changes when the document is saved).
@@ -339,6 +344,10 @@ void CMainFrame::updateTitle() {
         connect(document, &Document::titleChanged, this, &CMainFrame::updateTitle, Qt::UniqueConnection);
         title += QStringLiteral(" - ") + document->title();
     }
+    // A maximised document window shows its caption in the frame's title, as it has no title bar.
+    CChildFrame* active = activeChildFrame();
+    if (active && active->isMaximized() && !active->windowTitle().isEmpty())
+        title += QStringLiteral(" - [%1]").arg(active->windowTitle());
     setWindowTitle(title);
 }
 
