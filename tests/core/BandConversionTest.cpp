@@ -274,3 +274,24 @@ TEST(BandConversionCases, RefusesArgumentsThatDoNotFit) {
 
 }  // namespace
 }  // namespace kovis
+
+namespace kovis {
+namespace {
+
+// A picture beyond the cache is written with streaming stores, row starts at every alignment.
+TEST(BandConversionLarge, MatchesReferenceBeyondTheCache) {
+    const int W = 4099, H = 4101;  // 49 MiB of pixels, rows of 12300 bytes
+    std::mt19937 random(13);
+    std::vector<float> data(static_cast<std::size_t>(W) * H);
+    std::uniform_real_distribution<float> value(-10.0f, 500.0f);
+    for (auto& v : data) v = value(random);
+    BandImage fast, reference;
+    ASSERT_TRUE(fast.Create(W, H));
+    ASSERT_TRUE(reference.Create(W, H));
+    ASSERT_TRUE(fast.SetBandFloat32(kChannelGrey, data.data(), kStretchMinMax, 0));
+    ReferenceConvert(reference, kChannelGrey, data.data(), kStretchMinMax, 0, 1, W, H);
+    ASSERT_EQ(std::memcmp(fast.bits(), reference.bits(), fast.imageSize()), 0);
+}
+
+}  // namespace
+}  // namespace kovis

@@ -20,6 +20,8 @@ constexpr float kExcludeEpsilon = 1.1920928955078125e-07f;  // 2^-23
 constexpr int kSampleGrid = 100;
 // Planes below this many output pixels are converted on the calling thread only.
 constexpr std::size_t kParallelPixels = std::size_t{1} << 20;
+// Pictures from this size on are written past the cache.
+constexpr std::size_t kStreamBytes = std::size_t{48} << 20;
 // 16-bit data use a 65536-entry table once the picture is large enough to repay building it.
 constexpr std::size_t kWordTablePixels = std::size_t{1} << 18;
 
@@ -88,12 +90,28 @@ KOVIS_AVX2 int ComputeRowAvx2(const T* src, int count, const StretchBounds& b, s
     return c;
 }
 
-// Sixteen grey pixels are 48 bytes: three byte shuffles of the sixteen values.
-KOVIS_AVX2 int WriteGreyAvx2(const std::uint8_t* values, int count, std::uint8_t* dest) {
+// Sixteen grey pixels are 48 bytes: three byte shuffles of the sixteen values. With `stream`
+// the stores bypass the cache (a picture far larger than the cache is not read back soon); they
+// then need 16-byte alignment, so the first few pixels of the row go one by one.
+KOVIS_AVX2 int WriteGreyAvx2(const std::uint8_t* values, int count, std::uint8_t* dest, bool stream) {
     const __m128i m0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
     const __m128i m1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
     const __m128i m2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
     int c = 0;
+    if (stream) {
+        // 3 c = -address (mod 16), and 11 is the inverse of 3 modulo 16.
+        const unsigned misalignment = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(dest) % 16);
+        const int head = std::min(count, static_cast<int>((16 - misalignment) % 16 * 11 % 16));
+        for (; c < head; ++c) dest[3 * c] = dest[3 * c + 1] = dest[3 * c + 2] = values[c];
+        for (; c + 16 <= count; c += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + c));
+            __m128i* d = reinterpret_cast<__m128i*>(dest + 3 * c);
+            _mm_stream_si128(d, _mm_shuffle_epi8(v, m0));
+            _mm_stream_si128(d + 1, _mm_shuffle_epi8(v, m1));
+            _mm_stream_si128(d + 2, _mm_shuffle_epi8(v, m2));
+        }
+        return c;
+    }
     for (; c + 16 <= count; c += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + c));
         __m128i* d = reinterpret_cast<__m128i*>(dest + 3 * c);
@@ -128,7 +146,7 @@ std::vector<std::uint8_t> BuildTable(const StretchBounds& b) {
     return table;
 }
 
-void WriteChannel(const std::uint8_t* values, int count, int channel, std::uint8_t* dest) {
+void WriteChannel(const std::uint8_t* values, int count, int channel, std::uint8_t* dest, bool stream) {
     switch (channel) {
         case kChannelBlue:
         case kChannelGreen:
@@ -137,7 +155,7 @@ void WriteChannel(const std::uint8_t* values, int count, int channel, std::uint8
             for (int c = 0; c < count; ++c) dest[3 * c] = values[c];
             break;
         case kChannelGrey: {
-            int c = HasAvx2() ? WriteGreyAvx2(values, count, dest) : 0;
+            int c = HasAvx2() ? WriteGreyAvx2(values, count, dest, stream) : 0;
             // Four grey pixels are twelve bytes: three 32-bit stores.
             for (; c + 4 <= count; c += 4) {
                 std::uint32_t a = values[c], b = values[c + 1], g = values[c + 2], d = values[c + 3];
@@ -171,6 +189,7 @@ void ConvertRows(const PixelPlane& target, const T* data, const BandConversion& 
     std::vector<std::uint8_t> values(static_cast<std::size_t>(target.width));
     const std::size_t step = static_cast<std::size_t>(conv.step);
     const std::size_t rowElements = step * static_cast<std::size_t>(conv.dataWidth);
+    const bool stream = target.stride * static_cast<std::size_t>(target.height) >= kStreamBytes;
     for (int r = firstRow; r < endRow; ++r) {
         const T* src = data + rowElements * static_cast<std::size_t>(r);
         if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
@@ -179,8 +198,9 @@ void ConvertRows(const PixelPlane& target, const T* data, const BandConversion& 
         } else {
             ComputeRow(src, step, target.width, b, values.data());
         }
-        WriteChannel(values.data(), target.width, conv.channel, target.line(r));
+        WriteChannel(values.data(), target.width, conv.channel, target.line(r), stream);
     }
+    if (stream) _mm_sfence();  // the streamed stores are complete before the rows are handed on
 }
 
 int ConversionThreads(const PixelPlane& target) {
