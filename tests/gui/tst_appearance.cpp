@@ -1,7 +1,11 @@
 // What the user sees: Japanese texts have a font, the main window with a file tree open and the
 // About box lay out completely. With KOVIS_SCREENSHOT_DIR set (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb), the windows are also saved there as PNG files for review.
+#include <QComboBox>
+#include <QFileDialog>
 #include <QFontDatabase>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -16,6 +20,7 @@
 #include "framework/ChildFrame.h"
 #include "framework/CommandIds.h"
 #include "framework/MainFrame.h"
+#include "framework/ModalQuestions.h"
 #include "framework/View.h"
 #include "shell/AboutDialog.h"
 #include "shell/CPlivexApp.h"
@@ -54,6 +59,7 @@ private slots:
     void japaneseTextHasAFont();
     void mainWindowWithATree();
     void aboutBox();
+    void openDialogShowsTheFilterNames();
 };
 
 void AppearanceTest::japaneseTextHasAFont() {
@@ -100,6 +106,31 @@ void AppearanceTest::aboutBox() {
     // The version line is shown whole.
     QVERIFY(line->width() >= line->fontMetrics().horizontalAdvance(line->text()));
     SaveForReview(about, "about.png");
+}
+
+void AppearanceTest::openDialogShowsTheFilterNames() {
+    AppFixture fixture;
+    fixture.questions().answerOpen(std::nullopt);
+    fixture.run(cmd::kFileOpen);
+    FileRequest request = fixture.questions().openRequests.at(0);
+    const std::vector<std::string> demo = WriteDemoFolder(fixture.dir().file("demo"));
+    request.directory = QFileInfo(QString::fromStdString(demo.front())).absolutePath();
+    QFileDialog dialog(&fixture.frame(), request.caption, request.directory);
+    PrepareFileDialog(dialog, request);
+    dialog.show();
+    AppFixture::settle();
+    // The "*.h5" of the name field decides what the list shows: the granule, not filter.dat.
+    auto* files = dialog.findChild<QListView*>("listView");
+    QVERIFY(files);
+    QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 1);
+    QCOMPARE(files->model()->index(0, 0, files->rootIndex()).data().toString(), QString("sample_granule.h5"));
+    auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    QVERIFY(types);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+    QCOMPARE(shown, (QStringList{"pr*.dat(HDFファイル)", "pg-PR*(HDFファイル)", "*.tnx(Tarnixファイル)", "All Files (*.*)"}));
+    QCOMPARE(types->currentIndex(), 0);  // the first type stays selected
+    SaveForReview(dialog, "open-dialog.png");
 }
 
 QTEST_MAIN(AppearanceTest)

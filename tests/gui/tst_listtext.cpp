@@ -2,6 +2,8 @@
 // (font, plain-text save, no question on close, printing), and saving through the framework.
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTextDocument>
@@ -202,9 +204,19 @@ void ListTextTest::printsWithHalfInchMargins() {
     QVERIFY(qAbs(margins.left() - 12.7) < 0.1 && qAbs(margins.top() - 12.7) < 0.1);
     QVERIFY(qAbs(margins.right() - 12.7) < 0.1 && qAbs(margins.bottom() - 12.7) < 0.1);
     QVERIFY(QFileInfo(pdf).size() > 0);
-    // The print command runs the print dialog through the questions; cancelled, nothing prints.
-    fixture.questions().answerDialog("", [](QDialog&) { return int(QDialog::Rejected); });
+    // Print and print preview run their dialogs through the questions.
+    bool printDialog = false, previewDialog = false;
+    fixture.questions().answerDialog("", [&](QDialog& d) {
+        printDialog = qobject_cast<QPrintDialog*>(&d) != nullptr;
+        return int(QDialog::Rejected);
+    });
     QVERIFY(fixture.run(cmd::kFilePrint));
+    fixture.questions().answerDialog("", [&](QDialog& d) {
+        previewDialog = qobject_cast<QPrintPreviewDialog*>(&d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(fixture.run(cmd::kFilePrintPreview));
+    QVERIFY(printDialog && previewDialog);
 }
 
 QTEST_MAIN(ListTextTest)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 
 #include "framework/MessageBox.h"
 
@@ -19,7 +20,7 @@ public:
 
     std::optional<QString> openFileName(const FileRequest& request) override {
         QFileDialog dialog(request.owner, request.caption, request.directory);
-        prepare(dialog, request);
+        PrepareFileDialog(dialog, request);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         return run(dialog);
@@ -27,7 +28,7 @@ public:
 
     std::optional<QString> saveFileName(const FileRequest& request) override {
         QFileDialog dialog(request.owner, request.caption, request.directory);
-        prepare(dialog, request);
+        PrepareFileDialog(dialog, request);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         return run(dialog);
@@ -35,6 +36,7 @@ public:
 
     std::optional<QString> folder(const FolderRequest& request) override {
         QFileDialog dialog(request.owner, request.caption, request.initialFolder);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         // The dialog opens inside the initial folder, so choosing at once returns it.
@@ -45,13 +47,6 @@ public:
     int exec(QDialog& dialog) override { return dialog.exec(); }
 
 private:
-    static void prepare(QFileDialog& dialog, const FileRequest& request) {
-        dialog.setNameFilters(request.filters);
-        if (!request.filters.isEmpty()) dialog.selectNameFilter(request.filters.front());
-        dialog.setDefaultSuffix(request.defaultSuffix);
-        if (!request.initialName.isEmpty()) dialog.selectFile(request.initialName);
-    }
-
     static std::optional<QString> run(QFileDialog& dialog) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         return dialog.selectedFiles().front();
@@ -62,6 +57,22 @@ RealQuestions g_realQuestions;
 ModalQuestions* g_questions = nullptr;
 
 }  // namespace
+
+void PrepareFileDialog(QFileDialog& dialog, const FileRequest& request) {
+    // Qt's own dialog on every desktop, so the name-field pattern below behaves the same.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(request.filters);
+    // The filters show as their descriptions only, "pr*.dat(HDFファイル)" and not its pattern again.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (!request.filters.isEmpty()) dialog.selectNameFilter(request.filters.front());
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (request.initialName.isEmpty()) return;
+    dialog.selectFile(request.initialName);
+    // A pattern in the name field ("*.h5") decides which files the list shows until the user
+    // picks a type; the selected type stays as it is.
+    if (request.initialName.contains(QLatin1Char('*')) || request.initialName.contains(QLatin1Char('?')))
+        if (auto* model = dialog.findChild<QFileSystemModel*>()) model->setNameFilters({request.initialName});
+}
 
 ModalQuestions& Questions() { return g_questions ? *g_questions : g_realQuestions; }
 

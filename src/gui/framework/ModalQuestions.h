@@ -5,6 +5,7 @@
 #include <optional>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace kovis::gui {
@@ -43,6 +44,9 @@ public:
     // Every dialog has its resource number as objectName and each control its control number.
     virtual int exec(QDialog& dialog) = 0;
 };
+
+// Sets up a file dialog as the real questions show it.
+void PrepareFileDialog(QFileDialog& dialog, const FileRequest& request);
 
 // The questions in use: the real dialogs unless a test installed others.
 ModalQuestions& Questions();
