@@ -61,6 +61,7 @@ private slots:
     void imageDialogScaleRange();
     void imageDialogStretchChoices();
     void colourDialogStretchChoices();
+    void screenshots();
 };
 
 void DatasetDialogsTest::dimensionEntriesOfA3DDataset() {
@@ -350,6 +351,37 @@ void DatasetDialogsTest::colourDialogStretchChoices() {
         QVERIFY(PressOk(dialog));
         QCOMPARE(dialog.stretchType(), needsStretch ? 0 : 2);
         QVERIFY(dialog.excludeZero());
+    }
+}
+
+// With KOVIS_SCREENSHOT_DIR set (run under xvfb-run for real fonts), saves each dialog as it
+// opens for a 3-D real dataset: dialog141.png, dialog142.png, dialog136.png, dialog140.png.
+void DatasetDialogsTest::screenshots() {
+    const QString dir = qEnvironmentVariable("KOVIS_SCREENSHOT_DIR");
+    if (dir.isEmpty()) QSKIP("KOVIS_SCREENSHOT_DIR not set");
+    PlaneSelection plane = MakePlaneSelection({3, 1000, 2000});
+    CDimensionDlg dimensions;
+    dimensions.setPlane(plane);
+    dimensions.setInfoText("/Data/Radiance\r\ndim( 3 1000 2000 )\r\n");
+    Control<QListWidget>(dimensions, 1027)->setCurrentRow(2);
+    ApplyRoles(plane, {2, -2, -1, -1, -1});
+    const std::string info = "/Data/Radiance\r\ndim( [2] 1000 2000 )\r\ntype:４バイト実数";
+    CSDataTableDlg table;
+    table.setInfoText(info);
+    table.setPlaneSize(2000, 1000);
+    table.setDataKind(ClassKind::Real, -1);
+    CSDataImageDlg image;
+    image.setInfoText(info);
+    image.setPlaneSize(2000, 1000);
+    image.setNeedsStretch(1);
+    CBgrImageDlg colour;
+    colour.setInfoText(info);
+    colour.setPlaneSize(2000, 1000);
+    colour.setNeedsStretch(0);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&dimensions, &table, &image, &colour}) {
+        dialog->show();
+        QTest::qWait(100);
+        QVERIFY(dialog->grab().save(dir + "/dialog" + dialog->objectName() + ".png"));
     }
 }
 

@@ -54,13 +54,20 @@ bool Document::saveAs() {
     return saveTo(*path);
 }
 
-bool Document::saveTo(const QString& path) {
+bool Document::writeFile(const std::string& path, std::string& error) const {
     std::ostringstream bytes;
     serialize(bytes);
-    SafeFileWriter writer(ToCorePath(path));
+    SafeFileWriter writer(path);
     writer.write(bytes.view());
-    if (!writer.commit()) {
-        ShowMessage(kSaveFailedMessage, {path, QString::fromStdString(writer.error())});
+    if (writer.commit()) return true;
+    error = writer.error();
+    return false;
+}
+
+bool Document::saveTo(const QString& path) {
+    std::string error;
+    if (!writeFile(ToCorePath(path), error)) {
+        ShowMessage(kSaveFailedMessage, {path, QString::fromStdString(error)});
         return false;
     }
     m_pathName = path;

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "framework/CommandTarget.h"
@@ -25,6 +26,9 @@ public:
     virtual bool onNewDocument() { return true; }
     // Writes the document's contents for a save. The default stores nothing (an empty file).
     virtual void serialize(std::ostream& out) const;
+    // Writes the saved file. The default writes serialize()'s bytes through a temporary file;
+    // a document with large contents overrides it to stream them. False with `error` set on failure.
+    virtual bool writeFile(const std::string& path, std::string& error) const;
     // The close test: false keeps the window open. The default closes without a question.
     virtual bool canClose() { return true; }
     // Whether command 57648 may show this document in a second window.

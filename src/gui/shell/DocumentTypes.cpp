@@ -15,6 +15,8 @@
 #include "image/CFColorDoc.h"
 #include "image/CImageDoc.h"
 #include "image/CImageView.h"
+#include "table/CSDataDoc.h"
+#include "table/CSDataView.h"
 
 namespace kovis::gui {
 
@@ -23,7 +25,7 @@ std::vector<DocTemplate*> CreateDocumentTypes() {
         // 1: imager product, CFColorKOVISDoc shown by CImageView.
         new DocTemplate(1, QStringLiteral("CFColorKOVISDoc"), cmd::kOpenImagerProduct, {}, {}),
         // 2: dataset table, CSDataDoc shown by CSDataView.
-        new DocTemplate(2, QStringLiteral("CSDataDoc"), cmd::kOpenTable, {}, {}),
+        new DocTemplate(2, QStringLiteral("CSDataDoc"), cmd::kOpenTable, MakeDocument<CSDataDoc>(), MakeView<CSDataView>()),
         // 3: metadata text window, reached only through the new-document command.
         new DocTemplate(3, QStringLiteral("CMetaDataDoc"), 0, MakeDocument<CMetaDataDoc>(), MakeView<CFileViewView>()),
         // 4: colour composite, CFColorDoc shown by CImageView.

@@ -1,0 +1,92 @@
+#include "table/CSDataDoc.h"
+
+#include <QApplication>
+#include <new>
+
+#include "dataset/CDimensionDlg.h"
+#include "dataset/CSDataTableDlg.h"
+#include "dataset/InfoText.h"
+#include "framework/Application.h"
+#include "framework/CommandIds.h"
+#include "framework/MainFrame.h"
+#include "framework/MessageBox.h"
+#include "framework/ModalQuestions.h"
+#include "framework/Paths.h"
+#include "framework/View.h"
+#include "shell/CPlivexApp.h"
+#include "table/TableCsv.h"
+
+namespace kovis::gui {
+namespace {
+
+constexpr int kRankMessage = 60447;      // "次元数は５次元までです"
+constexpr int kTooLargeMessage = 60449;  // "イメージのサイズが大きすぎます"
+constexpr int kOpenErrorMessage = 60468;  // "HDFファイルオープンエラー"
+
+// Shows the wait cursor for the lifetime of the object.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+CSDataDoc::CSDataDoc() {
+    // "ファイル保存(&S)..." asks for a name like the framework's save-as.
+    commands().on(cmd::kSaveFile, [] { MainFrame()->postCommand(cmd::kFileSaveAs); });
+}
+
+bool CSDataDoc::onNewDocument() {
+    CPlivexApp& app = PlivexApp();
+    const std::string filePath = ToCorePath(app.m_strFilePath);
+    const std::string objectPath = app.m_strObjectPath;
+    try {
+        if (!readTable(filePath, objectPath)) return false;
+    } catch (const hdf::HdfError&) {
+        ShowMessage(kOpenErrorMessage);
+        return false;
+    } catch (const std::bad_alloc&) {
+        ShowMessage(kTooLargeMessage);
+        return false;
+    }
+    m_caption = QStringLiteral("SDATA List: ") + QString::fromStdString(objectPath) + QStringLiteral("(") +
+                app.m_strFilePath + QStringLiteral(")");
+    if (!views().empty()) views().front()->setCaption(m_caption);
+    return true;
+}
+
+bool CSDataDoc::readTable(const std::string& filePath, const std::string& objectPath) {
+    QWidget* owner = TheApp().mainFrame();
+    hdf::HdfFile file = hdf::HdfFile::Open(filePath);
+    hdf::DatasetInfo info = file.Inspect(objectPath);
+    if (PlaneRankMessage(info.rank, PlaneUse::Table)) {
+        ShowMessage(kRankMessage);
+        return false;
+    }
+    PlaneSelection plane = MakePlaneSelection(info.extent);
+    if (!AskForPlane(plane, objectPath, owner)) return false;
+
+    CSDataTableDlg dialog(owner);
+    dialog.setInfoText(RegionInfoText(objectPath, plane, ElementTypeName(info.elementType)));
+    dialog.setPlaneSize(plane.width, plane.height);
+    dialog.setDataKind(ClassKindOf(info.traits.typeClass), DefaultDigitCount(info));
+    if (TableClassMessage(info)) {
+        ShowMessage(kUnsupportedTypeMessage, {QString::fromStdString(ElementTypeName(info.elementType))});
+        return false;
+    }
+    if (Questions().exec(dialog) != QDialog::Accepted) return false;
+
+    WaitCursor wait;
+    m_format = dialog.numberFormat();
+    dialog.region().applyTo(plane);
+    m_values = ReadTableValues(file, objectPath, info, plane);
+    return true;
+}
+
+bool CSDataDoc::writeFile(const std::string& path, std::string& error) const {
+    WaitCursor wait;
+    return SaveTableCsv(path, m_values, m_format, &error);
+}
+
+}  // namespace kovis::gui

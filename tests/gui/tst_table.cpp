@@ -1,0 +1,288 @@
+// The table document and view: reading through dialogs 141 and 142, refusals, the caption, the
+// CSV save, the drawn grid, and scrolling by whole cells.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <cmath>
+
+#include "fixtures/DatasetFiles.h"
+#include "hdf/H5Writer.h"
+#include "framework/ChildFrame.h"
+#include "framework/CommandIds.h"
+#include "framework/MainFrame.h"
+#include "shell/CPlivexApp.h"
+#include "support/AppFixture.h"
+#include "table/CSDataDoc.h"
+#include "table/CSDataView.h"
+
+using namespace kovis;
+using namespace kovis::gui;
+using kovis::testing::AppFixture;
+
+namespace {
+
+template <typename T = QLineEdit>
+T* Control(QWidget& dialog, int id) {
+    T* control = dialog.findChild<T*>(QString::number(id));
+    if (!control) qFatal("control %d missing", id);
+    return control;
+}
+
+int PressOk(QDialog& dialog) {
+    Control<QPushButton>(dialog, 1)->click();
+    return dialog.result();
+}
+
+// Dialog 142 with the given edits (control number -> text), then OK.
+void AnswerTable(AppFixture& fixture, std::map<int, QString> edits = {}) {
+    fixture.questions().answerDialog("142", [edits](QDialog& dialog) {
+        for (auto& [id, text] : edits) Control(dialog, id)->setText(text);
+        return PressOk(dialog);
+    });
+}
+
+void AnswerPlane(AppFixture& fixture, int entry, QString slice) {
+    fixture.questions().answerDialog("141", [entry, slice](QDialog& dialog) {
+        Control<QListWidget>(dialog, 1027)->setCurrentRow(entry);
+        Control(dialog, 1022)->setText(slice);
+        return PressOk(dialog);
+    });
+}
+
+// Opens the table of `object` in `file`; the view, or nullptr when no window opened.
+CSDataView* OpenTable(AppFixture& fixture, const std::string& file, const std::string& object) {
+    fixture.app().m_strFilePath = QString::fromStdString(file);
+    fixture.app().m_strObjectPath = object;
+    fixture.run(cmd::kOpenTable);
+    AppFixture::settle();
+    if (fixture.frame().childFrames().empty()) return nullptr;
+    return dynamic_cast<CSDataView*>(fixture.frame().activeView());
+}
+
+const CSDataDoc* Doc(CSDataView* view) { return static_cast<const CSDataDoc*>(view->document()); }
+
+}  // namespace
+
+class TableTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void planeRegionCaptionAndSave();
+    void oneColumnAndOneValue();
+    void refusalsLeaveNoWindow_data();
+    void refusalsLeaveNoWindow();
+    void cancelLeavesNoWindowAndNoMessage();
+    void saveFailureIsReported();
+    void gridHeadersAndCellsAreDrawn();
+    void scrollLimits();
+    void wheelScrollsRowsOrColumns();
+    void screenshot();
+
+private:
+    fixtures::TempDir m_dir;
+    std::string m_planes, m_table;
+};
+
+void TableTest::initTestCase() {
+    m_planes = m_dir.file("planes.h5");
+    m_table = m_dir.file("table.h5");
+    fixtures::WritePlaneFile(m_planes);
+    fixtures::WriteTableFile(m_table);
+}
+
+void TableTest::planeRegionCaptionAndSave() {
+    AppFixture fixture;
+    AnswerPlane(fixture, 2, "2");  // 3 - 2, cut at index 2 of dimension 1
+    AnswerTable(fixture, {{1000, "5"}, {1001, "10"}, {1004, "12"}, {1005, "6"}, {1002, "4"}, {1003, "3"}, {1029, "6"}});
+    CSDataView* view = OpenTable(fixture, m_planes, "/cube");
+    QVERIFY(view);
+    QCOMPARE(fixture.questions().dialogsShown, (QStringList{"141", "142"}));
+    QCOMPARE(view->frame()->windowTitle(), "SDATA List: /cube(" + QString::fromStdString(m_planes) + ")");
+    const TableValues& values = Doc(view)->values();
+    QCOMPARE(values.columns, 3u);
+    QCOMPARE(values.rows, 2u);
+    QCOMPARE(values.pixelOf(1), 9u);
+    QCOMPARE(values.lineOf(1), 13u);
+
+    // "ファイル保存(&S)..." asks for a name as save-as does; the file holds the cells' texts.
+    QSignalSpy posted(&fixture.frame(), &CMainFrame::commandPosted);
+    const QString csv = QString::fromStdString(m_dir.file("cube.csv"));
+    fixture.questions().answerSave(csv);
+    QVERIFY(fixture.run(cmd::kSaveFile));
+    AppFixture::settle();
+    QCOMPARE(posted.count(), 1);
+    QCOMPARE(posted.front().front().toInt(), cmd::kFileSaveAs);
+    QCOMPARE(fixture.questions().saveRequests.back().filters.front(), QString("csv ファイル(*.csv)"));
+    // The same bytes as `kovis table ... --plane 3-2 --slice 1=2 --start 5,10 --size 12,6 --stride 4,3 --digits 6`.
+    QCOMPARE(QString::fromStdString(fixtures::ReadFileBytes(csv.toStdString())),
+             QString(" 21005, 21009, 21013\n 21305, 21309, 21313\n"));
+    // Save (57603) writes again under the same name without asking.
+    QFile::remove(csv);
+    QVERIFY(fixture.run(cmd::kFileSave));
+    QCOMPARE(fixture.questions().saveRequests.size(), 1u);
+    QVERIFY(QFile::exists(csv));
+    QVERIFY(fixture.questions().unexpected.isEmpty());
+}
+
+void TableTest::oneColumnAndOneValue() {
+    AppFixture fixture;
+    AnswerTable(fixture);
+    CSDataView* column = OpenTable(fixture, m_planes, "/column");
+    QVERIFY(column);
+    QCOMPARE(Doc(column)->values().columns, 1u);
+    QCOMPARE(Doc(column)->values().rows, 100u);
+    AnswerTable(fixture);
+    CSDataView* scalar = OpenTable(fixture, m_planes, "/scalar");
+    QVERIFY(scalar && scalar != column);
+    QCOMPARE(Doc(scalar)->values().cellCount(), 1u);
+    QCOMPARE(CellFormatter(Doc(scalar)->values(), Doc(scalar)->numberFormat()).text(0, 0), std::string("      42"));
+    QCOMPARE(fixture.questions().dialogsShown, (QStringList{"142", "142"}));  // no plane to choose
+}
+
+void TableTest::refusalsLeaveNoWindow_data() {
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<bool>("asksRegion");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("six dimensions") << "/six" << false << "次元数は５次元までです";
+    QTest::newRow("compound") << "/compound" << false << "イメージデータとして対応していない型です[符号付き１バイト整数]";
+    QTest::newRow("missing dataset") << "/missing" << false << "HDFファイルオープンエラー";
+    QTest::newRow("region beyond the plane") << "/matrix" << true << "HDFファイルオープンエラー";
+}
+
+void TableTest::refusalsLeaveNoWindow() {
+    QFETCH(QString, object);
+    QFETCH(bool, asksRegion);
+    QFETCH(QString, message);
+    AppFixture fixture;
+    if (asksRegion) AnswerTable(fixture, {{1000, "4"}});
+    QVERIFY(!OpenTable(fixture, m_planes, object.toStdString()));
+    QVERIFY(fixture.frame().childFrames().empty());
+    QCOMPARE(fixture.questions().messages, QStringList{message});
+    QVERIFY(fixture.questions().unexpected.isEmpty());
+}
+
+void TableTest::cancelLeavesNoWindowAndNoMessage() {
+    AppFixture fixture;
+    fixture.questions().answerDialog("141", [](QDialog&) { return int(QDialog::Rejected); });
+    QVERIFY(!OpenTable(fixture, m_planes, "/cube"));
+    AnswerPlane(fixture, 0, "0");
+    fixture.questions().answerDialog("142", [](QDialog&) { return int(QDialog::Rejected); });
+    QVERIFY(!OpenTable(fixture, m_planes, "/cube"));
+    QVERIFY(fixture.frame().childFrames().empty());
+    QVERIFY(fixture.questions().messages.isEmpty());
+    QVERIFY(fixture.questions().unexpected.isEmpty());
+}
+
+void TableTest::saveFailureIsReported() {
+    AppFixture fixture;
+    AnswerTable(fixture);
+    QVERIFY(OpenTable(fixture, m_table, "/u8"));
+    fixture.questions().answerSave(QString::fromStdString(m_dir.file("no/such/dir/t.csv")));
+    QVERIFY(fixture.run(cmd::kFileSaveAs));
+    QCOMPARE(fixture.questions().messages.size(), 1);
+    QVERIFY(fixture.questions().messages.front().contains("t.csv"));
+}
+
+void TableTest::gridHeadersAndCellsAreDrawn() {
+    AppFixture fixture;
+    AnswerPlane(fixture, 2, "1");
+    AnswerTable(fixture, {{1000, "1"}, {1002, "2"}, {1004, "4"}});
+    CSDataView* view = OpenTable(fixture, m_table, "/cube");
+    QVERIFY(view);
+    view->frame()->resize(900, 400);
+    AppFixture::settle();
+    QImage image = view->viewport()->grab().toImage();
+    const int x = view->headerWidth(), h = view->cellHeight();
+    QCOMPARE(image.pixelColor(x, h * 2 + h / 2), QColor(50, 50, 50));  // header column line
+    QCOMPARE(image.pixelColor(x + view->cellWidth() * 3 + 1, h + h / 2).rgb(), QColor(Qt::white).rgb());
+    bool blue = false, black = false;
+    for (int px = x; px < x + view->cellWidth(); ++px)
+        for (int py = 0; py < h; ++py) blue = blue || image.pixelColor(px, py).blue() > 150 && image.pixelColor(px, py).red() < 100;
+    for (int px = x; px < x + view->cellWidth(); ++px)
+        for (int py = h; py < 2 * h; ++py) black = black || image.pixelColor(px, py).lightness() < 60;
+    QVERIFY(blue);   // column header 0001
+    QVERIFY(black);  // the first cell
+}
+
+void TableTest::scrollLimits() {
+    AppFixture fixture;
+    AnswerTable(fixture);
+    CSDataView* view = OpenTable(fixture, m_table, "/u8");
+    QVERIFY(view);
+    view->frame()->resize(300, 200);
+    AppFixture::settle();
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 2);
+    QCOMPARE(view->verticalScrollBar()->maximum(), 1);
+    view->scrollColumns(ScrollAction::PageForward);
+    QCOMPARE(view->firstColumn(), 2u);  // one data column left in view
+    view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(view->firstColumn(), 2u);
+    QCOMPARE(view->horizontalScrollBar()->value(), 2);
+    view->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(view->firstColumn(), 1u);
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(view->firstRow(), 1u);
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(view->firstRow(), 0u);
+}
+
+void TableTest::wheelScrollsRowsOrColumns() {
+    AppFixture fixture;
+    AnswerTable(fixture);
+    CSDataView* view = OpenTable(fixture, m_planes, "/column");
+    QVERIFY(view);
+    auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    wheel(-120, Qt::NoModifier);  // towards the user: later rows
+    wheel(-120, Qt::NoModifier);
+    QCOMPARE(view->firstRow(), 2u);
+    QCOMPARE(view->verticalScrollBar()->value(), 2);
+    wheel(120, Qt::NoModifier);
+    QCOMPARE(view->firstRow(), 1u);
+    wheel(120, Qt::ShiftModifier);  // one column only: stays at 0
+    QCOMPARE(view->firstColumn(), 0u);
+    for (int i = 0; i < 4; ++i) wheel(30, Qt::NoModifier);  // a fine wheel: one row per notch
+    QCOMPARE(view->firstRow(), 0u);
+    wheel(120, Qt::NoModifier);
+    QCOMPARE(view->firstRow(), 0u);
+}
+
+// With KOVIS_SCREENSHOT_DIR set (run under xvfb-run for real fonts), saves the main window with
+// a plane of a 3-D dataset as table.png there.
+void TableTest::screenshot() {
+    const QString dir = qEnvironmentVariable("KOVIS_SCREENSHOT_DIR");
+    if (dir.isEmpty()) QSKIP("KOVIS_SCREENSHOT_DIR not set");
+    const std::string file = m_dir.file("radiance.h5");
+    {
+        std::vector<float> values;
+        for (int band = 0; band < 3; ++band)
+            for (int line = 0; line < 200; ++line)
+                for (int pixel = 0; pixel < 300; ++pixel)
+                    values.push_back(static_cast<float>(80.0 + 40.0 * std::sin(line / 9.0) * std::cos(pixel / 13.0) +
+                                                        band * 12.5 + pixel * 0.031));
+        hdf::H5Writer writer(file);
+        writer.dataset("/Data/Radiance", H5T_IEEE_F32LE, {3, 200, 300}, values);
+    }
+    AppFixture fixture;
+    AnswerPlane(fixture, 2, "1");
+    AnswerTable(fixture, {{1000, "100"}, {1001, "20"}, {1004, "200"}, {1005, "180"}, {1002, "2"}});
+    CSDataView* view = OpenTable(fixture, file, "/Data/Radiance");
+    QVERIFY(view);
+    fixture.frame().resize(1000, 620);
+    view->frame()->setGeometry(8, 8, 960, 500);
+    AppFixture::settle();
+    QTest::qWait(200);
+    QVERIFY(fixture.frame().grab().save(dir + "/table.png"));
+}
+
+QTEST_MAIN(TableTest)
+#include "tst_table.moc"
