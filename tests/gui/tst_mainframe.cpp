@@ -301,7 +301,7 @@ void MainFrameTest::contextMenuElsewhereIsAllDisabled() {
 
 void MainFrameTest::keyboardContextMenuShowsNothing() {
     AppFixture fixture;
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(-1, -1));
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
     QCoreApplication::sendEvent(&fixture.frame(), &event);
     QVERIFY(!fixture.frame().contextMenu());
 }

@@ -2,7 +2,8 @@
 
 #include <QApplication>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "framework/CommandIds.h"
 #include "framework/MainFrame.h"
@@ -12,7 +13,10 @@
 namespace kovis::testing {
 
 AppFixture::AppFixture() {
-    QStandardPaths::setTestModeEnabled(true);
+    // Settings of this test process only (test binaries may run in parallel), never the user's.
+    static QTemporaryDir configHome;
+    static const bool configured = qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+    Q_UNUSED(configured);
     QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("KOVIS HDF Viewer")).clear();
     m_app = std::make_unique<gui::CPlivexApp>();
     m_app->InitInstance();
