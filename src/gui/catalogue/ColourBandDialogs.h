@@ -24,7 +24,9 @@ struct ColourBandDialogs {
     std::function<std::optional<ColourBandChoice>(QWidget* owner)> chooseFromBandList;
 };
 
-// The dialogs in use: registered at start-up (src/gui/shell/DocumentTypes.cpp); tests replace them.
+// The dialogs in use. Until dialogs 137 and 148 are built both are empty and the colour command
+// is disabled; the code that builds them assigns these members at start-up (next to the document
+// types in src/gui/shell/DocumentTypes.cpp). Tests assign scripted ones.
 ColourBandDialogs& ColourDialogs();
 
 }  // namespace kovis::gui
