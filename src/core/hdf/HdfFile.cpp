@@ -80,9 +80,14 @@ Handle SelectHyperslab(hid_t dataset, const Hyperslab& slab, int rank) {
     return space;
 }
 
-Handle MemorySpace(std::uint64_t count) {
-    hsize_t dims[1] = {static_cast<hsize_t>(count)};
-    return Handle(Check(H5Screate_simple(1, dims, nullptr), "cannot create the memory space"), H5Sclose);
+// The memory side of a read: the slab's own shape (so HDF5 maps each chunk straight onto the
+// buffer instead of element by element), or one run of `count` elements for a scalar.
+Handle MemorySpace(const Hyperslab& slab, int rank, std::uint64_t count) {
+    std::vector<hsize_t> dims(slab.count.begin(), slab.count.end());
+    if (rank == 0 || dims.empty()) dims.assign(1, static_cast<hsize_t>(count));
+    return Handle(Check(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr),
+                        "cannot create the memory space"),
+                  H5Sclose);
 }
 
 }  // namespace
@@ -184,7 +189,7 @@ void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, 
     if (count > bufferBytes / elementBytes) throw HdfError("the read buffer is too small", {});
     if (count == 0) return;
     Handle fileSpace = SelectHyperslab(dataset.get(), slab, rank);
-    Handle memorySpace = MemorySpace(count);
+    Handle memorySpace = MemorySpace(slab, rank, count);
     CheckStatus(H5Dread(dataset.get(), memType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, buffer),
                 "cannot read the dataset");
 }
@@ -199,7 +204,7 @@ std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, co
     std::vector<std::string> texts;
     if (count == 0) return texts;
     Handle fileSpace = SelectHyperslab(dataset.get(), slab, rank);
-    Handle memorySpace = MemorySpace(count);
+    Handle memorySpace = MemorySpace(slab, rank, count);
     Handle memType(Check(H5Tcopy(fileType.get()), "cannot copy the datatype"), H5Tclose);
     texts.reserve(static_cast<std::size_t>(count));
     if (H5Tis_variable_str(fileType.get()) > 0) {
