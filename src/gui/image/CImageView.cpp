@@ -14,6 +14,7 @@
 #include "framework/MessageBox.h"
 #include "framework/ModalQuestions.h"
 #include "image/CFColorDoc.h"
+#include "processing/ProcessingCommands.h"
 
 namespace kovis::gui {
 namespace {
@@ -31,6 +32,10 @@ CImageView::CImageView() : View(this) {
     commands().on(cmd::kZoomDown, [this] { ZoomDown(); });
     commands().on(cmd::kEditUndo, [this] { Undo(); }, [this] { return !m_undoImage.empty(); });
     commands().on(cmd::kSaveBmp, [this] { SaveBitmap(); });
+    commands().on(cmd::kStretch, [this] { RunStretchCommand(*this); });
+    commands().on(cmd::kFiltering, [this] { RunFilteringCommand(*this); });
+    commands().on(cmd::kMedian, [this] { RunMedianCommand(*this); });
+    commands().on(cmd::kBandRatio, [this] { RunBandRatioCommand(*this); });
 }
 
 CFColorDoc* CImageView::GetDocument() const { return qobject_cast<CFColorDoc*>(document()); }
@@ -46,10 +51,11 @@ void CImageView::onInitialUpdate() {
     m_filter = FilterSettings();
 }
 
-void CImageView::SaveUndo() {
-    m_undoImage.CopyFrom(m_image);
-    m_stretch.SaveUndo();
+bool CImageView::SaveUndo() {
+    const bool copied = m_undoImage.CopyFrom(m_image);
+    if (copied) m_stretch.SaveUndo();
     RefreshCommands();
+    return copied;
 }
 
 IntPoint CImageView::scrollPosition() const { return {horizontalScrollBar()->value(), verticalScrollBar()->value()}; }

@@ -25,8 +25,8 @@ public:
     CFColorDoc* GetDocument() const;
 
     // Before a processing command changes the picture: the picture and the stretch ranges as
-    // they are become what Undo gives back.
-    void SaveUndo();
+    // they are become what Undo gives back. False when the copy cannot be allocated.
+    bool SaveUndo();
 
     // The current scroll position and the zoom, in device pixels.
     IntPoint scrollPosition() const;
@@ -34,7 +34,8 @@ public:
     // The scroll range of the picture at the current zoom.
     IntPoint scrollRange() const { return m_range; }
 
-    // Commands, also reachable through the command chain (32782, 32783, 57643, 32795).
+    // Commands, also reachable through the command chain (32782, 32783, 57643, 32795); the
+    // processing commands 32791, 32792, 32801 and 32793 are in processing/ProcessingCommands.h.
     void ZoomUp();
     void ZoomDown();
     void Undo();

@@ -1,0 +1,80 @@
+#include "processing/ProcessingCommands.h"
+
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <utility>
+
+#include "framework/MessageBox.h"
+#include "framework/ModalQuestions.h"
+#include "image/CImageView.h"
+#include "image/WaitCursor.h"
+#include "processing/BandRatio.h"
+#include "processing/CFilterDlg.h"
+#include "processing/CRatioDlg.h"
+#include "processing/CStretchDlg.h"
+#include "processing/Convolution.h"
+#include "processing/MedianFilter.h"
+#include "processing/StretchTables.h"
+#include "shell/CPlivexApp.h"
+
+namespace kovis::gui {
+namespace {
+
+constexpr int kTooLargeMessage = 60449;  // "イメージのサイズが大きすぎます"
+
+using Operation = std::function<void(ConstPixelPlane undo, PixelPlane display)>;
+
+// Snapshot, operation, repaint. Memory running out for the snapshot or inside the operation is
+// reported, and the picture is left as it was before the command.
+bool ProcessPicture(CImageView& view, const Operation& operation) {
+    WaitCursor wait;
+    if (!view.SaveUndo()) {
+        ShowMessage(kTooLargeMessage);
+        return false;
+    }
+    try {
+        operation(std::as_const(view.m_undoImage).plane(), view.m_image.plane());
+    } catch (const std::exception&) {
+        std::memcpy(view.m_image.bits(), std::as_const(view.m_undoImage).bits(), view.m_image.imageSize());
+        view.viewport()->update();
+        ShowMessage(kTooLargeMessage);
+        return false;
+    }
+    view.viewport()->update();
+    return true;
+}
+
+}  // namespace
+
+void RunStretchCommand(CImageView& view) {
+    CStretchDlg dialog(std::as_const(view.m_image).plane(), view.m_stretch.current, &view);
+    if (Questions().exec(dialog) != QDialog::Accepted) return;
+    const StretchLut lut = dialog.lut();
+    const bool done = ProcessPicture(view, [&](ConstPixelPlane undo, PixelPlane display) { ApplyLut(undo, display, lut); });
+    // The picture as displayed now carries the stretch: its ranges are the identity, and Undo
+    // brings back the ranges the stretch was made with.
+    if (done) view.m_stretch.AfterStretch(dialog.ranges());
+}
+
+void RunFilteringCommand(CImageView& view) {
+    CFilterDlg dialog(view.m_filter, &PlivexApp().m_strFilterListPath, &view);
+    if (Questions().exec(dialog) != QDialog::Accepted) return;
+    const FilterSettings settings = dialog.settings();
+    view.m_filter = settings;
+    ProcessPicture(view, [&](ConstPixelPlane undo, PixelPlane display) { Convolve(undo, display, settings); });
+}
+
+void RunMedianCommand(CImageView& view) {
+    ProcessPicture(view, [](ConstPixelPlane undo, PixelPlane display) { MedianFilter(undo, display); });
+}
+
+// A formula defined at no sample leaves the picture as it was.
+void RunBandRatioCommand(CImageView& view) {
+    CRatioDlg dialog(&view);
+    if (Questions().exec(dialog) != QDialog::Accepted) return;
+    const RatioSettings settings = dialog.settings();
+    ProcessPicture(view, [&](ConstPixelPlane undo, PixelPlane display) { ComputeBandRatio(undo, display, settings); });
+}
+
+}  // namespace kovis::gui
