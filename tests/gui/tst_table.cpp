@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -20,6 +21,7 @@
 #include "support/AppFixture.h"
 #include "table/CSDataDoc.h"
 #include "table/CSDataView.h"
+#include "table/TableCsv.h"
 
 using namespace kovis;
 using namespace kovis::gui;
@@ -74,6 +76,7 @@ class TableTest : public QObject {
 private slots:
     void initTestCase();
     void planeRegionCaptionAndSave();
+    void tableCommandOfTheTree();
     void oneColumnAndOneValue();
     void refusalsLeaveNoWindow_data();
     void refusalsLeaveNoWindow();
@@ -128,6 +131,24 @@ void TableTest::planeRegionCaptionAndSave() {
     QCOMPARE(fixture.questions().saveRequests.size(), 1u);
     QVERIFY(QFile::exists(csv));
     QVERIFY(fixture.questions().unexpected.isEmpty());
+}
+
+void TableTest::tableCommandOfTheTree() {
+    AppFixture fixture;
+    QVERIFY(fixture.openFile(QString::fromStdString(m_table)));
+    auto* tree = dynamic_cast<QTreeWidget*>(fixture.frame().activeView()->widget());
+    QVERIFY(tree);
+    QList<QTreeWidgetItem*> items = tree->findItems("u16", Qt::MatchStartsWith | Qt::MatchRecursive);
+    QVERIFY(!items.isEmpty());
+    tree->setCurrentItem(items.front());
+    AnswerTable(fixture, {{1029, "6"}});
+    QVERIFY(fixture.run(cmd::kTable));  // "表作成"
+    AppFixture::settle();
+    auto* view = dynamic_cast<CSDataView*>(fixture.frame().activeView());
+    QVERIFY(view);
+    QCOMPARE(view->frame()->windowTitle(), "SDATA List: /u16(" + QString::fromStdString(m_table) + ")");
+    QCOMPARE(QString::fromStdString(TableCsvBytes(Doc(view)->values(), Doc(view)->numberFormat())),
+             QString("     0,     1,   255\n   256, 40000, 65535\n"));
 }
 
 void TableTest::oneColumnAndOneValue() {
