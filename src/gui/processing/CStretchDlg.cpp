@@ -206,7 +206,7 @@ void CStretchDlg::onChannel(int channel) {
     update();
 }
 
-void CStretchDlg::onEditLeft(QLineEdit*) {
+void CStretchDlg::onEditLeft() {
     if (readValues()) repaintMarkers();
 }
 
@@ -216,7 +216,7 @@ bool CStretchDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !m_reading) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool elsewhere = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        if (!elsewhere && QApplication::focusWidget() != m_cancel) onEditLeft(qobject_cast<QLineEdit*>(watched));
+        if (!elsewhere && QApplication::focusWidget() != m_cancel) onEditLeft();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -59,7 +59,7 @@ private:
     void onAuto();
     void onExcept0();
     void onChannel(int channel);
-    void onEditLeft(QLineEdit* edit);
+    void onEditLeft();
     void takeMouseValue(int x);
 
     ConstPixelPlane m_picture;
