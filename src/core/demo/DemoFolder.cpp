@@ -69,6 +69,29 @@ constexpr const char* kDemoFilterList =
     "Emboss,1,128,9,-2,-1,0,-1,1,1,0,1,2\n"
     "Gaussian 5x5,256,0,25,1,4,6,4,1,4,16,24,16,4,6,24,36,24,6,4,16,24,16,4,1,4,6,4,1\n";
 
+// Band-set definitions of the sample granule for the colour command: one per processing level.
+// Every entry of a group is offered for each of blue, green and red.
+struct DemoDefinition {
+    const char* name;
+    const char* text;
+};
+constexpr DemoDefinition kDemoDefinitions[] = {
+    {"L1B_radiance.def",
+     "*Radiance bands\n"
+     "/Data/Radiance[0,*,*]\n"
+     "/Data/Radiance[1,*,*]\n"
+     "/Data/Radiance[2,*,*]\n"
+     "*Radiance and quality\n"
+     "/Data/Radiance[0,*,*]\n"
+     "/Data/Radiance[2,*,*]\n"
+     "/Data/Quality\n"},
+    {"L1A_counts.def",
+     "*Count bands\n"
+     "/Data/Counts[0,*,*]\n"
+     "/Data/Counts[1,*,*]\n"
+     "/Data/Counts[2,*,*]\n"},
+};
+
 }  // namespace
 
 std::vector<std::string> WriteDemoFolder(const std::string& directory) {
@@ -80,6 +103,11 @@ std::vector<std::string> WriteDemoFolder(const std::string& directory) {
     std::string filters = (std::filesystem::path(directory) / "filter.dat").string();
     if (!WriteFileAtomically(filters, kDemoFilterList)) throw std::runtime_error("cannot write " + filters);
     written.push_back(filters);
+    for (const DemoDefinition& definition : kDemoDefinitions) {
+        std::string path = (std::filesystem::path(directory) / definition.name).string();
+        if (!WriteFileAtomically(path, definition.text)) throw std::runtime_error("cannot write " + path);
+        written.push_back(path);
+    }
     return written;
 }
 

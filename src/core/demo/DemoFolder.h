@@ -4,7 +4,8 @@
 
 namespace kovis {
 
-// Writes the demo folder: sample HDF5 granules with synthetic scenes. Returns the files written.
+// Writes the demo folder: a sample HDF5 granule with synthetic scenes, a filter list and band-set
+// definition files naming the granule's bands. Returns the files written, the granule first.
 // Throws std::runtime_error when a file cannot be written.
 std::vector<std::string> WriteDemoFolder(const std::string& directory);
 
