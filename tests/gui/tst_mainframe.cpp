@@ -169,7 +169,7 @@ void MainFrameTest::enabledCommandsPerActiveWindow() {
         return all;
     };
     OpenSampleTree(fixture);
-    QCOMPARE(EnabledOf(EnabledStates(fixture.frame())), expect({kTable, kImage, kImagerProduct, kWindowNew}));
+    QCOMPARE(EnabledOf(EnabledStates(fixture.frame())), expect({kTable, kImage, kColour, kImagerProduct, kWindowNew}));
 
     OpenNewType(fixture, 5);  // list window
     QCOMPARE(EnabledOf(EnabledStates(fixture.frame())), expect({kSaveFile, kWindowNew}));
@@ -206,10 +206,9 @@ void MainFrameTest::textWindowEnablesEditingByState() {
 void MainFrameTest::colourCommandNeedsItsDialog() {
     AppFixture fixture;
     OpenSampleTree(fixture);
-    QVERIFY(!EnabledStates(fixture.frame())[cmd::kColour]);
-    ColourDialogs().chooseFromDefinitionFiles = [] { return std::optional<ColourBandChoice>(); };
-    QVERIFY(EnabledStates(fixture.frame())[cmd::kColour]);
+    QVERIFY(EnabledStates(fixture.frame())[cmd::kColour]);  // the real dialogs, assigned at start-up
     ColourDialogs() = {};
+    QVERIFY(!EnabledStates(fixture.frame())[cmd::kColour]);
 }
 
 void MainFrameTest::toolbarButtonsInOrder() {
@@ -273,7 +272,7 @@ void MainFrameTest::contextMenuInTreeOffersTreeCommands() {
     QList<bool> enabled;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) enabled << a->isEnabled();
-    QCOMPARE(enabled, (QList<bool>{true, true, false, true}));
+    QCOMPARE(enabled, (QList<bool>{true, true, true, true}));
     // The right click left the current item where it was.
     QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
     menu->close();

@@ -45,6 +45,7 @@ CPlivexApp::~CPlivexApp() {
 bool CPlivexApp::InitInstance() {
     QCoreApplication::setOrganizationName(kSettingsOrganisation);
     for (DocTemplate* docTemplate : CreateDocumentTypes()) addTemplate(docTemplate);
+    InstallColourDialogs();
     m_mainFrame = std::make_unique<CMainFrame>();
     registerCommands();
     m_mainFrame->setRecentFiles(recentFiles());

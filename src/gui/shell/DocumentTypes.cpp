@@ -4,7 +4,10 @@
 // nothing. To add a type, include its headers and fill in its factories.
 #include "shell/DocumentTypes.h"
 
+#include "bands/CDisplayBandDefDlg.h"
+#include "bands/CDisplayBandDlg.h"
 #include "catalogue/CFileViewView.h"
+#include "catalogue/ColourBandDialogs.h"
 #include "catalogue/CMetaDataDoc.h"
 #include "catalogue/CTLView.h"
 #include "catalogue/CVDataDoc.h"
@@ -39,6 +42,11 @@ std::vector<DocTemplate*> CreateDocumentTypes() {
         new DocTemplate(7, QStringLiteral("CVGroupListDoc"), cmd::kFileOpen, MakeDocument<CVGroupListDoc>(),
                         MakeView<CVGroupView>()),
     };
+}
+
+void InstallColourDialogs() {
+    ColourDialogs().chooseFromDefinitionFiles = ChooseFromDefinitionFiles;
+    ColourDialogs().chooseFromBandList = ChooseFromBandList;
 }
 
 }  // namespace kovis::gui

@@ -1,0 +1,80 @@
+#include "bands/CDisplayBandDlg.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "bands/BandList.h"
+#include "bands/BandListItems.h"
+#include "dataset/RegionDialog.h"
+#include "framework/ModalQuestions.h"
+
+namespace kovis::gui {
+namespace {
+
+constexpr int kBlueList = 1011, kGreenList = 1012, kRedList = 1013;
+constexpr int kNoBand = -1;
+
+}  // namespace
+
+CDisplayBandDlg::CDisplayBandDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("148"));
+    setWindowTitle(QStringLiteral("表示バンド選択"));
+    auto* layout = new QHBoxLayout(this);
+    auto* box = new QGroupBox(QStringLiteral("バンド選択"), this);
+    auto* grid = new QGridLayout(box);
+    const char* const labels[3] = {"B", "G", "R"};
+    const int ids[3] = {kBlueList, kGreenList, kRedList};
+    for (int i = 0; i < 3; ++i) {
+        auto* list = new BandList(box);
+        NameControl(list, ids[i]);
+        list->Fill(1, kAllBandClasses);
+        list->SelectBand(kNoBand);
+        grid->addWidget(new QLabel(QString::fromLatin1(labels[i]), box), i, 0);
+        grid->addWidget(list, i, 1);
+        m_lists[static_cast<std::size_t>(i)] = list;
+    }
+    grid->setColumnStretch(1, 1);
+    layout->addWidget(box, 1);
+
+    auto* buttons = new QVBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    NameControl(ok, 1);
+    NameControl(cancel, 2);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CDisplayBandDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CDisplayBandDlg::reject);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+}
+
+BandList* CDisplayBandDlg::list(int controlId) const {
+    return controlId >= kBlueList && controlId <= kRedList ? m_lists[static_cast<std::size_t>(controlId - kBlueList)]
+                                                           : nullptr;
+}
+
+void CDisplayBandDlg::accept() {
+    ColourBandChoice choice;
+    const int order[3] = {kRedList, kGreenList, kBlueList};
+    for (std::size_t i = 0; i < 3; ++i) {
+        BandList* band = list(order[i]);
+        choice.texts[i] = band->currentText().toStdString();
+        choice.numbers[i] = band->GetSelectedItemData();
+    }
+    m_choice = choice;
+    QDialog::accept();
+}
+
+std::optional<ColourBandChoice> ChooseFromBandList(QWidget* owner) {
+    CDisplayBandDlg dialog(owner);
+    if (Questions().exec(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.choice();
+}
+
+}  // namespace kovis::gui

@@ -1,0 +1,291 @@
+// The colour command's band dialogs: 137 (band-set definition files) and 148 (the band list of a
+// file in the viewer's own format), on their own and from the file tree to the composite window.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QtTest>
+#include <filesystem>
+#include <fstream>
+
+#include "bands/BandList.h"
+#include "bands/CDisplayBandDefDlg.h"
+#include "bands/CDisplayBandDlg.h"
+#include "catalogue/CVGroupListDoc.h"
+#include "catalogue/ColourBandDialogs.h"
+#include "demo/DemoFolder.h"
+#include "framework/CommandIds.h"
+#include "framework/MainFrame.h"
+#include "hdf/H5Writer.h"
+#include "image/CFColorDoc.h"
+#include "shell/CPlivexApp.h"
+#include "strings/StringTable.h"
+#include "support/AppFixture.h"
+
+using namespace kovis;
+using namespace kovis::gui;
+using kovis::testing::AppFixture;
+
+namespace {
+
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+QStringList ComboTexts(const QComboBox* combo) {
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+    return texts;
+}
+
+QStringList ListTexts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+}
+
+QComboBox* Combo(QDialog& dialog, const char* id) { return dialog.findChild<QComboBox*>(id); }
+
+// A definition directory: a.def with two groups, b.def with a Shift-JIS group name, c.def empty.
+std::string WriteDefinitions(const fixtures::TempDir& dir) {
+    const std::string folder = dir.file("defs");
+    std::filesystem::create_directory(folder);
+    WriteBytes(folder + "/c.def", "");
+    WriteBytes(folder + "/a.def", "*Visible\n/Data/B01\n/Data/B02\n*Thermal\n/Data/B05[0,*,*]");
+    WriteBytes(folder + "/b.def", "*\x89\xc2\x8e\x8b\r\n/Data/B03\r\n");
+    WriteBytes(folder + "/notes.txt", "*x\n");
+    return folder;
+}
+
+// A file of the viewer's own format with bands 1 (byte), 2 (unsigned 16-bit) and 7 (real).
+void WriteOwnFormatFile(const std::string& path) {
+    hdf::H5Writer w(path);
+    w.group("/Bands");
+    w.dataset("/Bands/b001:Red", H5T_STD_U8LE, {4, 5}, std::vector<std::uint8_t>(20, 10));
+    w.dataset("/Bands/b002:Green", H5T_STD_U16LE, {4, 5}, std::vector<std::uint16_t>(20, 300));
+    w.dataset("/Bands/b007:Ratio", H5T_IEEE_F32LE, {4, 5}, std::vector<float>(20, 0.5f));
+    w.dataset("/Bands/b009:Signed", H5T_STD_I16LE, {4, 5}, std::vector<std::int16_t>(20, 1));
+}
+
+}  // namespace
+
+class BandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void definitionDialogFields();
+    void directoryEditAndFolderChooser();
+    void unreadableDefinitionReported();
+    void bandListDialogFields();
+    void colourCommandCancelled();
+    void colourCommandThroughDefinitionDialog();
+    void colourCommandThroughBandListDialog();
+};
+
+void BandsTest::definitionDialogFields() {
+    AppFixture fixture;
+    const std::string folder = WriteDefinitions(fixture.dir());
+    CDisplayBandDefDlg dialog(QString::fromStdString(folder));
+    QCOMPARE(dialog.windowTitle(), QString("表示バンド選択"));
+    QCOMPARE(dialog.findChild<QLineEdit*>("1005")->text(), QString::fromStdString(folder));
+    QCOMPARE(ComboTexts(Combo(dialog, "1014")), (QStringList{"a.def", "b.def", "c.def"}));
+    QCOMPARE(Combo(dialog, "1014")->currentIndex(), 0);
+    auto* groups = dialog.findChild<QListWidget*>("1010");
+    QCOMPARE(ListTexts(groups), (QStringList{"Visible", "Thermal"}));
+    QCOMPARE(groups->currentRow(), 0);
+    for (const char* id : {"1011", "1012", "1013"}) {
+        QCOMPARE(ComboTexts(Combo(dialog, id)), (QStringList{"/Data/B01", "/Data/B02"}));
+        QCOMPARE(Combo(dialog, id)->currentIndex(), 0);
+    }
+    groups->setCurrentRow(1);
+    QCOMPARE(ComboTexts(Combo(dialog, "1012")), QStringList{"/Data/B05[0,*,*]"});  // last line kept whole
+
+    Combo(dialog, "1014")->setCurrentIndex(1);
+    QCOMPARE(ListTexts(groups), QStringList{"可視"});
+    QCOMPARE(ComboTexts(Combo(dialog, "1011")), QStringList{"/Data/B03"});
+    Combo(dialog, "1014")->setCurrentIndex(2);  // no groups: everything empty
+    QCOMPARE(groups->count(), 0);
+    QCOMPARE(Combo(dialog, "1013")->count(), 0);
+
+    Combo(dialog, "1014")->setCurrentIndex(0);
+    Combo(dialog, "1011")->setCurrentIndex(1);
+    dialog.accept();
+    QVERIFY(dialog.choice().has_value());
+    QCOMPARE(dialog.choice()->texts, (std::array<std::string, 3>{"/Data/B01", "/Data/B01", "/Data/B02"}));
+    QVERIFY(dialog.definition().groups.empty());
+    QVERIFY(fixture.questions().messages.isEmpty());
+
+    if (!qEnvironmentVariable("KOVIS_SCREENSHOT_DIR").isEmpty()) {
+        CDisplayBandDefDlg shown(QString::fromStdString(folder));
+        shown.show();
+        QVERIFY(shown.grab().save(qEnvironmentVariable("KOVIS_SCREENSHOT_DIR") + "/display_band_def_dialog.png"));
+    }
+}
+
+void BandsTest::directoryEditAndFolderChooser() {
+    AppFixture fixture;
+    const std::string folder = WriteDefinitions(fixture.dir());
+    const std::string other = fixture.dir().file("other");
+    std::filesystem::create_directory(other);
+    WriteBytes(other + "/z.def", "*Z\n/z\n");
+    CDisplayBandDefDlg dialog(QString::fromStdString(folder));
+    auto* edit = dialog.findChild<QLineEdit*>("1005");
+    auto* groups = dialog.findChild<QListWidget*>("1010");
+
+    // Typing lists the typed directory; nothing is loaded until a level is chosen.
+    edit->setText(QString::fromStdString(other));
+    QCOMPARE(dialog.directory(), QString::fromStdString(other));
+    QCOMPARE(ComboTexts(Combo(dialog, "1014")), QStringList{"z.def"});
+    QCOMPARE(Combo(dialog, "1014")->currentIndex(), -1);
+    QCOMPARE(groups->count(), 0);
+    QCOMPARE(Combo(dialog, "1011")->count(), 0);
+    edit->setText(QString::fromStdString(other + "/missing"));
+    QCOMPARE(Combo(dialog, "1014")->count(), 0);
+    dialog.accept();  // no definition files: three empty texts
+    QCOMPARE(dialog.choice()->texts, (std::array<std::string, 3>{"", "", ""}));
+
+    CDisplayBandDefDlg browsing(QString::fromStdString(folder));
+    fixture.questions().answerFolder(std::nullopt);
+    QTest::mouseClick(browsing.findChild<QPushButton*>("1016"), Qt::LeftButton);
+    QCOMPARE(browsing.directory(), QString::fromStdString(folder));
+    QCOMPARE(browsing.findChild<QListWidget*>("1010")->count(), 2);
+    fixture.questions().answerFolder(QString::fromStdString(other));
+    QTest::mouseClick(browsing.findChild<QPushButton*>("1016"), Qt::LeftButton);
+    QCOMPARE(fixture.questions().folderRequests.back().prompt, QString("フォルダを選択してください"));
+    QCOMPARE(fixture.questions().folderRequests.back().initialFolder, QString::fromStdString(folder));
+    QCOMPARE(browsing.directory(), QString::fromStdString(other));
+    QCOMPARE(browsing.findChild<QLineEdit*>("1005")->text(), QString::fromStdString(other));
+    QCOMPARE(ComboTexts(Combo(browsing, "1014")), QStringList{"z.def"});
+    QCOMPARE(browsing.findChild<QListWidget*>("1010")->count(), 0);
+    QCOMPARE(Combo(browsing, "1012")->count(), 0);
+    Combo(browsing, "1014")->setCurrentIndex(0);
+    QCOMPARE(ComboTexts(Combo(browsing, "1012")), QStringList{"/z"});
+}
+
+void BandsTest::unreadableDefinitionReported() {
+    AppFixture fixture;
+    const std::string folder = WriteDefinitions(fixture.dir());
+    CDisplayBandDefDlg dialog(QString::fromStdString(folder));
+    std::filesystem::remove(folder + "/b.def");
+    Combo(dialog, "1014")->setCurrentIndex(1);
+    QCOMPARE(fixture.questions().messages, QStringList{"定義ファイルがオープンできません"});
+    QCOMPARE(dialog.findChild<QListWidget*>("1010")->count(), 0);
+    QCOMPARE(Combo(dialog, "1011")->count(), 0);
+    Combo(dialog, "1014")->setCurrentIndex(0);  // still usable
+    QCOMPARE(dialog.findChild<QListWidget*>("1010")->count(), 2);
+}
+
+void BandsTest::bandListDialogFields() {
+    AppFixture fixture;
+    const QString path = QString::fromStdString(fixture.dir().file("own.tnx"));
+    WriteOwnFormatFile(path.toStdString());
+    auto* tree = qobject_cast<CVGroupListDoc*>(fixture.openFile(path));
+    QVERIFY(tree);
+    PlivexApp().m_pCatalogue = tree->m_catalogue;  // as the colour command hands it off
+    CDisplayBandDlg dialog;
+    QCOMPARE(dialog.objectName(), QString("148"));
+    BandList* blue = dialog.list(1011);
+    const QString byteClass = QString::fromStdString(LoadString(60229));
+    QCOMPARE(ComboTexts(blue).size(), 3);
+    QCOMPARE(blue->itemText(0), "b001: : " + byteClass + " Red");
+    QCOMPARE(blue->numbers(), (std::vector<std::uint8_t>{1, 2, 7}));
+    QCOMPARE(blue->currentIndex(), -1);
+    QCOMPARE(blue->currentText(), QString("UNKOWN BAND"));
+    QCOMPARE(blue->GetSelectedItemData(), 0);
+    const int band7 = blue->itemData(2).toInt();
+    QVERIFY(band7 > 0);
+    blue->SelectBand(7);
+    QCOMPARE(blue->GetSelectedItemData(), band7);
+    blue->setEditText("7");
+    QCOMPARE(blue->GetSelectedItemData(), band7);
+    blue->setEditText("12");
+    QCOMPARE(blue->GetSelectedItemData(), 12);
+    blue->setEditText("");
+    QCOMPARE(blue->GetSelectedItemData(), -1);
+
+    dialog.list(1013)->SelectBand(1);
+    dialog.list(1012)->SelectBand(2);
+    dialog.list(1011)->setEditText("9");
+    dialog.accept();
+    QVERIFY(dialog.choice().has_value());
+    QCOMPARE(dialog.choice()->numbers[0], dialog.list(1013)->itemData(0).toInt());
+    QCOMPARE(dialog.choice()->numbers[1], dialog.list(1012)->itemData(1).toInt());
+    QCOMPARE(dialog.choice()->numbers[2], 9);
+    QCOMPARE(QString::fromStdString(dialog.choice()->texts[0]), dialog.list(1013)->itemText(0));
+}
+
+void BandsTest::colourCommandCancelled() {
+    AppFixture fixture;
+    const std::string folder = WriteDefinitions(fixture.dir());
+    fixture.app().m_strStartDir = QString::fromStdString(folder);
+    const QString path = QString::fromStdString(fixture.dir().file("demo") + "/sample_granule.h5");
+    WriteDemoFolder(fixture.dir().file("demo"));
+    QVERIFY(fixture.openFile(path));
+    fixture.app().m_nBandNo = {7, 8, 9};
+    fixture.questions().answerDialog("137", [](QDialog&) { return int(QDialog::Rejected); });
+    QVERIFY(fixture.run(cmd::kColour));
+    AppFixture::settle();
+    QCOMPARE(fixture.questions().dialogsShown, QStringList{"137"});
+    QCOMPARE(fixture.app().m_nBandNo, (std::array<int, 3>{7, 8, 9}));
+    QCOMPARE(fixture.frame().mdiArea()->subWindowList().size(), 1);
+}
+
+void BandsTest::colourCommandThroughDefinitionDialog() {
+    AppFixture fixture;
+    const std::string demo = fixture.dir().file("demo");
+    WriteDemoFolder(demo);
+    fixture.app().m_strStartDir = QString::fromStdString(demo);
+    QVERIFY(fixture.openFile(QString::fromStdString(demo + "/sample_granule.h5")));
+    QStringList levels;
+    fixture.questions().answerDialog("137", [&](QDialog& dialog) {
+        levels = ComboTexts(Combo(dialog, "1014"));
+        Combo(dialog, "1014")->setCurrentIndex(levels.indexOf("L1B_radiance.def"));
+        Combo(dialog, "1011")->setCurrentIndex(0);
+        Combo(dialog, "1012")->setCurrentIndex(1);
+        Combo(dialog, "1013")->setCurrentIndex(2);
+        dialog.accept();
+        return int(dialog.result());
+    });
+    fixture.questions().answerDialog("140", [](QDialog& dialog) {  // the composite's region and stretch
+        dialog.accept();
+        return int(dialog.result());
+    });
+    QVERIFY(fixture.run(cmd::kColour));
+    AppFixture::settle();
+    QCOMPARE(levels, (QStringList{"L1A_counts.def", "L1B_radiance.def"}));
+    QCOMPARE(fixture.app().m_strBandPath,
+             (std::array<std::string, 3>{"/Data/Radiance[2,*,*]", "/Data/Radiance[1,*,*]", "/Data/Radiance[0,*,*]"}));
+    QCOMPARE(fixture.app().m_nBandRole[0], (std::array<int, 5>{2, -2, -1, 0, 0}));
+    QVERIFY(fixture.questions().messages.isEmpty());
+    QCOMPARE(fixture.frame().mdiArea()->subWindowList().size(), 2);
+    QVERIFY(qobject_cast<CFColorDoc*>(fixture.frame().activeDocument()));
+}
+
+void BandsTest::colourCommandThroughBandListDialog() {
+    AppFixture fixture;
+    const QString path = QString::fromStdString(fixture.dir().file("own.tnx"));
+    WriteOwnFormatFile(path.toStdString());
+    QVERIFY(fixture.openFile(path));
+    fixture.questions().answerDialog("148", [](QDialog& dialog) {
+        auto* d = static_cast<CDisplayBandDlg*>(&dialog);
+        d->list(1013)->SelectBand(1);
+        d->list(1012)->setEditText("1");
+        d->list(1011)->SelectBand(1);
+        dialog.accept();
+        return int(dialog.result());
+    });
+    fixture.questions().answerDialog("140", [](QDialog& dialog) {  // the composite's region and stretch
+        dialog.accept();
+        return int(dialog.result());
+    });
+    QVERIFY(fixture.run(cmd::kColour));
+    AppFixture::settle();
+    QCOMPARE(fixture.questions().dialogsShown, (QStringList{"148", "140"}));
+    QVERIFY(fixture.app().m_nBandNo[0] > 0);
+    const int band1 = fixture.app().m_nBandNo[0];
+    QCOMPARE(fixture.app().m_nBandNo, (std::array<int, 3>{band1, band1, band1}));
+    QVERIFY(fixture.questions().messages.isEmpty());
+    QCOMPARE(fixture.frame().mdiArea()->subWindowList().size(), 2);
+}
+
+QTEST_MAIN(BandsTest)
+#include "tst_bands.moc"
