@@ -23,8 +23,8 @@ TEST(BmpReader, TopDownRowsAndLargerHeadersAreAccepted) {
     fixtures::TempDir dir;
     // 1 x 2, top-down: the first stored row is the top line.
     std::string rows = std::string("\x01\x02\x03\x00", 4) + std::string("\x04\x05\x06\x00", 4);
-    fixtures::BmpSpec spec{1, -2, 24, 0, 124, 1};
-    fixtures::WriteFileBytes(dir.file("t.bmp"), fixtures::MakeBmpBytes(spec, rows));
+    fixtures::BmpLayout layout{1, -2, 24, 0, 124, 1};
+    fixtures::WriteFileBytes(dir.file("t.bmp"), fixtures::MakeBmpBytes(layout, rows));
     BandImage image;
     ReadBmp(dir.file("t.bmp"), image);
     ASSERT_EQ(image.height(), 2);
