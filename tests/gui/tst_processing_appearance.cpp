@@ -73,7 +73,7 @@ CImageView* OpenDemoComposite(AppFixture& fixture) {
         app.m_nBandRole[s] = {-2, -1, 0, 0, 0};
         ParseBandRoles(texts[s], app.m_nBandRole[s]);
     }
-    app.m_strFilterListPath = QString::fromStdString(demo.back());
+    app.m_strFilterListPath = QString::fromStdString(fixture.dir().file("demo/filter.dat"));
     fixture.questions().answerDialog("140", [](QDialog& dialog) {
         dialog.setResult(QDialog::Rejected);
         dialog.findChild<QPushButton*>("1")->click();
@@ -136,8 +136,8 @@ void ProcessingAppearanceTest::stretchDialogAndAStretchedPicture() {
 
 void ProcessingAppearanceTest::filterDialogs() {
     AppFixture fixture;
-    const std::vector<std::string> demo = WriteDemoFolder(fixture.dir().file("demo"));
-    QString list = QString::fromStdString(demo.back());
+    WriteDemoFolder(fixture.dir().file("demo"));
+    QString list = QString::fromStdString(fixture.dir().file("demo/filter.dat"));
     FilterSettings settings;
     settings.filterIndex = 4;  // the 5 x 5 Gaussian
     CFilterDlg dialog(settings, &list);
