@@ -82,18 +82,10 @@ CDisplayBandDefDlg::CDisplayBandDefDlg(const QString& directory, QWidget* parent
     layout->addLayout(middle, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    NameControl(ok, 1);
-    NameControl(cancel, 2);
-    ok->setDefault(true);
     buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    AddOkCancelButtons(this, buttons);
     layout->addLayout(buttons);
 
-    connect(ok, &QPushButton::clicked, this, &CDisplayBandDefDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDisplayBandDefDlg::reject);
     connect(m_browse, &QPushButton::clicked, this, &CDisplayBandDefDlg::chooseDirectory);
     connect(m_directoryEdit, &QLineEdit::textChanged, this, &CDisplayBandDefDlg::onDirectoryEdited);
     connect(m_levels, &QComboBox::currentIndexChanged, this, &CDisplayBandDefDlg::loadLevel);

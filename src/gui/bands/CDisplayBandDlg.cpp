@@ -41,15 +41,7 @@ CDisplayBandDlg::CDisplayBandDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(box, 1);
 
     auto* buttons = new QVBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    NameControl(ok, 1);
-    NameControl(cancel, 2);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CDisplayBandDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDisplayBandDlg::reject);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    AddOkCancelButtons(this, buttons);
     buttons->addStretch();
     layout->addLayout(buttons);
 }

@@ -15,6 +15,18 @@ namespace kovis::gui {
 
 void NameControl(QWidget* control, int id) { control->setObjectName(QString::number(id)); }
 
+void AddOkCancelButtons(QDialog* dialog, QBoxLayout* buttons) {
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), dialog);
+    NameControl(ok, 1);
+    NameControl(cancel, 2);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+}
+
 void RegionChoice::applyTo(PlaneSelection& plane) const {
     plane.startPixel = startPixel;
     plane.startLine = startLine;

@@ -1,6 +1,7 @@
 #pragma once
 // The region block shared by dialogs 140, 136 and 142: start, size and stride for pixels and
 // lines, the "1/" scale and the information text. Subclasses add their display options.
+#include <QBoxLayout>
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -65,5 +66,9 @@ private:
 
 // Names a control by its control number, so tests (and readers) find it.
 void NameControl(QWidget* control, int id);
+
+// Adds the dialog's "OK" (control 1, the default button) and "ｷｬﾝｾﾙ" (control 2) to `buttons`,
+// wired to accept and reject.
+void AddOkCancelButtons(QDialog* dialog, QBoxLayout* buttons);
 
 }  // namespace kovis::gui

@@ -49,15 +49,7 @@ CFilterValueDlg::CFilterValueDlg(int resource, int size, std::span<const int> ce
     layout->addLayout(left);
 
     auto* buttons = new QVBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    NameControl(ok, 1);
-    NameControl(cancel, 2);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CFilterValueDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CFilterValueDlg::reject);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    AddOkCancelButtons(this, buttons);
     buttons->addStretch();
     layout->addLayout(buttons);
     setValues(0, 1, m_coefficients);

@@ -61,15 +61,7 @@ CRatioDlg::CRatioDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(grid);
 
     auto* buttons = new QVBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    NameControl(ok, 1);
-    NameControl(cancel, 2);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CRatioDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CRatioDlg::reject);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    AddOkCancelButtons(this, buttons);
     buttons->addStretch();
     layout->addLayout(buttons);
 }
