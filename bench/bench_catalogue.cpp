@@ -8,7 +8,7 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "catalogue/ObjectCatalogue.h"
+#include "core/catalogue/ObjectCatalogue.h"
 #include "fixtures/CatalogueFiles.h"
 #include "fixtures/TempDir.h"
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "image/BandImage.h"
-#include "image/PictureRenderer.h"
+#include "core/image/BandImage.h"
+#include "core/image/PictureRenderer.h"
 
 namespace {
 

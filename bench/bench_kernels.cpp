@@ -11,11 +11,11 @@
 #include <utility>
 
 #include "BenchSupport.h"
-#include "image/BandImage.h"
-#include "processing/Convolution.h"
-#include "processing/Histogram.h"
-#include "processing/MedianFilter.h"
-#include "processing/StretchTables.h"
+#include "core/image/BandImage.h"
+#include "core/processing/Convolution.h"
+#include "core/processing/Histogram.h"
+#include "core/processing/MedianFilter.h"
+#include "core/processing/StretchTables.h"
 
 namespace {
 

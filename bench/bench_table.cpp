@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "dataset/PlaneSelection.h"
+#include "core/dataset/PlaneSelection.h"
 #include "fixtures/TempDir.h"
-#include "hdf/H5Writer.h"
-#include "table/TableCsv.h"
+#include "core/hdf/H5Writer.h"
+#include "core/table/TableCsv.h"
 
 extern char** environ;
 

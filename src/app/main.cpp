@@ -1,8 +1,8 @@
 // kovis-viewer: the desktop viewer.
 #include <QApplication>
 
-#include "hdf/HdfError.h"
-#include "shell/CPlivexApp.h"
+#include "core/hdf/HdfError.h"
+#include "gui/shell/CPlivexApp.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

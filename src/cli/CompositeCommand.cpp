@@ -3,11 +3,11 @@
 #include <ostream>
 #include <sstream>
 
-#include "Command.h"
-#include "PictureOptions.h"
-#include "RegionOptions.h"
-#include "image/CompositeReading.h"
-#include "strings/StringTable.h"
+#include "cli/Command.h"
+#include "cli/PictureOptions.h"
+#include "cli/RegionOptions.h"
+#include "core/image/CompositeReading.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {

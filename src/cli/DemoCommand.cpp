@@ -2,8 +2,8 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "Command.h"
-#include "demo/DemoFolder.h"
+#include "cli/Command.h"
+#include "core/demo/DemoFolder.h"
 
 namespace kovis::cli {
 namespace {

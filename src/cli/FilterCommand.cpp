@@ -2,11 +2,11 @@
 // filter list file or a kernel typed as in the value dialogs.
 #include <ostream>
 
-#include "Command.h"
-#include "ProcessingCommand.h"
-#include "processing/Convolution.h"
-#include "processing/FilterList.h"
-#include "strings/StringTable.h"
+#include "cli/Command.h"
+#include "cli/ProcessingCommand.h"
+#include "core/processing/Convolution.h"
+#include "core/processing/FilterList.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {

@@ -2,11 +2,11 @@
 #include <new>
 #include <ostream>
 
-#include "Command.h"
-#include "PictureOptions.h"
-#include "RegionOptions.h"
-#include "image/ImageReading.h"
-#include "strings/StringTable.h"
+#include "cli/Command.h"
+#include "cli/PictureOptions.h"
+#include "cli/RegionOptions.h"
+#include "core/image/ImageReading.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {

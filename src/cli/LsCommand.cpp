@@ -1,9 +1,9 @@
 // kovis ls FILE: the catalogue, one record per line, depth first.
 #include <ostream>
 
-#include "Command.h"
-#include "catalogue/ObjectCatalogue.h"
-#include "strings/StringTable.h"
+#include "cli/Command.h"
+#include "core/catalogue/ObjectCatalogue.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {

@@ -1,7 +1,7 @@
 // kovis median IN.bmp OUT.bmp: the median command on a 24-bit BMP.
-#include "Command.h"
-#include "ProcessingCommand.h"
-#include "processing/MedianFilter.h"
+#include "cli/Command.h"
+#include "cli/ProcessingCommand.h"
+#include "core/processing/MedianFilter.h"
 
 namespace kovis::cli {
 namespace {

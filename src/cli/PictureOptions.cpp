@@ -1,8 +1,8 @@
-#include "PictureOptions.h"
+#include "cli/PictureOptions.h"
 
 #include <ostream>
 
-#include "strings/StringTable.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 

@@ -1,12 +1,12 @@
-#include "ProcessingCommand.h"
+#include "cli/ProcessingCommand.h"
 
 #include <algorithm>
 #include <charconv>
 #include <exception>
 #include <ostream>
 
-#include "image/BmpReader.h"
-#include "strings/StringTable.h"
+#include "core/image/BmpReader.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Command.h"
-#include "image/BandImage.h"
+#include "cli/Command.h"
+#include "core/image/BandImage.h"
 
 namespace kovis::cli {
 

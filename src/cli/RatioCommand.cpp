@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "Command.h"
-#include "ProcessingCommand.h"
-#include "processing/BandRatio.h"
+#include "cli/Command.h"
+#include "cli/ProcessingCommand.h"
+#include "core/processing/BandRatio.h"
 
 namespace kovis::cli {
 namespace {

@@ -1,11 +1,11 @@
-#include "RegionOptions.h"
+#include "cli/RegionOptions.h"
 
 #include <array>
 #include <tuple>
 
-#include "dataset/DimensionChoice.h"
-#include "dataset/NumberField.h"
-#include "strings/StringTable.h"
+#include "core/dataset/DimensionChoice.h"
+#include "core/dataset/NumberField.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dataset/PlaneSelection.h"
+#include "core/dataset/PlaneSelection.h"
 
 namespace kovis::cli {
 

@@ -1,10 +1,10 @@
 // kovis stretch IN.bmp OUT.bmp: the Stretch dialog's OK, AUTO or Equalize on a 24-bit BMP.
 #include <ostream>
 
-#include "Command.h"
-#include "ProcessingCommand.h"
-#include "processing/StretchTables.h"
-#include "strings/StringTable.h"
+#include "cli/Command.h"
+#include "cli/ProcessingCommand.h"
+#include "core/processing/StretchTables.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {

@@ -2,12 +2,12 @@
 #include <new>
 #include <ostream>
 
-#include "Command.h"
-#include "RegionOptions.h"
-#include "dataset/NumberField.h"
-#include "strings/StringTable.h"
-#include "table/TableCsv.h"
-#include "types/ElementType.h"
+#include "cli/Command.h"
+#include "cli/RegionOptions.h"
+#include "core/dataset/NumberField.h"
+#include "core/strings/StringTable.h"
+#include "core/table/TableCsv.h"
+#include "core/types/ElementType.h"
 
 namespace kovis::cli {
 namespace {

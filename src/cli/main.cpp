@@ -1,7 +1,7 @@
 // kovis: the viewer's work in batch. `kovis --help` lists the subcommands.
 #include <iostream>
 
-#include "Command.h"
+#include "cli/Command.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "CliRunner.h"
 #include "fixtures/ImageFiles.h"
 #include "fixtures/TempDir.h"
-#include "image/CompositeReading.h"
-#include "image/ImageReading.h"
+#include "core/image/CompositeReading.h"
+#include "core/image/ImageReading.h"
 
 namespace kovis {
 namespace {

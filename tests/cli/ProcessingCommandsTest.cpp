@@ -5,12 +5,12 @@
 #include "CliRunner.h"
 #include "fixtures/BitmapFiles.h"
 #include "fixtures/TempDir.h"
-#include "image/BmpReader.h"
-#include "processing/BandRatio.h"
-#include "processing/Convolution.h"
-#include "processing/FilterList.h"
-#include "processing/MedianFilter.h"
-#include "processing/StretchTables.h"
+#include "core/image/BmpReader.h"
+#include "core/processing/BandRatio.h"
+#include "core/processing/Convolution.h"
+#include "core/processing/FilterList.h"
+#include "core/processing/MedianFilter.h"
+#include "core/processing/StretchTables.h"
 
 namespace kovis {
 namespace {

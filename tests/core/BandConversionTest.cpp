@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "image/BandConversion.h"
-#include "image/BandImage.h"
+#include "core/image/BandConversion.h"
+#include "core/image/BandImage.h"
 
 namespace kovis {
 namespace {

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "fixtures/TempDir.h"
-#include "image/BandImage.h"
+#include "core/image/BandImage.h"
 
 namespace kovis {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "ReferenceKernels.h"
 #include "TestPictures.h"
-#include "processing/BandRatio.h"
+#include "core/processing/BandRatio.h"
 
 namespace kovis {
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bands/BandListItems.h"
-#include "bands/BandSetDefinition.h"
+#include "core/bands/BandListItems.h"
+#include "core/bands/BandSetDefinition.h"
 #include "fixtures/TempDir.h"
-#include "strings/StringTable.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/BandText.h"
+#include "core/catalogue/BandText.h"
 
 namespace kovis {
 namespace {

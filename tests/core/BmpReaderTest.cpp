@@ -2,7 +2,7 @@
 
 #include "fixtures/BitmapFiles.h"
 #include "fixtures/TempDir.h"
-#include "image/BmpReader.h"
+#include "core/image/BmpReader.h"
 
 namespace kovis {
 namespace {

@@ -4,10 +4,10 @@
 #include <map>
 #include <sstream>
 
-#include "catalogue/ObjectCatalogue.h"
+#include "core/catalogue/ObjectCatalogue.h"
 #include "fixtures/CatalogueFiles.h"
 #include "fixtures/TempDir.h"
-#include "hdf/H5Writer.h"
+#include "core/hdf/H5Writer.h"
 
 namespace kovis {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "ReferenceKernels.h"
 #include "TestPictures.h"
-#include "processing/Convolution.h"
+#include "core/processing/Convolution.h"
 
 namespace kovis {
 namespace {

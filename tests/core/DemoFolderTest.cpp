@@ -2,12 +2,12 @@
 
 #include <sstream>
 
-#include "bands/BandSetDefinition.h"
-#include "catalogue/BandText.h"
-#include "catalogue/ObjectCatalogue.h"
-#include "demo/DemoFolder.h"
+#include "core/bands/BandSetDefinition.h"
+#include "core/catalogue/BandText.h"
+#include "core/catalogue/ObjectCatalogue.h"
+#include "core/demo/DemoFolder.h"
 #include "fixtures/TempDir.h"
-#include "processing/FilterList.h"
+#include "core/processing/FilterList.h"
 
 namespace kovis {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/BandImage.h"
-#include "image/DrawGeometry.h"
-#include "image/ZoomGeometry.h"
+#include "core/image/BandImage.h"
+#include "core/image/DrawGeometry.h"
+#include "core/image/ZoomGeometry.h"
 
 namespace kovis {
 namespace {
@@ -100,7 +100,7 @@ TEST(ZoomGeometry, PositionsAndScrollRange) {
 #include <random>
 #include <utility>
 
-#include "image/PictureRenderer.h"
+#include "core/image/PictureRenderer.h"
 
 namespace kovis {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "types/ElementType.h"
+#include "core/types/ElementType.h"
 
 namespace kovis {
 namespace {

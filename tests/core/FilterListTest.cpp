@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/TempDir.h"
-#include "processing/FilterList.h"
+#include "core/processing/FilterList.h"
 
 namespace kovis {
 namespace {

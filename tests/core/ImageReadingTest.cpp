@@ -3,12 +3,12 @@
 
 #include <sstream>
 
-#include "catalogue/ObjectCatalogue.h"
+#include "core/catalogue/ObjectCatalogue.h"
 #include "fixtures/ImageFiles.h"
 #include "fixtures/TempDir.h"
-#include "image/CompositeReading.h"
-#include "image/ImageReading.h"
-#include "strings/StringTable.h"
+#include "core/image/CompositeReading.h"
+#include "core/image/ImageReading.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ReferenceKernels.h"
 #include "TestPictures.h"
-#include "processing/MedianFilter.h"
+#include "core/processing/MedianFilter.h"
 
 namespace kovis {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "dataset/DimensionChoice.h"
-#include "dataset/InfoText.h"
-#include "dataset/PlaneSelection.h"
+#include "core/dataset/DimensionChoice.h"
+#include "core/dataset/InfoText.h"
+#include "core/dataset/PlaneSelection.h"
 
 namespace kovis {
 namespace {

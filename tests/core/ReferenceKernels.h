@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
-#include "image/BandImage.h"
-#include "processing/BandRatio.h"
-#include "processing/FilterSettings.h"
-#include "processing/StretchRanges.h"
+#include "core/image/BandImage.h"
+#include "core/processing/BandRatio.h"
+#include "core/processing/FilterSettings.h"
+#include "core/processing/StretchRanges.h"
 
 namespace kovis::reference {
 

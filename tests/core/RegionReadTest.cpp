@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "dataset/PlaneSelection.h"
-#include "dataset/RegionReader.h"
-#include "dataset/ScalarValue.h"
+#include "core/dataset/PlaneSelection.h"
+#include "core/dataset/RegionReader.h"
+#include "core/dataset/ScalarValue.h"
 #include "fixtures/DatasetFiles.h"
 #include "fixtures/TempDir.h"
 

@@ -2,8 +2,8 @@
 
 #include "ReferenceKernels.h"
 #include "TestPictures.h"
-#include "processing/Histogram.h"
-#include "processing/StretchTables.h"
+#include "core/processing/Histogram.h"
+#include "core/processing/StretchTables.h"
 
 namespace kovis {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "strings/StringTable.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis {
 namespace {

@@ -7,11 +7,11 @@
 #include <limits>
 #include <random>
 
-#include "dataset/PlaneSelection.h"
+#include "core/dataset/PlaneSelection.h"
 #include "fixtures/DatasetFiles.h"
 #include "fixtures/TempDir.h"
-#include "table/CellFormat.h"
-#include "table/TableCsv.h"
+#include "core/table/CellFormat.h"
+#include "core/table/TableCsv.h"
 
 namespace kovis {
 namespace {

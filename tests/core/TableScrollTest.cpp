@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "table/TableScroll.h"
+#include "core/table/TableScroll.h"
 
 namespace kovis {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "image/BandImage.h"
-#include "processing/KernelPolicy.h"
+#include "core/image/BandImage.h"
+#include "core/processing/KernelPolicy.h"
 
 namespace kovis::testing {
 

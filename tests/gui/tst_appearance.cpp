@@ -16,14 +16,14 @@
 
 #include <filesystem>
 
-#include "demo/DemoFolder.h"
-#include "framework/ChildFrame.h"
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "framework/ModalQuestions.h"
-#include "framework/View.h"
-#include "shell/AboutDialog.h"
-#include "shell/CPlivexApp.h"
+#include "core/demo/DemoFolder.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/ModalQuestions.h"
+#include "gui/framework/View.h"
+#include "gui/shell/AboutDialog.h"
+#include "gui/shell/CPlivexApp.h"
 #include "support/AppFixture.h"
 
 using namespace kovis;

@@ -10,18 +10,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bands/BandList.h"
-#include "bands/CDisplayBandDefDlg.h"
-#include "bands/CDisplayBandDlg.h"
-#include "catalogue/CVGroupListDoc.h"
-#include "catalogue/ColourBandDialogs.h"
-#include "demo/DemoFolder.h"
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "hdf/H5Writer.h"
-#include "image/CFColorDoc.h"
-#include "shell/CPlivexApp.h"
-#include "strings/StringTable.h"
+#include "gui/bands/BandList.h"
+#include "gui/bands/CDisplayBandDefDlg.h"
+#include "gui/bands/CDisplayBandDlg.h"
+#include "gui/catalogue/CVGroupListDoc.h"
+#include "gui/catalogue/ColourBandDialogs.h"
+#include "core/demo/DemoFolder.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "core/hdf/H5Writer.h"
+#include "gui/image/CFColorDoc.h"
+#include "gui/shell/CPlivexApp.h"
+#include "core/strings/StringTable.h"
 #include "support/AppFixture.h"
 
 using namespace kovis;

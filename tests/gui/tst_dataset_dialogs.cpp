@@ -8,10 +8,10 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "dataset/CBgrImageDlg.h"
-#include "dataset/CDimensionDlg.h"
-#include "dataset/CSDataImageDlg.h"
-#include "dataset/CSDataTableDlg.h"
+#include "gui/dataset/CBgrImageDlg.h"
+#include "gui/dataset/CDimensionDlg.h"
+#include "gui/dataset/CSDataImageDlg.h"
+#include "gui/dataset/CSDataTableDlg.h"
 #include "support/ScriptedQuestions.h"
 
 using namespace kovis;

@@ -8,17 +8,17 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
-#include "catalogue/BandText.h"
-#include "catalogue/CVGroupView.h"
+#include "core/catalogue/BandText.h"
+#include "gui/catalogue/CVGroupView.h"
 #include "fixtures/ImageFiles.h"
-#include "framework/ChildFrame.h"
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "image/CFColorDoc.h"
-#include "image/CImageDoc.h"
-#include "image/CImageView.h"
-#include "image/CompositeReading.h"
-#include "shell/CPlivexApp.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/image/CFColorDoc.h"
+#include "gui/image/CImageDoc.h"
+#include "gui/image/CImageView.h"
+#include "core/image/CompositeReading.h"
+#include "gui/shell/CPlivexApp.h"
 #include "support/AppFixture.h"
 
 using namespace kovis;

@@ -10,16 +10,16 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "catalogue/CFileViewView.h"
-#include "catalogue/CMetaDataDoc.h"
-#include "catalogue/CTLView.h"
-#include "catalogue/CVDataDoc.h"
+#include "gui/catalogue/CFileViewView.h"
+#include "gui/catalogue/CMetaDataDoc.h"
+#include "gui/catalogue/CTLView.h"
+#include "gui/catalogue/CVDataDoc.h"
 #include "fixtures/TempDir.h"
-#include "framework/ChildFrame.h"
-#include "framework/CommandIds.h"
-#include "framework/DocTemplate.h"
-#include "framework/MainFrame.h"
-#include "shell/CPlivexApp.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/DocTemplate.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/shell/CPlivexApp.h"
 #include "support/AppFixture.h"
 
 using namespace kovis;

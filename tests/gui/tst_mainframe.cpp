@@ -13,13 +13,13 @@
 #include <QtTest>
 #include <map>
 
-#include "catalogue/ColourBandDialogs.h"
+#include "gui/catalogue/ColourBandDialogs.h"
 #include "fixtures/CatalogueFiles.h"
-#include "framework/ChildFrame.h"
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "framework/View.h"
-#include "shell/CPlivexApp.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/View.h"
+#include "gui/shell/CPlivexApp.h"
 #include "support/AppFixture.h"
 
 using namespace kovis;

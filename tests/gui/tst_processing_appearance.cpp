@@ -9,17 +9,17 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "catalogue/BandText.h"
-#include "demo/DemoFolder.h"
-#include "framework/ChildFrame.h"
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "image/CImageView.h"
-#include "processing/CFilterDlg.h"
-#include "processing/CFilterValueDlg.h"
-#include "processing/CRatioDlg.h"
-#include "processing/CStretchDlg.h"
-#include "shell/CPlivexApp.h"
+#include "core/catalogue/BandText.h"
+#include "core/demo/DemoFolder.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/image/CImageView.h"
+#include "gui/processing/CFilterDlg.h"
+#include "gui/processing/CFilterValueDlg.h"
+#include "gui/processing/CRatioDlg.h"
+#include "gui/processing/CStretchDlg.h"
+#include "gui/shell/CPlivexApp.h"
 #include "support/AppFixture.h"
 
 using namespace kovis;

@@ -13,10 +13,10 @@
 
 #include "fixtures/ImageFiles.h"
 #include "fixtures/TempDir.h"
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "image/CImageView.h"
-#include "shell/CPlivexApp.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/image/CImageView.h"
+#include "gui/shell/CPlivexApp.h"
 #include "support/AppFixture.h"
 #include "support/ProcessingPictures.h"
 

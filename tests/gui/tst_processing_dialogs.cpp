@@ -11,11 +11,11 @@
 #include <QtTest>
 
 #include "fixtures/TempDir.h"
-#include "processing/CFilterDlg.h"
-#include "processing/CFilterValueDlg.h"
-#include "processing/CRatioDlg.h"
-#include "processing/CStretchDlg.h"
-#include "processing/StretchTables.h"
+#include "gui/processing/CFilterDlg.h"
+#include "gui/processing/CFilterValueDlg.h"
+#include "gui/processing/CRatioDlg.h"
+#include "gui/processing/CStretchDlg.h"
+#include "core/processing/StretchTables.h"
 #include "support/ProcessingPictures.h"
 #include "support/ScriptedQuestions.h"
 

@@ -7,16 +7,16 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "catalogue/CMetaDataDoc.h"
-#include "catalogue/CVGroupListDoc.h"
+#include "gui/catalogue/CMetaDataDoc.h"
+#include "gui/catalogue/CVGroupListDoc.h"
 #include "fixtures/CatalogueFiles.h"
-#include "framework/ChildFrame.h"
-#include "framework/CommandIds.h"
-#include "framework/DocTemplate.h"
-#include "framework/MainFrame.h"
-#include "framework/View.h"
-#include "shell/CFolderChooser.h"
-#include "shell/CPlivexApp.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/DocTemplate.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/View.h"
+#include "gui/shell/CFolderChooser.h"
+#include "gui/shell/CPlivexApp.h"
 #include "support/AppFixture.h"
 
 using namespace kovis;

@@ -13,15 +13,15 @@
 #include <cmath>
 
 #include "fixtures/DatasetFiles.h"
-#include "hdf/H5Writer.h"
-#include "framework/ChildFrame.h"
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "shell/CPlivexApp.h"
+#include "core/hdf/H5Writer.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/shell/CPlivexApp.h"
 #include "support/AppFixture.h"
-#include "table/CSDataDoc.h"
-#include "table/CSDataView.h"
-#include "table/TableCsv.h"
+#include "gui/table/CSDataDoc.h"
+#include "gui/table/CSDataView.h"
+#include "core/table/TableCsv.h"
 
 using namespace kovis;
 using namespace kovis::gui;

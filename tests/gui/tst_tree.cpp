@@ -7,15 +7,15 @@
 #include <QtTest>
 #include <fstream>
 
-#include "catalogue/CVGroupListDoc.h"
-#include "catalogue/CVGroupView.h"
-#include "catalogue/ColourBandDialogs.h"
+#include "gui/catalogue/CVGroupListDoc.h"
+#include "gui/catalogue/CVGroupView.h"
+#include "gui/catalogue/ColourBandDialogs.h"
 #include "fixtures/CatalogueFiles.h"
-#include "framework/ChildFrame.h"
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "hdf/H5Writer.h"
-#include "shell/CPlivexApp.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "core/hdf/H5Writer.h"
+#include "gui/shell/CPlivexApp.h"
 #include "support/AppFixture.h"
 
 using namespace kovis;

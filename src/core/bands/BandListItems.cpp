@@ -1,11 +1,11 @@
-#include "bands/BandListItems.h"
+#include "core/bands/BandListItems.h"
 
 #include <array>
 #include <cstdio>
 
-#include "processing/FilterList.h"
-#include "strings/StringTable.h"
-#include "types/ElementType.h"
+#include "core/processing/FilterList.h"
+#include "core/strings/StringTable.h"
+#include "core/types/ElementType.h"
 
 namespace kovis {
 namespace {

@@ -1,4 +1,4 @@
-#include "bands/BandSetDefinition.h"
+#include "core/bands/BandSetDefinition.h"
 
 #include <algorithm>
 #include <filesystem>

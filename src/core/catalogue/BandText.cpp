@@ -1,4 +1,4 @@
-#include "catalogue/BandText.h"
+#include "core/catalogue/BandText.h"
 
 #include <cctype>
 #include <climits>

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/ObjectCatalogue.h"
+#include "core/catalogue/ObjectCatalogue.h"
 
 namespace kovis {
 

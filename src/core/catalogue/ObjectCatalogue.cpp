@@ -1,4 +1,4 @@
-#include "catalogue/ObjectCatalogue.h"
+#include "core/catalogue/ObjectCatalogue.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
-#include "catalogue/ObjectText.h"
-#include "hdf/HdfFile.h"
+#include "core/catalogue/ObjectText.h"
+#include "core/hdf/HdfFile.h"
 
 namespace kovis {
 namespace {

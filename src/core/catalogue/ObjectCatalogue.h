@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "types/ElementType.h"
+#include "core/types/ElementType.h"
 
 namespace kovis {
 

@@ -1,4 +1,4 @@
-#include "catalogue/ObjectText.h"
+#include "core/catalogue/ObjectText.h"
 
 #include <cstdio>
 

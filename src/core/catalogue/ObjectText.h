@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hdf/HdfFile.h"
+#include "core/hdf/HdfFile.h"
 
 namespace kovis {
 

@@ -1,4 +1,4 @@
-#include "dataset/DimensionChoice.h"
+#include "core/dataset/DimensionChoice.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "dataset/InfoText.h"
+#include "core/dataset/InfoText.h"
 
 namespace kovis {
 

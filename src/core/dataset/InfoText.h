@@ -2,7 +2,7 @@
 // The information texts shown at the top of the dimension and region dialogs.
 #include <string>
 
-#include "dataset/PlaneSelection.h"
+#include "core/dataset/PlaneSelection.h"
 
 namespace kovis {
 

@@ -1,8 +1,8 @@
-#include "dataset/NumberField.h"
+#include "core/dataset/NumberField.h"
 
 #include <charconv>
 
-#include "strings/StringTable.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis {
 namespace {

@@ -1,4 +1,4 @@
-#include "dataset/PlaneSelection.h"
+#include "core/dataset/PlaneSelection.h"
 
 #include <limits>
 

@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-#include "hdf/HdfFile.h"
+#include "core/hdf/HdfFile.h"
 
 namespace kovis {
 

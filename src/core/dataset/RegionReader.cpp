@@ -1,4 +1,4 @@
-#include "dataset/RegionReader.h"
+#include "core/dataset/RegionReader.h"
 
 namespace kovis {
 

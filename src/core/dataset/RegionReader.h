@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dataset/PlaneSelection.h"
-#include "hdf/HdfFile.h"
+#include "core/dataset/PlaneSelection.h"
+#include "core/hdf/HdfFile.h"
 
 namespace kovis {
 

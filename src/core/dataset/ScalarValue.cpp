@@ -1,4 +1,4 @@
-#include "dataset/ScalarValue.h"
+#include "core/dataset/ScalarValue.h"
 
 #include <algorithm>
 

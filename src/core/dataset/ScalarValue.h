@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "hdf/HdfFile.h"
-#include "types/ElementType.h"
+#include "core/hdf/HdfFile.h"
+#include "core/types/ElementType.h"
 
 namespace kovis {
 

@@ -1,4 +1,4 @@
-#include "demo/DemoFolder.h"
+#include "core/demo/DemoFolder.h"
 
 #include <cmath>
 #include <algorithm>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "hdf/H5Writer.h"
-#include "io/SafeFileWriter.h"
+#include "core/hdf/H5Writer.h"
+#include "core/io/SafeFileWriter.h"
 
 namespace kovis {
 namespace {

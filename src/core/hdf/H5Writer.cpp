@@ -1,4 +1,4 @@
-#include "hdf/H5Writer.h"
+#include "core/hdf/H5Writer.h"
 
 #include <cstring>
 #include <stdexcept>

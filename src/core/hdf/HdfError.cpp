@@ -1,4 +1,4 @@
-#include "hdf/HdfError.h"
+#include "core/hdf/HdfError.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "hdf/HdfFile.h"
+#include "core/hdf/HdfFile.h"
 
 #include <cstring>
 #include <limits>

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "hdf/Handle.h"
-#include "hdf/HdfError.h"
-#include "types/ElementType.h"
+#include "core/hdf/Handle.h"
+#include "core/hdf/HdfError.h"
+#include "core/types/ElementType.h"
 
 namespace kovis::hdf {
 

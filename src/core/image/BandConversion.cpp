@@ -1,4 +1,4 @@
-#include "image/BandConversion.h"
+#include "core/image/BandConversion.h"
 
 #include <immintrin.h>
 
@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "image/BandImage.h"
+#include "core/image/BandImage.h"
 
 namespace kovis {
 namespace {

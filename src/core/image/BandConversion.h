@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "image/PixelPlane.h"
-#include "types/ElementType.h"
+#include "core/image/PixelPlane.h"
+#include "core/types/ElementType.h"
 
 namespace kovis {
 

@@ -1,11 +1,11 @@
-#include "image/BandImage.h"
+#include "core/image/BandImage.h"
 
 #include <atomic>
 #include <cstring>
 #include <limits>
 #include <new>
 
-#include "io/SafeFileWriter.h"
+#include "core/io/SafeFileWriter.h"
 
 namespace kovis {
 namespace {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "image/BandConversion.h"
-#include "image/PixelPlane.h"
-#include "types/ElementType.h"
+#include "core/image/BandConversion.h"
+#include "core/image/PixelPlane.h"
+#include "core/types/ElementType.h"
 
 namespace kovis {
 

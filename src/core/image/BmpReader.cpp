@@ -1,4 +1,4 @@
-#include "image/BmpReader.h"
+#include "core/image/BmpReader.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "strings/StringTable.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis {
 namespace {

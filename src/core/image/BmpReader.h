@@ -2,7 +2,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "image/BandImage.h"
+#include "core/image/BandImage.h"
 
 namespace kovis {
 

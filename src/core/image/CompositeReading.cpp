@@ -1,4 +1,4 @@
-#include "image/CompositeReading.h"
+#include "core/image/CompositeReading.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "dataset/RegionReader.h"
+#include "core/dataset/RegionReader.h"
 
 namespace kovis {
 namespace {

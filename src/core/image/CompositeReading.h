@@ -18,9 +18,9 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/BandText.h"
-#include "catalogue/ObjectCatalogue.h"
-#include "image/ImageReading.h"
+#include "core/catalogue/BandText.h"
+#include "core/catalogue/ObjectCatalogue.h"
+#include "core/image/ImageReading.h"
 
 namespace kovis {
 

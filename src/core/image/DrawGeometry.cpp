@@ -1,4 +1,4 @@
-#include "image/DrawGeometry.h"
+#include "core/image/DrawGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "image/PixelPlane.h"
+#include "core/image/PixelPlane.h"
 
 namespace kovis {
 

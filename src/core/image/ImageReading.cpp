@@ -1,11 +1,11 @@
-#include "image/ImageReading.h"
+#include "core/image/ImageReading.h"
 
 #include <limits>
 #include <memory>
 #include <new>
 
-#include "dataset/RegionReader.h"
-#include "strings/StringTable.h"
+#include "core/dataset/RegionReader.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis {
 

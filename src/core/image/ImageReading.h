@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "dataset/PlaneSelection.h"
-#include "hdf/HdfFile.h"
-#include "image/BandImage.h"
+#include "core/dataset/PlaneSelection.h"
+#include "core/hdf/HdfFile.h"
+#include "core/image/BandImage.h"
 
 namespace kovis {
 

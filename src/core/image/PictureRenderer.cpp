@@ -1,4 +1,4 @@
-#include "image/PictureRenderer.h"
+#include "core/image/PictureRenderer.h"
 
 #include <thread>
 #include <utility>

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/BandImage.h"
-#include "image/DrawGeometry.h"
+#include "core/image/BandImage.h"
+#include "core/image/DrawGeometry.h"
 
 namespace kovis {
 

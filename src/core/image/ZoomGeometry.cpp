@@ -1,4 +1,4 @@
-#include "image/ZoomGeometry.h"
+#include "core/image/ZoomGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "io/SafeFileWriter.h"
+#include "core/io/SafeFileWriter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

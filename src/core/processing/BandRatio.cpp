@@ -3,7 +3,7 @@
 // the 65536 pairs (a, b) and then looks it up per pixel; when the added byte belongs to a third
 // channel the last steps run per pixel. Both paths do the same single-precision operations in the
 // same order, so they give the same bytes.
-#include "processing/BandRatio.h"
+#include "core/processing/BandRatio.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "image/PixelPlane.h"
-#include "processing/KernelPolicy.h"
+#include "core/image/PixelPlane.h"
+#include "core/processing/KernelPolicy.h"
 
 namespace kovis {
 

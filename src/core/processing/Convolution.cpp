@@ -10,7 +10,7 @@
 //   least distance from a non-integral quotient to the next integer, so it truncates to the exact
 //   quotient. Larger sums (below 2^24) use a single-precision division, whose rounding error is
 //   below 1/|scale| as well.
-#include "processing/Convolution.h"
+#include "core/processing/Convolution.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "processing/SimdBytes.h"
+#include "core/processing/SimdBytes.h"
 
 namespace kovis {
 namespace {

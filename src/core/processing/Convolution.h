@@ -1,7 +1,7 @@
 #pragma once
-#include "image/PixelPlane.h"
-#include "processing/FilterSettings.h"
-#include "processing/KernelPolicy.h"
+#include "core/image/PixelPlane.h"
+#include "core/processing/FilterSettings.h"
+#include "core/processing/KernelPolicy.h"
 
 namespace kovis {
 

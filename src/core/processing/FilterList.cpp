@@ -1,4 +1,4 @@
-#include "processing/FilterList.h"
+#include "core/processing/FilterList.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "processing/FilterSettings.h"
+#include "core/processing/FilterSettings.h"
 
 namespace kovis {
 

@@ -1,4 +1,4 @@
-#include "processing/FilterSettings.h"
+#include "core/processing/FilterSettings.h"
 
 namespace kovis {
 

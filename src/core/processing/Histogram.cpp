@@ -1,4 +1,4 @@
-#include "processing/Histogram.h"
+#include "core/processing/Histogram.h"
 
 #include <algorithm>
 #include <mutex>

@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 
-#include "image/PixelPlane.h"
-#include "processing/KernelPolicy.h"
+#include "core/image/PixelPlane.h"
+#include "core/processing/KernelPolicy.h"
 
 namespace kovis {
 

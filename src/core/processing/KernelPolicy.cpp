@@ -1,4 +1,4 @@
-#include "processing/KernelPolicy.h"
+#include "core/processing/KernelPolicy.h"
 
 #include <algorithm>
 #include <system_error>

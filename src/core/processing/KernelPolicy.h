@@ -3,7 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "image/PixelPlane.h"
+#include "core/image/PixelPlane.h"
 
 namespace kovis {
 

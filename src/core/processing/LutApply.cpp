@@ -3,8 +3,8 @@
 // registers and 64 bytes are looked up at once; elsewhere every byte is looked up on its own.
 #include <stdexcept>
 
-#include "processing/SimdBytes.h"
-#include "processing/StretchTables.h"
+#include "core/processing/SimdBytes.h"
+#include "core/processing/StretchTables.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -3,12 +3,12 @@
 // columns of the window is sorted (lowest, middle, highest); the median of the nine values is then
 // the median of (the largest lowest, the median of the middles, the smallest highest). This is
 // the fifth smallest value, the same one the repeated removal of the largest and smallest finds.
-#include "processing/MedianFilter.h"
+#include "core/processing/MedianFilter.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "processing/SimdBytes.h"
+#include "core/processing/SimdBytes.h"
 
 namespace kovis {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-#include "image/PixelPlane.h"
-#include "processing/KernelPolicy.h"
+#include "core/image/PixelPlane.h"
+#include "core/processing/KernelPolicy.h"
 
 namespace kovis {
 

@@ -1,4 +1,4 @@
-#include "processing/SimdBytes.h"
+#include "core/processing/SimdBytes.h"
 
 namespace kovis::simd {
 namespace {

@@ -1,4 +1,4 @@
-#include "processing/StretchTables.h"
+#include "core/processing/StretchTables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
-#include "image/PixelPlane.h"
-#include "processing/Histogram.h"
-#include "processing/KernelPolicy.h"
-#include "processing/StretchRanges.h"
+#include "core/image/PixelPlane.h"
+#include "core/processing/Histogram.h"
+#include "core/processing/KernelPolicy.h"
+#include "core/processing/StretchRanges.h"
 
 namespace kovis {
 

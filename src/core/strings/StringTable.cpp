@@ -1,9 +1,9 @@
-#include "strings/StringTable.h"
+#include "core/strings/StringTable.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "strings/StringTableData.h"
+#include "core/strings/StringTableData.h"
 
 namespace kovis {
 namespace {

@@ -1,4 +1,4 @@
-#include "table/CellFormat.h"
+#include "core/table/CellFormat.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "table/TableValues.h"
+#include "core/table/TableValues.h"
 
 namespace kovis {
 

@@ -1,6 +1,6 @@
-#include "table/TableCsv.h"
+#include "core/table/TableCsv.h"
 
-#include "io/SafeFileWriter.h"
+#include "core/io/SafeFileWriter.h"
 
 namespace kovis {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "table/CellFormat.h"
+#include "core/table/CellFormat.h"
 
 namespace kovis {
 

@@ -1,4 +1,4 @@
-#include "table/TableScroll.h"
+#include "core/table/TableScroll.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "table/TableValues.h"
+#include "core/table/TableValues.h"
 
 #include <cstring>
 #include <new>
 
-#include "dataset/RegionReader.h"
+#include "core/dataset/RegionReader.h"
 
 namespace kovis {
 

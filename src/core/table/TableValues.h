@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dataset/PlaneSelection.h"
-#include "hdf/HdfFile.h"
-#include "types/ElementType.h"
+#include "core/dataset/PlaneSelection.h"
+#include "core/hdf/HdfFile.h"
+#include "core/types/ElementType.h"
 
 namespace kovis {
 

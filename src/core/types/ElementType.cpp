@@ -1,6 +1,6 @@
-#include "types/ElementType.h"
+#include "core/types/ElementType.h"
 
-#include "strings/StringTable.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis {
 namespace {

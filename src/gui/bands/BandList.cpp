@@ -1,10 +1,10 @@
-#include "bands/BandList.h"
+#include "gui/bands/BandList.h"
 
 #include <QLineEdit>
 
-#include "bands/BandListItems.h"
-#include "catalogue/ObjectCatalogue.h"
-#include "shell/CPlivexApp.h"
+#include "core/bands/BandListItems.h"
+#include "core/catalogue/ObjectCatalogue.h"
+#include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
 

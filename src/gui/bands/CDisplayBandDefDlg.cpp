@@ -1,4 +1,4 @@
-#include "bands/CDisplayBandDefDlg.h"
+#include "gui/bands/CDisplayBandDefDlg.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,13 +11,13 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "dataset/RegionDialog.h"
-#include "framework/MainFrame.h"
-#include "framework/MessageBox.h"
-#include "framework/ModalQuestions.h"
-#include "framework/Paths.h"
-#include "shell/CFolderChooser.h"
-#include "shell/CPlivexApp.h"
+#include "gui/dataset/RegionDialog.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ModalQuestions.h"
+#include "gui/framework/Paths.h"
+#include "gui/shell/CFolderChooser.h"
+#include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
 namespace {

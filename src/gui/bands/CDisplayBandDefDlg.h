@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
-#include "bands/BandSetDefinition.h"
-#include "catalogue/ColourBandDialogs.h"
+#include "core/bands/BandSetDefinition.h"
+#include "gui/catalogue/ColourBandDialogs.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "bands/CDisplayBandDlg.h"
+#include "gui/bands/CDisplayBandDlg.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "bands/BandList.h"
-#include "bands/BandListItems.h"
-#include "dataset/RegionDialog.h"
-#include "framework/ModalQuestions.h"
+#include "gui/bands/BandList.h"
+#include "core/bands/BandListItems.h"
+#include "gui/dataset/RegionDialog.h"
+#include "gui/framework/ModalQuestions.h"
 
 namespace kovis::gui {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "catalogue/ColourBandDialogs.h"
+#include "gui/catalogue/ColourBandDialogs.h"
 
 namespace kovis::gui {
 

@@ -1,4 +1,4 @@
-#include "catalogue/CFileViewView.h"
+#include "gui/catalogue/CFileViewView.h"
 
 #include <QContextMenuEvent>
 #include <QPrintDialog>
@@ -6,10 +6,10 @@
 #include <QPrinter>
 #include <QTextDocument>
 
-#include "catalogue/CMetaDataDoc.h"
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "framework/ModalQuestions.h"
+#include "gui/catalogue/CMetaDataDoc.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/ModalQuestions.h"
 
 namespace kovis::gui {
 

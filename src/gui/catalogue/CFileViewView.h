@@ -2,7 +2,7 @@
 #include <QMarginsF>
 #include <QTextEdit>
 
-#include "framework/View.h"
+#include "gui/framework/View.h"
 
 class QPrinter;
 

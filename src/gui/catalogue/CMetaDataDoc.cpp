@@ -1,13 +1,13 @@
-#include "catalogue/CMetaDataDoc.h"
+#include "gui/catalogue/CMetaDataDoc.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
 #include <ostream>
 
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "framework/Paths.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/Paths.h"
 
 namespace kovis::gui {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/Document.h"
+#include "gui/framework/Document.h"
 
 class QTextDocument;
 

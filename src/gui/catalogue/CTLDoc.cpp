@@ -1,4 +1,4 @@
-#include "catalogue/CTLDoc.h"
+#include "gui/catalogue/CTLDoc.h"
 
 namespace kovis::gui {
 

@@ -2,7 +2,7 @@
 #include <QString>
 #include <vector>
 
-#include "framework/Document.h"
+#include "gui/framework/Document.h"
 
 namespace kovis::gui {
 

@@ -1,9 +1,9 @@
-#include "catalogue/CTLView.h"
+#include "gui/catalogue/CTLView.h"
 
 #include <QHeaderView>
 #include <algorithm>
 
-#include "catalogue/CTLDoc.h"
+#include "gui/catalogue/CTLDoc.h"
 
 namespace kovis::gui {
 

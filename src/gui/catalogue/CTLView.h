@@ -1,7 +1,7 @@
 #pragma once
 #include <QTreeWidget>
 
-#include "framework/View.h"
+#include "gui/framework/View.h"
 
 namespace kovis::gui {
 

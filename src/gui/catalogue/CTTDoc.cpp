@@ -1,6 +1,6 @@
-#include "catalogue/CTTDoc.h"
+#include "gui/catalogue/CTTDoc.h"
 
-#include "shell/CPlivexApp.h"
+#include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
 

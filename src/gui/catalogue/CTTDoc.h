@@ -2,8 +2,8 @@
 #include <QString>
 #include <memory>
 
-#include "catalogue/ObjectCatalogue.h"
-#include "framework/Document.h"
+#include "core/catalogue/ObjectCatalogue.h"
+#include "gui/framework/Document.h"
 
 namespace kovis::gui {
 

@@ -1,12 +1,12 @@
-#include "catalogue/CTTView.h"
+#include "gui/catalogue/CTTView.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "catalogue/CTTDoc.h"
-#include "framework/Paths.h"
-#include "framework/Pictures.h"
+#include "gui/catalogue/CTTDoc.h"
+#include "gui/framework/Paths.h"
+#include "gui/framework/Pictures.h"
 
 namespace kovis::gui {
 namespace {

@@ -1,9 +1,9 @@
-#include "catalogue/CVDataDoc.h"
+#include "gui/catalogue/CVDataDoc.h"
 
 #include <ostream>
 
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
 
 namespace kovis::gui {
 namespace {

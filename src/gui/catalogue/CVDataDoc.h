@@ -1,5 +1,5 @@
 #pragma once
-#include "catalogue/CTLDoc.h"
+#include "gui/catalogue/CTLDoc.h"
 
 namespace kovis::gui {
 

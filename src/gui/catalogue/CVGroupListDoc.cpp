@@ -1,12 +1,12 @@
-#include "catalogue/CVGroupListDoc.h"
+#include "gui/catalogue/CVGroupListDoc.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <iostream>
 
-#include "framework/MessageBox.h"
-#include "framework/Paths.h"
-#include "shell/CPlivexApp.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/Paths.h"
+#include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
 

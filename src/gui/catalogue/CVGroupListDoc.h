@@ -1,5 +1,5 @@
 #pragma once
-#include "catalogue/CTTDoc.h"
+#include "gui/catalogue/CTTDoc.h"
 
 namespace kovis::gui {
 

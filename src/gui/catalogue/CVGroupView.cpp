@@ -1,12 +1,12 @@
-#include "catalogue/CVGroupView.h"
+#include "gui/catalogue/CVGroupView.h"
 
-#include "catalogue/BandText.h"
-#include "catalogue/CVGroupListDoc.h"
-#include "catalogue/ColourBandDialogs.h"
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "framework/MessageBox.h"
-#include "shell/CPlivexApp.h"
+#include "core/catalogue/BandText.h"
+#include "gui/catalogue/CVGroupListDoc.h"
+#include "gui/catalogue/ColourBandDialogs.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
 

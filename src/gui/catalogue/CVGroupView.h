@@ -1,5 +1,5 @@
 #pragma once
-#include "catalogue/CTTView.h"
+#include "gui/catalogue/CTTView.h"
 
 namespace kovis::gui {
 

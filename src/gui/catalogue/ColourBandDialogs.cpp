@@ -1,4 +1,4 @@
-#include "catalogue/ColourBandDialogs.h"
+#include "gui/catalogue/ColourBandDialogs.h"
 
 namespace kovis::gui {
 

@@ -1,8 +1,8 @@
-#include "dataset/CBgrImageDlg.h"
+#include "gui/dataset/CBgrImageDlg.h"
 
 #include <QVBoxLayout>
 
-#include "dataset/StretchOptions.h"
+#include "gui/dataset/StretchOptions.h"
 
 namespace kovis::gui {
 

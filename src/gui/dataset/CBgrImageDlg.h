@@ -1,6 +1,6 @@
 #pragma once
 // Dialog 140 "BGRカラーイメージ": region, scale (1..50) and stretch of a colour composite.
-#include "dataset/RegionDialog.h"
+#include "gui/dataset/RegionDialog.h"
 
 namespace kovis::gui {
 

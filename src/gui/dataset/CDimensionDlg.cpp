@@ -1,4 +1,4 @@
-#include "dataset/CDimensionDlg.h"
+#include "gui/dataset/CDimensionDlg.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dataset/InfoText.h"
-#include "dataset/NumberField.h"
-#include "dataset/RegionDialog.h"
-#include "framework/MessageBox.h"
-#include "framework/ModalQuestions.h"
+#include "core/dataset/InfoText.h"
+#include "core/dataset/NumberField.h"
+#include "gui/dataset/RegionDialog.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ModalQuestions.h"
 
 namespace kovis::gui {
 

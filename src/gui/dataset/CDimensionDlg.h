@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dataset/DimensionChoice.h"
+#include "core/dataset/DimensionChoice.h"
 
 class QLineEdit;
 class QListWidget;

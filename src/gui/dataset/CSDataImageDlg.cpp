@@ -1,4 +1,4 @@
-#include "dataset/CSDataImageDlg.h"
+#include "gui/dataset/CSDataImageDlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "dataset/StretchOptions.h"
+#include "gui/dataset/StretchOptions.h"
 
 namespace kovis::gui {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Dialog 136 "ＳＤＡＴＡイメージ": region, scale (1..50), colour style and stretch of one dataset
 // shown as an image.
-#include "dataset/RegionDialog.h"
+#include "gui/dataset/RegionDialog.h"
 
 class QGroupBox;
 class QRadioButton;

@@ -1,4 +1,4 @@
-#include "dataset/CSDataTableDlg.h"
+#include "gui/dataset/CSDataTableDlg.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #pragma once
 // Dialog 142 "ＳＤＡＴＡ表形式": the region of a table and its number format.
-#include "dataset/RegionDialog.h"
-#include "table/CellFormat.h"
-#include "table/TableValues.h"
+#include "gui/dataset/RegionDialog.h"
+#include "core/table/CellFormat.h"
+#include "core/table/TableValues.h"
 
 class QButtonGroup;
 class QGroupBox;

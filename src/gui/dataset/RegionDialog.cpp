@@ -1,4 +1,4 @@
-#include "dataset/RegionDialog.h"
+#include "gui/dataset/RegionDialog.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dataset/NumberField.h"
-#include "framework/MessageBox.h"
+#include "core/dataset/NumberField.h"
+#include "gui/framework/MessageBox.h"
 
 namespace kovis::gui {
 

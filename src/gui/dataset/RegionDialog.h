@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dataset/PlaneSelection.h"
+#include "core/dataset/PlaneSelection.h"
 
 class QGridLayout;
 class QLineEdit;

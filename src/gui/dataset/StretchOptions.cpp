@@ -1,10 +1,10 @@
-#include "dataset/StretchOptions.h"
+#include "gui/dataset/StretchOptions.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "dataset/RegionDialog.h"
+#include "gui/dataset/RegionDialog.h"
 
 namespace kovis::gui {
 

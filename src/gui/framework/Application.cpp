@@ -1,8 +1,8 @@
-#include "framework/Application.h"
+#include "gui/framework/Application.h"
 
 #include <cassert>
 
-#include "framework/DocTemplate.h"
+#include "gui/framework/DocTemplate.h"
 
 namespace kovis::gui {
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "framework/CommandTarget.h"
+#include "gui/framework/CommandTarget.h"
 
 namespace kovis::gui {
 

@@ -1,10 +1,10 @@
-#include "framework/ChildFrame.h"
+#include "gui/framework/ChildFrame.h"
 
 #include <QCloseEvent>
 
-#include "framework/Document.h"
-#include "framework/Pictures.h"
-#include "framework/View.h"
+#include "gui/framework/Document.h"
+#include "gui/framework/Pictures.h"
+#include "gui/framework/View.h"
 
 namespace kovis::gui {
 

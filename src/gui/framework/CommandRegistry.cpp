@@ -1,4 +1,4 @@
-#include "framework/CommandRegistry.h"
+#include "gui/framework/CommandRegistry.h"
 
 #include <QAction>
 #include <QEvent>
@@ -7,9 +7,9 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "framework/CommandIds.h"
-#include "framework/Pictures.h"
-#include "strings/StringTable.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/Pictures.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis::gui {
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <map>
 
-#include "framework/CommandTarget.h"
-#include "framework/MenuResources.h"
+#include "gui/framework/CommandTarget.h"
+#include "gui/framework/MenuResources.h"
 
 class QAction;
 class QMenu;

@@ -1,4 +1,4 @@
-#include "framework/CommandTarget.h"
+#include "gui/framework/CommandTarget.h"
 
 namespace kovis::gui {
 

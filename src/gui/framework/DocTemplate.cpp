@@ -1,14 +1,14 @@
-#include "framework/DocTemplate.h"
+#include "gui/framework/DocTemplate.h"
 
 #include <QMdiArea>
 #include <QStringList>
 
-#include "framework/Application.h"
-#include "framework/ChildFrame.h"
-#include "framework/Document.h"
-#include "framework/MainFrame.h"
-#include "framework/View.h"
-#include "strings/StringTable.h"
+#include "gui/framework/Application.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/Document.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/View.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis::gui {
 namespace {

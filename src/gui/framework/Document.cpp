@@ -1,19 +1,19 @@
-#include "framework/Document.h"
+#include "gui/framework/Document.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <sstream>
 
-#include "framework/Application.h"
-#include "framework/ChildFrame.h"
-#include "framework/CommandIds.h"
-#include "framework/DocTemplate.h"
-#include "framework/MainFrame.h"
-#include "framework/MessageBox.h"
-#include "framework/ModalQuestions.h"
-#include "framework/Paths.h"
-#include "framework/View.h"
-#include "io/SafeFileWriter.h"
+#include "gui/framework/Application.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/DocTemplate.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ModalQuestions.h"
+#include "gui/framework/Paths.h"
+#include "gui/framework/View.h"
+#include "core/io/SafeFileWriter.h"
 
 namespace kovis::gui {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/CommandTarget.h"
+#include "gui/framework/CommandTarget.h"
 
 namespace kovis::gui {
 

@@ -1,4 +1,4 @@
-#include "framework/MainFrame.h"
+#include "gui/framework/MainFrame.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,16 +15,16 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "framework/Application.h"
-#include "framework/ChildFrame.h"
-#include "framework/CommandIds.h"
-#include "framework/CommandRegistry.h"
-#include "framework/DocTemplate.h"
-#include "framework/Document.h"
-#include "framework/MenuResources.h"
-#include "framework/Pictures.h"
-#include "framework/View.h"
-#include "strings/StringTable.h"
+#include "gui/framework/Application.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/CommandRegistry.h"
+#include "gui/framework/DocTemplate.h"
+#include "gui/framework/Document.h"
+#include "gui/framework/MenuResources.h"
+#include "gui/framework/Pictures.h"
+#include "gui/framework/View.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis::gui {
 namespace {

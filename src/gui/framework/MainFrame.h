@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "framework/CommandTarget.h"
+#include "gui/framework/CommandTarget.h"
 
 class QAction;
 class QLabel;

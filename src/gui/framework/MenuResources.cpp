@@ -1,10 +1,10 @@
-#include "framework/MenuResources.h"
+#include "gui/framework/MenuResources.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "framework/CommandIds.h"
+#include "gui/framework/CommandIds.h"
 
 namespace kovis::gui::resources {
 namespace {

@@ -1,10 +1,10 @@
-#include "framework/MessageBox.h"
+#include "gui/framework/MessageBox.h"
 
 #include <string>
 #include <vector>
 
-#include "framework/ModalQuestions.h"
-#include "strings/StringTable.h"
+#include "gui/framework/ModalQuestions.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis::gui {
 

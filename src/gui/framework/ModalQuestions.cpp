@@ -1,11 +1,11 @@
-#include "framework/ModalQuestions.h"
+#include "gui/framework/ModalQuestions.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
 
-#include "framework/MessageBox.h"
+#include "gui/framework/MessageBox.h"
 
 namespace kovis::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/Paths.h"
+#include "gui/framework/Paths.h"
 
 #include <QFile>
 #include <QStringDecoder>

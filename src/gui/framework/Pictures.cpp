@@ -1,4 +1,4 @@
-#include "framework/Pictures.h"
+#include "gui/framework/Pictures.h"
 
 #include <QFont>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <functional>
 
-#include "framework/CommandIds.h"
+#include "gui/framework/CommandIds.h"
 
 namespace kovis::gui {
 namespace {

@@ -1,9 +1,9 @@
-#include "framework/View.h"
+#include "gui/framework/View.h"
 
 #include <QWidget>
 
-#include "framework/ChildFrame.h"
-#include "framework/Document.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/Document.h"
 
 namespace kovis::gui {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "framework/CommandTarget.h"
+#include "gui/framework/CommandTarget.h"
 
 class QWidget;
 

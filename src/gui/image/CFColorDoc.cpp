@@ -1,13 +1,13 @@
-#include "image/CFColorDoc.h"
+#include "gui/image/CFColorDoc.h"
 
-#include "dataset/CBgrImageDlg.h"
-#include "framework/MainFrame.h"
-#include "framework/MessageBox.h"
-#include "framework/ModalQuestions.h"
-#include "image/CImageView.h"
-#include "image/CompositeReading.h"
-#include "image/WaitCursor.h"
-#include "shell/CPlivexApp.h"
+#include "gui/dataset/CBgrImageDlg.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ModalQuestions.h"
+#include "gui/image/CImageView.h"
+#include "core/image/CompositeReading.h"
+#include "gui/image/WaitCursor.h"
+#include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
 namespace {

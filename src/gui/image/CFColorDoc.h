@@ -2,7 +2,7 @@
 // The colour composite document: three datasets of the hand-off state read into the blue,
 // green and red bytes of its view's picture. Base of the other image documents, which share its
 // status text for a picture position.
-#include "framework/Document.h"
+#include "gui/framework/Document.h"
 
 namespace kovis::gui {
 

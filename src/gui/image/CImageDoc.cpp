@@ -1,14 +1,14 @@
-#include "image/CImageDoc.h"
+#include "gui/image/CImageDoc.h"
 
-#include "dataset/CDimensionDlg.h"
-#include "dataset/CSDataImageDlg.h"
-#include "dataset/InfoText.h"
-#include "framework/CommandIds.h"
-#include "framework/MessageBox.h"
-#include "framework/ModalQuestions.h"
-#include "image/CImageView.h"
-#include "image/WaitCursor.h"
-#include "shell/CPlivexApp.h"
+#include "gui/dataset/CDimensionDlg.h"
+#include "gui/dataset/CSDataImageDlg.h"
+#include "core/dataset/InfoText.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ModalQuestions.h"
+#include "gui/image/CImageView.h"
+#include "gui/image/WaitCursor.h"
+#include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
 

@@ -2,9 +2,9 @@
 // One dataset of the hand-off state shown in grey or through the rainbow palette.
 #include <string>
 
-#include "dataset/PlaneSelection.h"
-#include "image/CFColorDoc.h"
-#include "image/ImageReading.h"
+#include "core/dataset/PlaneSelection.h"
+#include "gui/image/CFColorDoc.h"
+#include "core/image/ImageReading.h"
 
 namespace kovis::gui {
 

@@ -1,4 +1,4 @@
-#include "image/CImageView.h"
+#include "gui/image/CImageView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "framework/ChildFrame.h"
-#include "framework/CommandIds.h"
-#include "framework/Document.h"
-#include "framework/MainFrame.h"
-#include "framework/MessageBox.h"
-#include "framework/ModalQuestions.h"
-#include "image/CFColorDoc.h"
-#include "processing/ProcessingCommands.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/Document.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ModalQuestions.h"
+#include "gui/image/CFColorDoc.h"
+#include "gui/processing/ProcessingCommands.h"
 
 namespace kovis::gui {
 namespace {

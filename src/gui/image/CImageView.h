@@ -5,12 +5,12 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 
-#include "framework/View.h"
-#include "image/BandImage.h"
-#include "image/PictureRenderer.h"
-#include "image/ZoomGeometry.h"
-#include "processing/FilterSettings.h"
-#include "processing/StretchRanges.h"
+#include "gui/framework/View.h"
+#include "core/image/BandImage.h"
+#include "core/image/PictureRenderer.h"
+#include "core/image/ZoomGeometry.h"
+#include "core/processing/FilterSettings.h"
+#include "core/processing/StretchRanges.h"
 
 namespace kovis::gui {
 

@@ -1,4 +1,4 @@
-#include "processing/CFilterDlg.h"
+#include "gui/processing/CFilterDlg.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <exception>
 
-#include "dataset/RegionDialog.h"
-#include "framework/ModalQuestions.h"
-#include "framework/Paths.h"
-#include "processing/CFilterValueDlg.h"
-#include "processing/DialogFields.h"
+#include "gui/dataset/RegionDialog.h"
+#include "gui/framework/ModalQuestions.h"
+#include "gui/framework/Paths.h"
+#include "gui/processing/CFilterValueDlg.h"
+#include "gui/processing/DialogFields.h"
 
 namespace kovis::gui {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "processing/FilterList.h"
-#include "processing/FilterSettings.h"
+#include "core/processing/FilterList.h"
+#include "core/processing/FilterSettings.h"
 
 class QComboBox;
 class QLineEdit;

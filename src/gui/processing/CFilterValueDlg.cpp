@@ -1,4 +1,4 @@
-#include "processing/CFilterValueDlg.h"
+#include "gui/processing/CFilterValueDlg.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "dataset/RegionDialog.h"
-#include "processing/DialogFields.h"
+#include "gui/dataset/RegionDialog.h"
+#include "gui/processing/DialogFields.h"
 
 namespace kovis::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "processing/CRatioDlg.h"
+#include "gui/processing/CRatioDlg.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -11,8 +11,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "dataset/RegionDialog.h"
-#include "processing/DialogFields.h"
+#include "gui/dataset/RegionDialog.h"
+#include "gui/processing/DialogFields.h"
 
 namespace kovis::gui {
 namespace {

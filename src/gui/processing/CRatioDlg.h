@@ -3,7 +3,7 @@
 // the result goes, and the constant Val of the formulas that take one.
 #include <QDialog>
 
-#include "processing/BandRatio.h"
+#include "core/processing/BandRatio.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "processing/CStretchDlg.h"
+#include "gui/processing/CStretchDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,12 +9,12 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "dataset/RegionDialog.h"
-#include "image/WaitCursor.h"
-#include "processing/DialogFields.h"
-#include "processing/DialogUnits.h"
-#include "processing/StretchPainting.h"
-#include "processing/StretchTables.h"
+#include "gui/dataset/RegionDialog.h"
+#include "gui/image/WaitCursor.h"
+#include "gui/processing/DialogFields.h"
+#include "gui/processing/DialogUnits.h"
+#include "gui/processing/StretchPainting.h"
+#include "core/processing/StretchTables.h"
 
 namespace kovis::gui {
 namespace {

@@ -5,10 +5,10 @@
 #include <QDialog>
 #include <array>
 
-#include "image/PixelPlane.h"
-#include "processing/Histogram.h"
-#include "processing/StretchGeometry.h"
-#include "processing/StretchRanges.h"
+#include "core/image/PixelPlane.h"
+#include "core/processing/Histogram.h"
+#include "gui/processing/StretchGeometry.h"
+#include "core/processing/StretchRanges.h"
 
 class QCheckBox;
 class QLineEdit;

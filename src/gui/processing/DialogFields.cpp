@@ -1,4 +1,4 @@
-#include "processing/DialogFields.h"
+#include "gui/processing/DialogFields.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "dataset/NumberField.h"
-#include "dataset/RegionDialog.h"
-#include "framework/MessageBox.h"
+#include "core/dataset/NumberField.h"
+#include "gui/dataset/RegionDialog.h"
+#include "gui/framework/MessageBox.h"
 
 namespace kovis::gui {
 

@@ -1,4 +1,4 @@
-#include "processing/DialogUnits.h"
+#include "gui/processing/DialogUnits.h"
 
 #include <QFontMetrics>
 #include <algorithm>

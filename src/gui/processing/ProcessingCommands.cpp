@@ -1,22 +1,22 @@
-#include "processing/ProcessingCommands.h"
+#include "gui/processing/ProcessingCommands.h"
 
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <utility>
 
-#include "framework/MessageBox.h"
-#include "framework/ModalQuestions.h"
-#include "image/CImageView.h"
-#include "image/WaitCursor.h"
-#include "processing/BandRatio.h"
-#include "processing/CFilterDlg.h"
-#include "processing/CRatioDlg.h"
-#include "processing/CStretchDlg.h"
-#include "processing/Convolution.h"
-#include "processing/MedianFilter.h"
-#include "processing/StretchTables.h"
-#include "shell/CPlivexApp.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ModalQuestions.h"
+#include "gui/image/CImageView.h"
+#include "gui/image/WaitCursor.h"
+#include "core/processing/BandRatio.h"
+#include "gui/processing/CFilterDlg.h"
+#include "gui/processing/CRatioDlg.h"
+#include "gui/processing/CStretchDlg.h"
+#include "core/processing/Convolution.h"
+#include "core/processing/MedianFilter.h"
+#include "core/processing/StretchTables.h"
+#include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "processing/StretchGeometry.h"
+#include "gui/processing/StretchGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // Where the stretch editor draws levels and which marker a click takes: the arithmetic of the
 // histogram, the colour bar and the four markers, apart from any painting.
-#include "processing/StretchRanges.h"
+#include "core/processing/StretchRanges.h"
 
 namespace kovis::gui {
 

@@ -1,4 +1,4 @@
-#include "processing/StretchPainting.h"
+#include "gui/processing/StretchPainting.h"
 
 #include <QPainter>
 #include <QPolygon>

@@ -1,8 +1,8 @@
 #pragma once
 // The pictures of the stretch editor: the histogram of the shown channel with its cumulative
 // curve, the colour bar of the channel, and the four range markers between them.
-#include "processing/Histogram.h"
-#include "processing/StretchGeometry.h"
+#include "core/processing/Histogram.h"
+#include "gui/processing/StretchGeometry.h"
 
 class QPainter;
 

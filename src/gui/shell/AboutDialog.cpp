@@ -1,11 +1,11 @@
-#include "shell/AboutDialog.h"
+#include "gui/shell/AboutDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "framework/Pictures.h"
+#include "gui/framework/Pictures.h"
 
 namespace kovis::gui {
 

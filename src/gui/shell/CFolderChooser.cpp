@@ -1,8 +1,8 @@
-#include "shell/CFolderChooser.h"
+#include "gui/shell/CFolderChooser.h"
 
 #include <QFileInfo>
 
-#include "framework/ModalQuestions.h"
+#include "gui/framework/ModalQuestions.h"
 
 namespace kovis::gui {
 

@@ -1,20 +1,20 @@
-#include "shell/CPlivexApp.h"
+#include "gui/shell/CPlivexApp.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
-#include "catalogue/CMetaDataDoc.h"
-#include "framework/ChildFrame.h"
-#include "framework/CommandIds.h"
-#include "framework/DocTemplate.h"
-#include "framework/MainFrame.h"
-#include "framework/MessageBox.h"
-#include "framework/ModalQuestions.h"
-#include "shell/AboutDialog.h"
-#include "shell/DocumentTypes.h"
-#include "shell/NewTypeDialog.h"
+#include "gui/catalogue/CMetaDataDoc.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/DocTemplate.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ModalQuestions.h"
+#include "gui/shell/AboutDialog.h"
+#include "gui/shell/DocumentTypes.h"
+#include "gui/shell/NewTypeDialog.h"
 
 namespace kovis::gui {
 namespace {

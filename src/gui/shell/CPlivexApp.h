@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/Application.h"
+#include "gui/framework/Application.h"
 
 namespace kovis {
 class ObjectCatalogue;

@@ -2,24 +2,24 @@
 // class, the view class and the command that opens it. A type whose classes do not exist yet has
 // empty factories: its command stays disabled and choosing it in the new-document dialog opens
 // nothing. To add a type, include its headers and fill in its factories.
-#include "shell/DocumentTypes.h"
+#include "gui/shell/DocumentTypes.h"
 
-#include "bands/CDisplayBandDefDlg.h"
-#include "bands/CDisplayBandDlg.h"
-#include "catalogue/CFileViewView.h"
-#include "catalogue/ColourBandDialogs.h"
-#include "catalogue/CMetaDataDoc.h"
-#include "catalogue/CTLView.h"
-#include "catalogue/CVDataDoc.h"
-#include "catalogue/CVGroupListDoc.h"
-#include "catalogue/CVGroupView.h"
-#include "framework/CommandIds.h"
-#include "framework/DocTemplate.h"
-#include "image/CFColorDoc.h"
-#include "image/CImageDoc.h"
-#include "image/CImageView.h"
-#include "table/CSDataDoc.h"
-#include "table/CSDataView.h"
+#include "gui/bands/CDisplayBandDefDlg.h"
+#include "gui/bands/CDisplayBandDlg.h"
+#include "gui/catalogue/CFileViewView.h"
+#include "gui/catalogue/ColourBandDialogs.h"
+#include "gui/catalogue/CMetaDataDoc.h"
+#include "gui/catalogue/CTLView.h"
+#include "gui/catalogue/CVDataDoc.h"
+#include "gui/catalogue/CVGroupListDoc.h"
+#include "gui/catalogue/CVGroupView.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/DocTemplate.h"
+#include "gui/image/CFColorDoc.h"
+#include "gui/image/CImageDoc.h"
+#include "gui/image/CImageView.h"
+#include "gui/table/CSDataDoc.h"
+#include "gui/table/CSDataView.h"
 
 namespace kovis::gui {
 

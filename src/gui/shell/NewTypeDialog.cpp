@@ -1,4 +1,4 @@
-#include "shell/NewTypeDialog.h"
+#include "gui/shell/NewTypeDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "framework/DocTemplate.h"
+#include "gui/framework/DocTemplate.h"
 
 namespace kovis::gui {
 

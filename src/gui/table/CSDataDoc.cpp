@@ -1,20 +1,20 @@
-#include "table/CSDataDoc.h"
+#include "gui/table/CSDataDoc.h"
 
 #include <QApplication>
 #include <new>
 
-#include "dataset/CDimensionDlg.h"
-#include "dataset/CSDataTableDlg.h"
-#include "dataset/InfoText.h"
-#include "framework/Application.h"
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "framework/MessageBox.h"
-#include "framework/ModalQuestions.h"
-#include "framework/Paths.h"
-#include "framework/View.h"
-#include "shell/CPlivexApp.h"
-#include "table/TableCsv.h"
+#include "gui/dataset/CDimensionDlg.h"
+#include "gui/dataset/CSDataTableDlg.h"
+#include "core/dataset/InfoText.h"
+#include "gui/framework/Application.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ModalQuestions.h"
+#include "gui/framework/Paths.h"
+#include "gui/framework/View.h"
+#include "gui/shell/CPlivexApp.h"
+#include "core/table/TableCsv.h"
 
 namespace kovis::gui {
 namespace {

@@ -4,9 +4,9 @@
 #include <QString>
 #include <optional>
 
-#include "framework/Document.h"
-#include "table/CellFormat.h"
-#include "table/TableValues.h"
+#include "gui/framework/Document.h"
+#include "core/table/CellFormat.h"
+#include "core/table/TableValues.h"
 
 namespace kovis::gui {
 

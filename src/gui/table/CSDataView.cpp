@@ -1,4 +1,4 @@
-#include "table/CSDataView.h"
+#include "gui/table/CSDataView.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "table/CSDataDoc.h"
+#include "gui/table/CSDataDoc.h"
 
 namespace kovis::gui {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/View.h"
-#include "table/CellFormat.h"
-#include "table/TableScroll.h"
+#include "gui/framework/View.h"
+#include "core/table/CellFormat.h"
+#include "core/table/TableScroll.h"
 
 class QScrollBar;
 

@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "framework/CommandIds.h"
-#include "framework/MainFrame.h"
-#include "framework/View.h"
-#include "shell/CPlivexApp.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/View.h"
+#include "gui/shell/CPlivexApp.h"
 
 namespace kovis::testing {
 

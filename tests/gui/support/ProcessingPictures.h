@@ -2,7 +2,7 @@
 // Pictures and filter lists for the tests of the processing dialogs and commands.
 #include <string>
 
-#include "image/BandImage.h"
+#include "core/image/BandImage.h"
 
 namespace kovis::testing {
 

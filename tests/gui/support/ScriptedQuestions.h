@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "framework/ModalQuestions.h"
+#include "gui/framework/ModalQuestions.h"
 
 namespace kovis::testing {
 
