@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/Command.h"
+#include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
 #include "core/image/CompositeReading.h"
@@ -55,7 +56,7 @@ int RunComposite(CommandContext& context) {
     // As the tree's colour command hands off: catalogue numbers and the roles of each band text.
     std::ostringstream walkErrors;
     WalkResult walk = WalkFile(args.file, walkErrors);
-    if (!walk.opened) return Refuse(context, LoadString(kHdfErrorMessage));
+    if (!walk.opened) return Refuse(context, ReadFailureText(walk.failure));
     std::array<int, kCompositeChannels> numbers{};
     std::array<BandRoles, kCompositeChannels> roles{};
     for (std::size_t s = 0; s < args.bands.size(); ++s) {
@@ -84,8 +85,8 @@ int RunComposite(CommandContext& context) {
         if (ReadingMessage refusal = ReadComposite(file, inspection, region, display, picture))
             return Refuse(context, refusal.text());
         return SavePicture(context, picture, args.picture.output) ? kExitOk : kExitFailure;
-    } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(kHdfErrorMessage));
+    } catch (const hdf::HdfError& error) {
+        return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {
         return Refuse(context, LoadString(kTooLargeMessage));
     }

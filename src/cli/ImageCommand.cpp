@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/Command.h"
+#include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
 #include "core/image/ImageReading.h"
@@ -67,8 +68,8 @@ int RunImage(CommandContext& context) {
         if (ReadingMessage refusal = ReadImage(file, args.dataset, dataset, display, picture))
             return Refuse(context, refusal.text());
         return SavePicture(context, picture, args.picture.output) ? kExitOk : kExitFailure;
-    } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(kHdfErrorMessage));
+    } catch (const hdf::HdfError& error) {
+        return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {
         return Refuse(context, LoadString(kTooLargeMessage));
     }

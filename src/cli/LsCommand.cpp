@@ -15,7 +15,7 @@ int RunLs(CommandContext& context) {
     }
     WalkResult result = WalkFile(context.args[0], context.err);
     if (!result.opened) {
-        context.err << LoadString(60468) << "\n";
+        context.err << ReadFailureText(result.failure) << "\n";
         return kExitBadInput;
     }
     result.catalogue.forEach([&](const ObjectEntry& entry, int depth) {

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/Command.h"
+#include "core/dataset/ReadFailure.h"
 #include "cli/RegionOptions.h"
 #include "core/dataset/NumberField.h"
 #include "core/strings/StringTable.h"
@@ -13,7 +14,6 @@ namespace kovis::cli {
 namespace {
 
 constexpr int kRankMessage = 60447;
-constexpr int kOpenErrorMessage = 60468;
 constexpr int kTooLargeMessage = 60449;
 
 struct TableArguments {
@@ -116,8 +116,8 @@ int RunTable(CommandContext& context) {
             if (!refusal.empty()) return Refuse(context, refusal);
         TableValues values = ReadTableValues(file, args.dataset, info, plane);
         return WriteOutput(context, args, values, format) ? kExitOk : kExitFailure;
-    } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(kOpenErrorMessage));
+    } catch (const hdf::HdfError& error) {
+        return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {
         return Refuse(context, LoadString(kTooLargeMessage));
     }

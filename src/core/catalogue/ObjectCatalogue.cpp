@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/catalogue/ObjectText.h"
+#include "core/hdf/Decoding.h"
 #include "core/hdf/HdfFile.h"
 
 namespace kovis {
@@ -76,7 +77,9 @@ private:
         return {};  // scalars, 1 x N, empty datasets: the bare name
     }
 
+    // Called inside a catch block: a cancelled wait ends the whole walk.
     void report(const hdf::HdfError& error) {
+        if (error.failure() == hdf::HdfFailure::Cancelled) throw;
         m_errors << "kovis: " << error.what() << "\n" << error.errorStack();
         m_errors.flush();
     }
@@ -108,15 +111,22 @@ const ObjectEntry* ObjectCatalogue::findNumber(int number) const {
 
 WalkResult WalkFile(const std::string& path, std::ostream& errors) {
     WalkResult result;
+    hdf::DecoderWait wait;  // the whole walk is one operation for the progress shown
     std::optional<hdf::HdfFile> file;
     try {
         file.emplace(hdf::HdfFile::Open(path));
-    } catch (const hdf::HdfError&) {
+    } catch (const hdf::HdfError& error) {
+        result.failure = DescribeReadFailure(error);
+        result.cancelled = result.failure.cancelled;
         return result;
     }
     result.opened = true;
-    CatalogueWalker walker(*file, errors);
-    walker.walkGroup(std::string(), result.catalogue.m_roots);
+    try {
+        CatalogueWalker walker(*file, errors);
+        walker.walkGroup(std::string(), result.catalogue.m_roots);
+    } catch (const hdf::HdfError&) {
+        result.cancelled = true;  // only a cancel leaves the walker
+    }
     return result;
 }
 

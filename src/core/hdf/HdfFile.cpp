@@ -3,6 +3,9 @@
 #include <cstring>
 #include <limits>
 
+#include "core/hdf/DecoderClient.h"
+#include "core/hdf/Decoding.h"
+
 namespace kovis::hdf {
 namespace {
 
@@ -96,6 +99,7 @@ std::uint64_t DatasetInfo::elementCount() const { return CheckedProduct(extent);
 std::uint64_t Hyperslab::elementCount() const { return CheckedProduct(count); }
 
 HdfFile HdfFile::Open(const std::string& path) {
+    if (CurrentDecoding() == Decoding::DecoderProcess) return HdfFile(std::make_shared<decoder::RemoteFile>(path));
     SilenceLibraryErrors();
     // H5Fopen on a missing file still prints nothing once silenced; it simply fails.
     hid_t id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
@@ -107,6 +111,7 @@ Handle OpenDataset(hid_t file, const std::string& path) {
 }
 
 std::vector<GroupMember> HdfFile::ListGroup(const std::string& groupPath) const {
+    if (m_remote) return m_remote->ListGroup(groupPath);
     struct Collector {
         std::vector<GroupMember> members;
     } collector;
@@ -137,6 +142,7 @@ std::vector<GroupMember> HdfFile::ListGroup(const std::string& groupPath) const 
 }
 
 std::pair<unsigned long, std::uint64_t> HdfFile::Identity(const std::string& path) const {
+    if (m_remote) return m_remote->Identity(path);
     H5O_info_t info;
     CheckStatus(H5Oget_info_by_name2(m_file.get(), path.c_str(), &info, H5O_INFO_BASIC, H5P_DEFAULT),
                 "cannot identify the object");
@@ -144,6 +150,7 @@ std::pair<unsigned long, std::uint64_t> HdfFile::Identity(const std::string& pat
 }
 
 DatasetInfo HdfFile::Inspect(const std::string& datasetPath) const {
+    if (m_remote) return m_remote->Inspect(datasetPath);
     Handle dataset = OpenDataset(m_file.get(), datasetPath);
     Handle space(Check(H5Dget_space(dataset.get()), "cannot read the dataspace"), H5Sclose);
     Handle type(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
@@ -170,6 +177,7 @@ std::size_t HdfFile::MemoryElementSize(const DatasetInfo& info, MemoryType memor
 
 void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
                          std::size_t bufferBytes, MemoryType memoryType) const {
+    if (m_remote) return m_remote->ReadRegion(datasetPath, slab, buffer, bufferBytes, memoryType);
     Handle dataset = OpenDataset(m_file.get(), datasetPath);
     Handle fileType(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
     TypeTraits traits = ReadTraits(fileType.get());
@@ -195,6 +203,7 @@ void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, 
 }
 
 std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const {
+    if (m_remote) return m_remote->ReadStrings(datasetPath, slab);
     Handle dataset = OpenDataset(m_file.get(), datasetPath);
     Handle fileType(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
     if (H5Tget_class(fileType.get()) != H5T_STRING) throw HdfError("the dataset does not hold strings", {});
@@ -231,6 +240,7 @@ std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, co
 }
 
 OneValue HdfFile::ReadOneValue(const std::string& datasetPath) const {
+    if (m_remote) return m_remote->ReadOneValue(datasetPath);
     DatasetInfo info = Inspect(datasetPath);
     if (info.elementCount() != 1) throw HdfError("the dataset does not hold exactly one value", {});
     OneValue value;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "core/types/ElementType.h"
 
 namespace kovis::hdf {
+
+namespace decoder {
+class RemoteFile;
+}
 
 // The one door to HDF5: open a file read-only, list a group, inspect a dataset, read a region,
 // read one value. Everything above this layer works with the plain types below, so the decoding
@@ -60,7 +65,8 @@ struct OneValue {
 
 class HdfFile {
 public:
-    // Opens read-only. Throws HdfError when the file is missing or not an HDF5 file.
+    // Opens read-only, in this process or in the decoder process as CurrentDecoding() says
+    // (core/hdf/Decoding.h). Throws HdfError when the file is missing or not an HDF5 file.
     static HdfFile Open(const std::string& path);
 
     // Members of a group in name order (the classic group iteration order).
@@ -88,7 +94,9 @@ public:
 
 private:
     explicit HdfFile(Handle file) : m_file(std::move(file)) {}
+    explicit HdfFile(std::shared_ptr<decoder::RemoteFile> remote) : m_remote(std::move(remote)) {}
     Handle m_file;
+    std::shared_ptr<decoder::RemoteFile> m_remote;  // set when the decoder process reads the file
 };
 
 // Opens the dataset by path; the handle closes it.

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/dataset/RegionReader.h"
+#include "core/hdf/ReadBuffer.h"
 
 namespace kovis {
 namespace {
@@ -108,7 +109,8 @@ ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection
     std::optional<std::size_t> bytes = RegionBufferBytes(region, widest);
     int width = 0, height = 0;
     if (!bytes || !PictureSize(region, width, height)) return {kTooLargeMessage, {}};
-    std::unique_ptr<std::byte[]> buffer(new (std::nothrow) std::byte[*bytes == 0 ? 1 : *bytes]);
+    // Memory the decoder process can read into directly (no copy of the plane).
+    hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);
     if (!buffer) return {kTooLargeMessage, {}};
     if (!picture.Create(width, height)) return {kTooLargeMessage, {}};
     for (int s = 0; s < kCompositeChannels; ++s) {  // red first

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/dataset/RegionReader.h"
+#include "core/hdf/ReadBuffer.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis {
@@ -41,7 +42,8 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     int width = 0, height = 0;
     if (!bytes || !PictureSize(plane, width, height)) return {kTooLargeMessage, {}};
-    std::unique_ptr<std::byte[]> buffer(new (std::nothrow) std::byte[*bytes == 0 ? 1 : *bytes]);
+    // Memory the decoder process can read into directly (no copy of the plane).
+    hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);
     if (!buffer) return {kTooLargeMessage, {}};
     ReadRegion(file, path, plane, buffer.get(), *bytes);
     if (!picture.Create(width, height)) return {kTooLargeMessage, {}};

@@ -47,7 +47,8 @@ TableValues TableValues::FromBytes(ElementType type, ClassKind kind, std::uint64
     values.rows = rows;
     values.elementSize = elementSize;
     std::size_t size = static_cast<std::size_t>(columns * rows) * elementSize;
-    values.m_bytes.reset(new std::byte[size]);
+    values.m_bytes = hdf::ReadBuffer::Allocate(size);
+    if (!values.m_bytes) throw std::bad_alloc();
     std::memcpy(values.m_bytes.get(), bytes, size);
     return values;
 }
@@ -68,7 +69,8 @@ TableValues ReadTableValues(const hdf::HdfFile& file, const std::string& dataset
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, values.elementSize);
     if (!bytes) throw std::bad_alloc();
     // Left uninitialised: the read fills every byte.
-    values.m_bytes.reset(new std::byte[*bytes]);
+    values.m_bytes = hdf::ReadBuffer::Allocate(*bytes);
+    if (!values.m_bytes) throw std::bad_alloc();
     ReadRegion(file, datasetPath, plane, values.m_bytes.get(), *bytes);
     return values;
 }

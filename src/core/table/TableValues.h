@@ -9,6 +9,7 @@
 
 #include "core/dataset/PlaneSelection.h"
 #include "core/hdf/HdfFile.h"
+#include "core/hdf/ReadBuffer.h"
 #include "core/types/ElementType.h"
 
 namespace kovis {
@@ -55,7 +56,7 @@ public:
 private:
     friend TableValues ReadTableValues(const hdf::HdfFile&, const std::string&, const hdf::DatasetInfo&,
                                        const PlaneSelection&);
-    std::unique_ptr<std::byte[]> m_bytes;
+    hdf::ReadBuffer m_bytes;  // shared with the decoder process when it reads
     std::vector<std::string> m_texts;
 };
 

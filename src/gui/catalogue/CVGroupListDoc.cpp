@@ -10,9 +10,8 @@
 
 namespace kovis::gui {
 
-constexpr int kFileOpenError = 60468;  // "HDFファイルオープンエラー"
 
-void CVGroupListDoc::LoadContents() {
+bool CVGroupListDoc::LoadContents() {
     m_strCaption = QStringLiteral("VGroup : ") + m_strFile;
     const std::string path = ToCorePath(m_strFile);
     m_bOwnFormat = IsOwnFormatPath(path) ? 1 : 0;
@@ -21,12 +20,14 @@ void CVGroupListDoc::LoadContents() {
     WalkResult walk = WalkFile(path, std::cerr);
     QApplication::restoreOverrideCursor();
 
+    if (walk.cancelled) return false;
     *m_catalogue = std::move(walk.catalogue);
     if (!walk.opened) {
-        ShowMessage(kFileOpenError);
-        return;
+        ShowReadFailure(walk.failure);
+        return true;
     }
     PlivexApp().m_pCatalogue = m_catalogue;
+    return true;
 }
 
 }  // namespace kovis::gui

@@ -7,7 +7,7 @@ namespace kovis::gui {
 class CVGroupListDoc : public CTTDoc {
     Q_OBJECT
 public:
-    void LoadContents() override;
+    bool LoadContents() override;
 
     int m_bOwnFormat = 0;  // 1 for the viewer's own format (extension "tnx")
 };

@@ -2,6 +2,7 @@
 
 #include "gui/dataset/CBgrImageDlg.h"
 #include "gui/framework/MainFrame.h"
+#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
@@ -67,8 +68,8 @@ bool CFColorDoc::onNewDocument() {
         }
         view->setCaption(QString::fromStdString(CompositeCaption(inspection, filePath)));
         return true;
-    } catch (const hdf::HdfError&) {
-        ShowMessage(kHdfErrorMessage);
+    } catch (const hdf::HdfError& error) {
+        ShowReadFailure(DescribeReadFailure(error));
         return false;
     } catch (const std::bad_alloc&) {
         ShowMessage(kTooLargeMessage);

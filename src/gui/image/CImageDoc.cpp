@@ -4,6 +4,7 @@
 #include "gui/dataset/CSDataImageDlg.h"
 #include "core/dataset/InfoText.h"
 #include "gui/framework/CommandIds.h"
+#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
@@ -19,8 +20,8 @@ CImageDoc::CImageDoc() {
 bool CImageDoc::onNewDocument() {
     try {
         return Read();
-    } catch (const hdf::HdfError&) {
-        ShowMessage(kHdfErrorMessage);
+    } catch (const hdf::HdfError& error) {
+        ShowReadFailure(DescribeReadFailure(error));
         return false;
     } catch (const std::bad_alloc&) {
         ShowMessage(kTooLargeMessage);

@@ -9,6 +9,7 @@
 #include "gui/framework/Application.h"
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/MainFrame.h"
+#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/framework/Paths.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kRankMessage = 60447;      // "次元数は５次元までです"
 constexpr int kTooLargeMessage = 60449;  // "イメージのサイズが大きすぎます"
-constexpr int kOpenErrorMessage = 60468;  // "HDFファイルオープンエラー"
 
 // Shows the wait cursor for the lifetime of the object.
 class WaitCursor {
@@ -43,8 +43,8 @@ bool CSDataDoc::onNewDocument() {
     const std::string objectPath = app.m_strObjectPath;
     try {
         if (!readTable(filePath, objectPath)) return false;
-    } catch (const hdf::HdfError&) {
-        ShowMessage(kOpenErrorMessage);
+    } catch (const hdf::HdfError& error) {
+        ShowReadFailure(DescribeReadFailure(error));
         return false;
     } catch (const std::bad_alloc&) {
         ShowMessage(kTooLargeMessage);

@@ -1,0 +1,316 @@
+#include "core/hdf/DecoderClient.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <new>
+
+#include "core/hdf/DecoderProtocol.h"
+#include "core/hdf/Decoding.h"
+#include "core/hdf/ReadBuffer.h"
+
+extern char** environ;
+
+namespace kovis::hdf::decoder {
+
+// Defined with the wait observer in Decoding.cpp.
+bool ObserverAllowsWaiting(double requestSeconds);
+void WaitFinished(bool requestOnly);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using protocol::Reader;
+using protocol::Reply;
+using protocol::Request;
+using protocol::Writer;
+
+constexpr int kTickMilliseconds = 50;
+
+std::string ExecutableDirectory() {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    std::string self(path, static_cast<std::size_t>(n));
+    return self.substr(0, self.rfind('/'));
+}
+
+std::string DecoderExecutable() {
+    const std::string& chosen = CurrentDecoderSettings().executable;
+    if (!chosen.empty()) return chosen;
+    std::string beside = ExecutableDirectory() + "/kovis-decoder";
+    if (access(beside.c_str(), X_OK) == 0) return beside;
+    return KOVIS_DECODER_BUILD_PATH;
+}
+
+// The environment of the decoder: ours without HDF5_PLUGIN_PATH (no filter plugins from the
+// environment). Sanitizer builds cannot cap the address space (their shadow memory is huge), so
+// the allocator refuses single allocations above the cap instead.
+std::vector<std::string> DecoderEnvironment(std::uint64_t memoryLimit) {
+    std::vector<std::string> variables;
+    std::string asan = "ASAN_OPTIONS=";
+    for (char** e = environ; *e; ++e) {
+        std::string variable = *e;
+        if (variable.rfind("HDF5_PLUGIN_PATH=", 0) == 0) continue;
+        if (variable.rfind("ASAN_OPTIONS=", 0) == 0) {
+            asan = variable + ":";
+            continue;
+        }
+        variables.push_back(std::move(variable));
+    }
+    if (memoryLimit > 0)
+        asan += "allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(memoryLimit >> 20);
+    variables.push_back(asan);
+    return variables;
+}
+
+// Bytes the decoder has read from files so far (page cache included): its sign of progress.
+std::uint64_t BytesRead(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+class Process {
+public:
+    static Process& Instance() {
+        static Process process;
+        return process;
+    }
+
+    std::uint64_t generation() const { return m_generation; }
+
+    std::string call(const std::string& request, int fd) {
+        if (m_busy) throw HdfError("the decoder is busy with another request", {});
+        m_busy = true;
+        struct Idle {
+            bool& busy;
+            ~Idle() {
+                busy = false;
+                WaitFinished(true);
+            }
+        } idle{m_busy};
+        if (m_pid <= 0) start();
+        if (!protocol::SendFrame(m_socket, request, fd)) failStopped();
+        waitForReply();
+        std::string reply;
+        int ignored = -1;
+        if (!protocol::ReceiveFrame(m_socket, reply, ignored)) failStopped();
+        if (ignored >= 0) close(ignored);
+        return unpack(reply);
+    }
+
+    void stop() {
+        if (m_pid <= 0) return;
+        kill(m_pid, SIGKILL);
+        reap();
+    }
+
+    ~Process() { stop(); }
+
+private:
+    void start() {
+        const DecoderSettings& settings = CurrentDecoderSettings();
+        int sockets[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
+            throw HdfError("cannot start the decoder: no socket", {}, HdfFailure::DecoderStopped);
+        std::string executable = DecoderExecutable();
+        std::vector<std::string> args{executable, "--socket", "3", "--memory-limit",
+                                      std::to_string(settings.memoryLimit)};
+        std::vector<std::string> environment = DecoderEnvironment(settings.memoryLimit);
+        std::vector<char*> argv, envp;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, sockets[1], 3);  // dup2 clears close-on-exec
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(sockets[1]);
+        if (spawned != 0) {
+            close(sockets[0]);
+            throw HdfError("cannot start the decoder " + executable + ": " + std::strerror(spawned), {},
+                           HdfFailure::DecoderStopped);
+        }
+        m_pid = pid;
+        m_socket = sockets[0];
+    }
+
+    void reap() {
+        close(m_socket);
+        m_socket = -1;
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_status = status;
+        m_pid = -1;
+        ++m_generation;
+    }
+
+    [[noreturn]] void fail(HdfFailure failure, const std::string& what) {
+        stop();
+        throw HdfError(what, {}, failure);
+    }
+
+    [[noreturn]] void failStopped() {
+        kill(m_pid, SIGKILL);  // it may only have closed its socket
+        reap();
+        std::string how = WIFSIGNALED(m_status) ? "was ended by signal " + std::to_string(WTERMSIG(m_status)) + " (" +
+                                                      strsignal(WTERMSIG(m_status)) + ")"
+                                                : "exited with status " + std::to_string(WEXITSTATUS(m_status));
+        throw HdfError("the HDF5 decoder stopped while reading the file: it " + how, {}, HdfFailure::DecoderStopped);
+    }
+
+    // Waits for the reply; the watchdog ends a decoder that neither answers nor reads, the wait
+    // observer may cancel.
+    void waitForReply() {
+        const DecoderSettings& settings = CurrentDecoderSettings();
+        const Clock::time_point begin = Clock::now();
+        Clock::time_point lastProgress = begin;
+        std::uint64_t bytesRead = BytesRead(m_pid);
+        pollfd fd{m_socket, POLLIN, 0};
+        while (true) {
+            int ready = poll(&fd, 1, kTickMilliseconds);
+            if (ready > 0) return;
+            if (ready < 0 && errno != EINTR) failStopped();
+            double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+            if (!ObserverAllowsWaiting(seconds)) fail(HdfFailure::Cancelled, "the read was cancelled");
+            std::uint64_t now = BytesRead(m_pid);
+            if (now != bytesRead) {
+                bytesRead = now;
+                lastProgress = Clock::now();
+            }
+            if (settings.watchdogSeconds > 0 &&
+                Clock::now() - lastProgress > std::chrono::seconds(settings.watchdogSeconds))
+                fail(HdfFailure::TimeLimit, "the HDF5 decoder made no progress for " +
+                                                std::to_string(settings.watchdogSeconds) + " s and was ended");
+        }
+    }
+
+    std::string unpack(const std::string& reply) {
+        if (reply.empty()) throw HdfError("damaged decoder message", {});
+        auto code = static_cast<Reply>(reply[0]);
+        std::string payload = reply.substr(1);
+        if (code == Reply::Ok) return payload;
+        Reader in(payload);
+        std::string what = in.text(), stack = in.text();
+        if (code != Reply::OutOfMemory) throw HdfError(what, stack);
+        std::uint64_t limit = CurrentDecoderSettings().memoryLimit;
+        if (limit > 0)
+            what += " (the decoder's memory limit of " + std::to_string(limit >> 20) + " MiB was reached)";
+        throw HdfError(what, stack, HdfFailure::MemoryLimit);
+    }
+
+    pid_t m_pid = -1;
+    int m_socket = -1;
+    int m_status = 0;
+    bool m_busy = false;
+    std::uint64_t m_generation = 1;
+};
+
+}  // namespace
+
+void StopProcess() { Process::Instance().stop(); }
+
+std::string Call(const std::string& request, int fd) { return Process::Instance().call(request, fd); }
+
+std::uint64_t Generation() { return Process::Instance().generation(); }
+
+RemoteFile::RemoteFile(std::string path) : m_path(std::move(path)) { id(); }
+
+RemoteFile::~RemoteFile() {
+    if (m_generation != Generation()) return;
+    try {
+        Call(Writer().u8(static_cast<std::uint8_t>(Request::Close)).u32(m_id).bytes());
+    } catch (const HdfError&) {
+        // The decoder is gone: nothing is left open.
+    }
+}
+
+std::uint32_t RemoteFile::id() {
+    if (m_generation == Generation()) return m_id;
+    std::string reply = Call(Writer().u8(static_cast<std::uint8_t>(Request::Open)).text(m_path).bytes());
+    m_id = Reader(reply).u32();
+    m_generation = Generation();
+    return m_id;
+}
+
+std::string RemoteFile::request(std::uint8_t code, const std::string& path) {
+    return Writer().u8(code).u32(id()).text(path).bytes();
+}
+
+std::vector<GroupMember> RemoteFile::ListGroup(const std::string& groupPath) {
+    std::string reply = Call(request(static_cast<std::uint8_t>(Request::ListGroup), groupPath));
+    return Reader(reply).members();
+}
+
+DatasetInfo RemoteFile::Inspect(const std::string& datasetPath) {
+    std::string reply = Call(request(static_cast<std::uint8_t>(Request::Inspect), datasetPath));
+    return Reader(reply).info();
+}
+
+void RemoteFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
+                            std::size_t bufferBytes, MemoryType memoryType) {
+    SharedRange shared = FindSharedRange(buffer, bufferBytes);
+    SharedMapping temporary;
+    if (shared.fd < 0) {
+        // Not a ReadBuffer: the values pass through a shared file of their own and are copied.
+        temporary = MapSharedMemory(bufferBytes);
+        if (!temporary.data) throw std::bad_alloc();
+        shared = {temporary.fd, 0};
+    }
+    struct Unmap {
+        SharedMapping& mapping;
+        ~Unmap() { UnmapSharedMemory(mapping); }
+    } unmap{temporary};
+    std::string message = Writer()
+                              .u8(static_cast<std::uint8_t>(Request::ReadRegion))
+                              .u32(id())
+                              .text(datasetPath)
+                              .slab(slab)
+                              .u8(static_cast<std::uint8_t>(memoryType))
+                              .u64(shared.offset)
+                              .u64(bufferBytes)
+                              .bytes();
+    Call(message, shared.fd);
+    if (temporary.data) std::memcpy(buffer, temporary.data, bufferBytes);
+}
+
+std::vector<std::string> RemoteFile::ReadStrings(const std::string& datasetPath, const Hyperslab& slab) {
+    std::string message = Writer()
+                              .u8(static_cast<std::uint8_t>(Request::ReadStrings))
+                              .u32(id())
+                              .text(datasetPath)
+                              .slab(slab)
+                              .bytes();
+    std::string reply = Call(message);
+    return Reader(reply).texts();
+}
+
+OneValue RemoteFile::ReadOneValue(const std::string& datasetPath) {
+    std::string reply = Call(request(static_cast<std::uint8_t>(Request::ReadOneValue), datasetPath));
+    return Reader(reply).value();
+}
+
+std::pair<unsigned long, std::uint64_t> RemoteFile::Identity(const std::string& path) {
+    std::string reply = Call(request(static_cast<std::uint8_t>(Request::Identity), path));
+    Reader in(reply);
+    unsigned long fileNumber = static_cast<unsigned long>(in.u64());
+    return {fileNumber, in.u64()};
+}
+
+}  // namespace kovis::hdf::decoder
