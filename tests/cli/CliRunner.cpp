@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -65,6 +67,19 @@ CliResult RunKovis(const std::vector<std::string>& args, int timeLimitSeconds) {
     result.out = fixtures::ReadFileBytes(outPath);
     result.err = fixtures::ReadFileBytes(errPath);
     return result;
+}
+
+std::vector<CliResult> RunKovisMany(const std::vector<std::vector<std::string>>& runs, int timeLimitSeconds,
+                                    int parallel) {
+    std::vector<CliResult> results(runs.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < parallel; ++w)
+        workers.emplace_back([&] {
+            for (std::size_t i = next++; i < runs.size(); i = next++) results[i] = RunKovis(runs[i], timeLimitSeconds);
+        });
+    for (std::thread& worker : workers) worker.join();
+    return results;
 }
 
 }  // namespace kovis::testing

@@ -16,4 +16,8 @@ struct CliResult {
 // (seconds, 0 for none) a run that has not ended by then is killed and marked timedOut.
 CliResult RunKovis(const std::vector<std::string>& args, int timeLimitSeconds = 0);
 
+// Runs kovis once per entry of `runs`, up to `parallel` at a time; the results in the same order.
+std::vector<CliResult> RunKovisMany(const std::vector<std::vector<std::string>>& runs, int timeLimitSeconds,
+                                    int parallel = 4);
+
 }  // namespace kovis::testing

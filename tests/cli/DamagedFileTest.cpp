@@ -27,19 +27,26 @@ protected:
         s_dir.reset();
     }
 
-    // Runs `args` on every file (the file's path and dataset replace "FILE" and "DATASET").
+    // Runs `pattern` on every file ("FILE", "DATASET" and "OUT" stand for the file's path, its
+    // dataset and an output in the test's directory), the decoder's watchdog below the time limit.
     static void ExpectCleanEnds(const std::vector<std::string>& pattern) {
+        std::vector<std::vector<std::string>> runs;
         for (const fixtures::DamagedFile& file : s_files) {
-            std::vector<std::string> args;
+            std::vector<std::string> args{"--timeout", "5"};
             for (const std::string& arg : pattern)
                 args.push_back(arg == "FILE" ? file.path : arg == "DATASET" ? file.dataset
-                               : arg == "OUT"  ? s_dir->file("out.bmp")
+                               : arg == "OUT"  ? s_dir->file(file.name + ".bmp")
                                                : arg);
-            CliResult result = RunKovis(args, kTimeLimitSeconds);
-            EXPECT_FALSE(result.timedOut) << file.name << ": still running after " << kTimeLimitSeconds << " s";
-            EXPECT_EQ(result.signal, 0) << file.name << ": ended by signal " << result.signal << "\n" << result.err;
-            EXPECT_TRUE(result.status == 0 || result.status == 2)
-                << file.name << ": status " << result.status << "\n" << result.err;
+            runs.push_back(std::move(args));
+        }
+        std::vector<CliResult> results = testing::RunKovisMany(runs, kTimeLimitSeconds);
+        for (std::size_t i = 0; i < s_files.size(); ++i) {
+            const CliResult& result = results[i];
+            const std::string& name = s_files[i].name;
+            EXPECT_FALSE(result.timedOut) << name << ": still running after " << kTimeLimitSeconds << " s";
+            EXPECT_EQ(result.signal, 0) << name << ": ended by signal " << result.signal << "\n" << result.err;
+            EXPECT_TRUE(result.status == 0 || result.status == 2) << name << ": status " << result.status << "\n"
+                                                                  << result.err;
         }
     }
 

@@ -33,6 +33,15 @@ protected:
     }
     static void TearDownTestSuite() { delete s_dir; }
     void SetUp() override { UseDecoder(); }
+    // The decoder reads its fault at start: the next request starts one that has it.
+    static void SetFault(const char* fault) {
+        setenv("KOVIS_DECODER_FAULT", fault, 1);
+        hdf::StopDecoder();
+    }
+    static void ClearFault() {
+        unsetenv("KOVIS_DECODER_FAULT");
+        hdf::StopDecoder();
+    }
     void TearDown() override {
         unsetenv("KOVIS_DECODER_FAULT");
         hdf::SetWaitObserver({});
@@ -137,7 +146,7 @@ TEST_F(Decoder, RegionReadsLandInSharedAndInPlainBuffers) {
 
 TEST_F(Decoder, ACrashEndsOneRequestAndOpenFilesReopen) {
     hdf::HdfFile before = hdf::HdfFile::Open(Planes());
-    setenv("KOVIS_DECODER_FAULT", "abort:fault.h5", 1);
+    SetFault("abort:fault.h5");
     EXPECT_EQ(FailureOf([] { hdf::HdfFile::Open(Fault()); }), HdfFailure::DecoderStopped);
     try {
         hdf::HdfFile::Open(Fault());
@@ -146,12 +155,12 @@ TEST_F(Decoder, ACrashEndsOneRequestAndOpenFilesReopen) {
     }
     // The file opened before the crash reopens in the new decoder.
     EXPECT_EQ(before.ReadOneValue("/scalar").integer, 42);
-    unsetenv("KOVIS_DECODER_FAULT");
+    ClearFault();
     EXPECT_EQ(hdf::HdfFile::Open(Fault()).ReadOneValue("/scalar").integer, 42);
 }
 
 TEST_F(Decoder, TheMemoryCapIsItsOwnFailure) {
-    setenv("KOVIS_DECODER_FAULT", "allocate:fault.h5", 1);
+    SetFault("allocate:fault.h5");
     try {
         hdf::HdfFile::Open(Fault());
         ADD_FAILURE() << "opened";
@@ -159,21 +168,21 @@ TEST_F(Decoder, TheMemoryCapIsItsOwnFailure) {
         EXPECT_EQ(error.failure(), HdfFailure::MemoryLimit);
         EXPECT_NE(std::string(error.what()).find("memory limit"), std::string::npos) << error.what();
     }
-    unsetenv("KOVIS_DECODER_FAULT");
+    ClearFault();
     // A buffer larger than the cap is refused before any request.
     EXPECT_FALSE(hdf::ReadBuffer::Allocate(hdf::CurrentDecoderSettings().memoryLimit + 1));
 }
 
 TEST_F(Decoder, TheWatchdogEndsARequestWithoutProgress) {
     UseDecoder(1);
-    setenv("KOVIS_DECODER_FAULT", "hang:fault.h5", 1);
+    SetFault("hang:fault.h5");
     EXPECT_EQ(FailureOf([] { hdf::HdfFile::Open(Fault()); }), HdfFailure::TimeLimit);
-    unsetenv("KOVIS_DECODER_FAULT");
+    ClearFault();
     EXPECT_EQ(hdf::HdfFile::Open(Planes()).ReadOneValue("/scalar").integer, 42);
 }
 
 TEST_F(Decoder, TheObserverSeesTheWaitAndCanCancelIt) {
-    setenv("KOVIS_DECODER_FAULT", "hang:fault.h5", 1);
+    SetFault("hang:fault.h5");
     double longest = 0;
     int finished = 0;
     hdf::SetWaitObserver({[&](double seconds) {

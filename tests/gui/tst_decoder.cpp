@@ -32,13 +32,18 @@ std::string Bytes(const BandImage& picture) {
     return std::string(reinterpret_cast<const char*>(picture.bits()), picture.imageSize());
 }
 
-// Makes the decoder fail on purpose when it opens a file whose path contains `name`.
+// Makes the decoder fail on purpose when it opens a file whose path contains `name` (the decoder
+// reads this at start: the next request starts one that has it).
 class DecoderFault {
 public:
     DecoderFault(const char* kind, const std::string& name) {
         setenv("KOVIS_DECODER_FAULT", (std::string(kind) + ":" + name).c_str(), 1);
+        hdf::StopDecoder();
     }
-    ~DecoderFault() { unsetenv("KOVIS_DECODER_FAULT"); }
+    ~DecoderFault() {
+        unsetenv("KOVIS_DECODER_FAULT");
+        hdf::StopDecoder();
+    }
 };
 
 // Copies the image fixture to `name` in the fixture's directory.

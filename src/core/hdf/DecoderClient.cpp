@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <optional>
 
 #include "core/hdf/DecoderProtocol.h"
 #include "core/hdf/Decoding.h"
@@ -254,11 +255,53 @@ std::string RemoteFile::request(std::uint8_t code, const std::string& path) {
 }
 
 std::vector<GroupMember> RemoteFile::ListGroup(const std::string& groupPath) {
-    std::string reply = Call(request(static_cast<std::uint8_t>(Request::ListGroup), groupPath));
-    return Reader(reply).members();
+    std::string reply;
+    try {
+        reply = Call(Writer(request(static_cast<std::uint8_t>(Request::ListGroup), groupPath)).u8(1).bytes());
+    } catch (const HdfError& error) {
+        // One damaged dataset may have stopped the decoder while it looked ahead: list again
+        // without looking ahead, so only that dataset's own request fails.
+        if (error.failure() != HdfFailure::DecoderStopped) throw;
+        reply = Call(Writer(request(static_cast<std::uint8_t>(Request::ListGroup), groupPath)).u8(0).bytes());
+    }
+    Reader in(reply);
+    std::vector<GroupMember> members = in.members();
+    m_inspected.clear();
+    m_values.clear();
+    for (std::uint8_t kind = in.u8(); kind != 0; kind = in.u8()) {
+        std::string path = in.text();
+        Prefetched& answer = (kind == 1 ? m_inspected : m_values)[path];
+        answer.ok = in.u8() != 0;
+        if (!answer.ok) {
+            answer.what = in.text();
+            answer.stack = in.text();
+        } else if (kind == 1) {
+            answer.info = in.info();
+        } else {
+            answer.value = in.value();
+        }
+    }
+    return members;
 }
 
+namespace {
+
+// Takes the prefetched answer for `path`, if any; throws the failure it carries.
+template <typename T>
+std::optional<T> TakePrefetched(std::map<std::string, RemoteFile::Prefetched>& answers, const std::string& path,
+                                T RemoteFile::Prefetched::*field) {
+    auto it = answers.find(path);
+    if (it == answers.end()) return std::nullopt;
+    RemoteFile::Prefetched answer = std::move(it->second);
+    answers.erase(it);
+    if (!answer.ok) throw HdfError(answer.what, answer.stack);
+    return std::move(answer.*field);
+}
+
+}  // namespace
+
 DatasetInfo RemoteFile::Inspect(const std::string& datasetPath) {
+    if (auto info = TakePrefetched(m_inspected, datasetPath, &Prefetched::info)) return *info;
     std::string reply = Call(request(static_cast<std::uint8_t>(Request::Inspect), datasetPath));
     return Reader(reply).info();
 }
@@ -302,6 +345,7 @@ std::vector<std::string> RemoteFile::ReadStrings(const std::string& datasetPath,
 }
 
 OneValue RemoteFile::ReadOneValue(const std::string& datasetPath) {
+    if (auto value = TakePrefetched(m_values, datasetPath, &Prefetched::value)) return *value;
     std::string reply = Call(request(static_cast<std::uint8_t>(Request::ReadOneValue), datasetPath));
     return Reader(reply).value();
 }

@@ -2,6 +2,7 @@
 // The client side of the decoder process: one decoder per program, started on the first request,
 // restarted after it stopped. Requests are answered one at a time (HDF5 is used from one thread).
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,9 +37,19 @@ public:
     OneValue ReadOneValue(const std::string& datasetPath);
     std::pair<unsigned long, std::uint64_t> Identity(const std::string& path);
 
+    // An answer that came with a group listing, taken (once) by the request that follows it.
+    struct Prefetched {
+        bool ok = false;
+        DatasetInfo info;
+        OneValue value;
+        std::string what, stack;
+    };
+
 private:
     std::uint32_t id();  // the file's id in the current decoder (opening it again when needed)
     std::string request(std::uint8_t code, const std::string& path);
+
+    std::map<std::string, Prefetched> m_inspected, m_values;  // by dataset path
 
     std::string m_path;
     std::uint32_t m_id = 0;

@@ -16,7 +16,9 @@ namespace kovis::hdf::protocol {
 enum class Request : std::uint8_t {
     Open = 1,         // path -> file id
     Close,            // file id -> nothing
-    ListGroup,        // file id, group path -> members
+    ListGroup,        // file id, group path, look ahead (0/1) -> members, then for each dataset
+                      // member (when looking ahead) its Inspect and, for a one-element list, its
+                      // ReadOneValue answer
     Inspect,          // file id, dataset path -> DatasetInfo
     ReadRegion,       // file id, dataset path, hyperslab, memory type, offset, bytes (+ fd) -> nothing
     ReadStrings,      // file id, dataset path, hyperslab -> texts
@@ -33,6 +35,8 @@ enum class Reply : std::uint8_t {
 // Appends values to a frame's payload.
 class Writer {
 public:
+    Writer() = default;
+    explicit Writer(std::string start) : m_bytes(std::move(start)) {}
     Writer& u8(std::uint8_t v);
     Writer& u32(std::uint32_t v);
     Writer& u64(std::uint64_t v);

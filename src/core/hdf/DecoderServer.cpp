@@ -104,7 +104,8 @@ private:
             case Request::Close: m_files.erase(in.u32()); return;
             case Request::ListGroup: {
                 HdfFile& f = file(in);
-                out.members(f.ListGroup(in.text()));
+                std::string path = in.text();
+                listGroup(f, path, in.u8() != 0, out);
                 return;
             }
             case Request::Inspect: {
@@ -132,6 +133,43 @@ private:
             }
         }
         throw HdfError("unknown decoder request", {});
+    }
+
+    // The members, then what the catalogue walk asks next about each dataset member (its facts,
+    // and the value of a one-element list), so a group costs one round trip instead of one per
+    // dataset. A failure is sent in place of the answer, as the request alone would have given it.
+    static void listGroup(HdfFile& f, const std::string& groupPath, bool prefetch, Writer& out) {
+        std::vector<GroupMember> members = f.ListGroup(groupPath);
+        out.members(members);
+        if (!prefetch) members.clear();
+        std::string prefix = groupPath == "/" ? std::string() : groupPath;
+        for (const GroupMember& member : members) {
+            if (member.kind != ObjectKind::Dataset || !member.error.empty()) continue;
+            std::string path = prefix + "/" + member.name;
+            out.u8(1).text(path);
+            DatasetInfo info;
+            if (!answered(out, [&] { info = f.Inspect(path); }, [&] { out.info(info); })) continue;
+            if (info.rank != 1 || info.extent[0] != 1) continue;
+            out.u8(2).text(path);
+            OneValue value;
+            answered(out, [&] { value = f.ReadOneValue(path); }, [&] { out.value(value); });
+        }
+        out.u8(0);
+    }
+
+    // Runs `request`; writes 1 and `write`'s result, or 0 and the failure. True when it succeeded.
+    template <typename Request, typename Write>
+    static bool answered(Writer& out, Request&& request, Write&& write) {
+        try {
+            request();
+        } catch (const HdfError& error) {
+            if (IsMemoryFailure(error)) throw;
+            out.u8(0).text(error.what()).text(error.errorStack());
+            return false;
+        }
+        out.u8(1);
+        write();
+        return true;
     }
 
     // The values go straight into the client's shared memory file.
