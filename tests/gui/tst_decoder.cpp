@@ -2,6 +2,8 @@
 // decoder over its memory cap, and a cancelled long wait each end that one request with its
 // message (or none, when cancelled); the windows already open, a processed picture and its undo
 // included, stay as they were and the viewer goes on reading files.
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -13,6 +15,7 @@
 
 #include "core/hdf/Decoding.h"
 #include "fixtures/ImageFiles.h"
+#include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/image/CImageView.h"
@@ -69,7 +72,7 @@ CImageView* OpenProcessedPicture(AppFixture& fixture) {
     return view;
 }
 
-int WindowCount(AppFixture& fixture) { return static_cast<int>(fixture.frame().findChildren<QMdiSubWindow*>().size()); }
+int WindowCount(AppFixture& fixture) { return static_cast<int>(fixture.frame().mdiArea()->subWindowList().size()); }
 
 }  // namespace
 
@@ -110,7 +113,7 @@ private slots:
         QCOMPARE(WindowCount(fixture), windows + 3);
         QCOMPARE(Bytes(picture->m_image), shown);
         QCOMPARE(Bytes(picture->m_undoImage), undo);
-        fixture.frame().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(picture->frame()));
+        fixture.frame().mdiArea()->setActiveSubWindow(picture->frame());
         QVERIFY(fixture.run(cmd::kEditUndo));
         QCOMPARE(Bytes(picture->m_image), undo);
 

@@ -102,6 +102,7 @@ public:
                 WaitFinished(true);
             }
         } idle{m_busy};
+        refresh();
         if (m_pid <= 0) start();
         if (!protocol::SendFrame(m_socket, request, fd)) failStopped();
         waitForReply();
@@ -110,6 +111,16 @@ public:
         if (!protocol::ReceiveFrame(m_socket, reply, ignored)) failStopped();
         if (ignored >= 0) close(ignored);
         return unpack(reply);
+    }
+
+    // Notices a decoder that ended between requests (the machine's memory killer, say), so the
+    // next request starts another and files reopen in it.
+    void refresh() {
+        if (m_pid <= 0 || waitpid(m_pid, &m_status, WNOHANG) != m_pid) return;
+        m_pid = -1;
+        close(m_socket);
+        m_socket = -1;
+        ++m_generation;
     }
 
     void stop() {
@@ -229,7 +240,10 @@ void StopProcess() { Process::Instance().stop(); }
 
 std::string Call(const std::string& request, int fd) { return Process::Instance().call(request, fd); }
 
-std::uint64_t Generation() { return Process::Instance().generation(); }
+std::uint64_t Generation() {
+    Process::Instance().refresh();
+    return Process::Instance().generation();
+}
 
 RemoteFile::RemoteFile(std::string path) : m_path(std::move(path)) { id(); }
 
