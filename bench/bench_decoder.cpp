@@ -30,7 +30,7 @@ void WritePlane(const std::string& path) {
     std::vector<float> values(kSide * kSide);
     for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 65521) * 0.25f;
     kovis::hdf::H5Writer w(path);
-    w.dataset("/plane", H5T_IEEE_F32LE, {kSide, kSide}, H5T_NATIVE_FLOAT, values.data());
+    w.dataset("/plane", kovis::hdf::StoredType::Float32, {kSide, kSide}, values);
 }
 
 // What an image document does: open, allocate the read buffer, read the whole plane.

@@ -93,7 +93,7 @@ public:
     std::uint64_t generation() const { return m_generation; }
 
     std::string call(const std::string& request, int fd) {
-        if (m_busy) throw HdfError("the decoder is busy with another request", {});
+        if (m_busy) throw HdfError("the decoder is busy with another request");
         m_busy = true;
         struct Idle {
             bool& busy;
@@ -136,7 +136,7 @@ private:
         const DecoderSettings& settings = CurrentDecoderSettings();
         int sockets[2];
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
-            throw HdfError("cannot start the decoder: no socket", {}, HdfFailure::DecoderStopped);
+            throw HdfError(HdfFailure::DecoderStopped, "cannot start the decoder: no socket");
         std::string executable = DecoderExecutable();
         std::vector<std::string> args{executable, "--socket", "3", "--memory-limit",
                                       std::to_string(settings.memoryLimit)};
@@ -155,8 +155,8 @@ private:
         close(sockets[1]);
         if (spawned != 0) {
             close(sockets[0]);
-            throw HdfError("cannot start the decoder " + executable + ": " + std::strerror(spawned), {},
-                           HdfFailure::DecoderStopped);
+            throw HdfError(HdfFailure::DecoderStopped,
+                           "cannot start the decoder " + executable + ": " + std::strerror(spawned));
         }
         m_pid = pid;
         m_socket = sockets[0];
@@ -175,7 +175,7 @@ private:
 
     [[noreturn]] void fail(HdfFailure failure, const std::string& what) {
         stop();
-        throw HdfError(what, {}, failure);
+        throw HdfError(failure, what);
     }
 
     [[noreturn]] void failStopped() {
@@ -184,7 +184,7 @@ private:
         std::string how = WIFSIGNALED(m_status) ? "was ended by signal " + std::to_string(WTERMSIG(m_status)) + " (" +
                                                       strsignal(WTERMSIG(m_status)) + ")"
                                                 : "exited with status " + std::to_string(WEXITSTATUS(m_status));
-        throw HdfError("the HDF5 decoder stopped while reading the file: it " + how, {}, HdfFailure::DecoderStopped);
+        throw HdfError(HdfFailure::DecoderStopped, "the HDF5 decoder stopped while reading the file: it " + how);
     }
 
     // Waits for the reply; the watchdog ends a decoder that neither answers nor reads, the wait
@@ -214,17 +214,17 @@ private:
     }
 
     std::string unpack(const std::string& reply) {
-        if (reply.empty()) throw HdfError("damaged decoder message", {});
+        if (reply.empty()) throw HdfError("damaged decoder message");
         auto code = static_cast<Reply>(reply[0]);
         std::string payload = reply.substr(1);
         if (code == Reply::Ok) return payload;
         Reader in(payload);
-        std::string what = in.text(), stack = in.text();
-        if (code != Reply::OutOfMemory) throw HdfError(what, stack);
+        std::string description = in.text(), file = in.text(), object = in.text(), stack = in.text();
+        if (code != Reply::OutOfMemory) throw HdfError(description, file, object, stack);
         std::uint64_t limit = CurrentDecoderSettings().memoryLimit;
         if (limit > 0)
-            what += " (the decoder's memory limit of " + std::to_string(limit >> 20) + " MiB was reached)";
-        throw HdfError(what, stack, HdfFailure::MemoryLimit);
+            description += " (the decoder's memory limit of " + std::to_string(limit >> 20) + " MiB was reached)";
+        throw HdfError(HdfFailure::MemoryLimit, description, file, object, stack);
     }
 
     pid_t m_pid = -1;
@@ -287,7 +287,9 @@ std::vector<GroupMember> RemoteFile::ListGroup(const std::string& groupPath) {
         Prefetched& answer = (kind == 1 ? m_inspected : m_values)[path];
         answer.ok = in.u8() != 0;
         if (!answer.ok) {
-            answer.what = in.text();
+            answer.description = in.text();
+            answer.file = in.text();
+            answer.object = in.text();
             answer.stack = in.text();
         } else if (kind == 1) {
             answer.info = in.info();
@@ -308,7 +310,7 @@ std::optional<T> TakePrefetched(std::map<std::string, RemoteFile::Prefetched>& a
     if (it == answers.end()) return std::nullopt;
     RemoteFile::Prefetched answer = std::move(it->second);
     answers.erase(it);
-    if (!answer.ok) throw HdfError(answer.what, answer.stack);
+    if (!answer.ok) throw HdfError(answer.description, answer.file, answer.object, answer.stack);
     return std::move(answer.*field);
 }
 

@@ -29,6 +29,7 @@ public:
     RemoteFile(const RemoteFile&) = delete;
     RemoteFile& operator=(const RemoteFile&) = delete;
 
+    const std::string& path() const { return m_path; }
     std::vector<GroupMember> ListGroup(const std::string& groupPath);
     DatasetInfo Inspect(const std::string& datasetPath);
     void ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
@@ -42,7 +43,7 @@ public:
         bool ok = false;
         DatasetInfo info;
         OneValue value;
-        std::string what, stack;
+        std::string description, file, object, stack;  // the failure, when not ok
     };
 
 private:

@@ -53,14 +53,14 @@ Writer& Writer::texts(const std::vector<std::string>& v) {
 }
 
 void Reader::raw(void* data, std::size_t size) {
-    if (m_bytes.size() - m_at < size) throw HdfError("damaged decoder message", {});
+    if (m_bytes.size() - m_at < size) throw HdfError("damaged decoder message");
     std::memcpy(data, m_bytes.data() + m_at, size);
     m_at += size;
 }
 
 std::size_t Reader::count(std::size_t smallestItem) {
     std::uint64_t n = u64();
-    if (n > (m_bytes.size() - m_at) / smallestItem) throw HdfError("damaged decoder message", {});
+    if (n > (m_bytes.size() - m_at) / smallestItem) throw HdfError("damaged decoder message");
     return static_cast<std::size_t>(n);
 }
 

@@ -28,8 +28,8 @@ enum class Request : std::uint8_t {
 
 enum class Reply : std::uint8_t {
     Ok = 1,            // the result follows
-    Failed,            // what, error stack: an ordinary HDF5 failure
-    OutOfMemory,       // what, error stack: the memory cap (or the machine) refused an allocation
+    Failed,            // description, file, object, error stack: an ordinary HDF5 failure
+    OutOfMemory,       // the same: the memory cap (or the machine) refused an allocation
 };
 
 // Appends values to a frame's payload.

@@ -73,22 +73,25 @@ private:
             handle(static_cast<Request>(in.u8()), in, fd, out);
             return out.bytes();
         } catch (const HdfError& error) {
-            return failure(IsMemoryFailure(error) ? Reply::OutOfMemory : Reply::Failed, error.what(),
-                           error.errorStack());
+            Writer out;
+            out.u8(static_cast<std::uint8_t>(IsMemoryFailure(error) ? Reply::OutOfMemory : Reply::Failed));
+            return failure(out, error).bytes();
         } catch (const std::bad_alloc&) {
-            return failure(Reply::OutOfMemory, "out of memory", {});
+            Writer out;
+            return failure(out.u8(static_cast<std::uint8_t>(Reply::OutOfMemory)), HdfError("out of memory")).bytes();
         } catch (const std::exception& error) {
-            return failure(Reply::Failed, error.what(), {});
+            Writer out;
+            return failure(out.u8(static_cast<std::uint8_t>(Reply::Failed)), HdfError(error.what())).bytes();
         }
     }
 
-    static std::string failure(Reply code, const std::string& what, const std::string& stack) {
-        return Writer().u8(static_cast<std::uint8_t>(code)).text(what).text(stack).bytes();
+    static Writer& failure(Writer& out, const HdfError& error) {
+        return out.text(error.description()).text(error.file()).text(error.object()).text(error.errorStack());
     }
 
     HdfFile& file(Reader& in) {
         auto it = m_files.find(in.u32());
-        if (it == m_files.end()) throw HdfError("no such open file", {});
+        if (it == m_files.end()) throw HdfError("no such open file");
         return it->second;
     }
 
@@ -132,7 +135,7 @@ private:
                 return;
             }
         }
-        throw HdfError("unknown decoder request", {});
+        throw HdfError("unknown decoder request");
     }
 
     // The members, then what the catalogue walk asks next about each dataset member (its facts,
@@ -164,7 +167,7 @@ private:
             request();
         } catch (const HdfError& error) {
             if (IsMemoryFailure(error)) throw;
-            out.u8(0).text(error.what()).text(error.errorStack());
+            failure(out.u8(0), error);
             return false;
         }
         out.u8(1);
@@ -179,7 +182,7 @@ private:
         Hyperslab slab = in.slab();
         auto memoryType = static_cast<MemoryType>(in.u8());
         std::uint64_t offset = in.u64(), bytes = in.u64();
-        if (fd < 0) throw HdfError("a region read without its memory", {});
+        if (fd < 0) throw HdfError("a region read without its memory");
         std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
         std::uint64_t mapStart = offset / page * page, lead = offset - mapStart;
         std::size_t mapBytes = static_cast<std::size_t>(lead + bytes);
