@@ -295,3 +295,54 @@ TEST(BandConversionLarge, MatchesReferenceBeyondTheCache) {
 
 }  // namespace
 }  // namespace kovis
+
+#include "TestPictures.h"
+
+namespace kovis {
+namespace {
+
+// Every element type, mode, channel and step on the odd shapes, on each kernel path. The target
+// starts as 0x77 everywhere, so a byte written where it must not be (another channel, the row
+// padding) shows as well.
+template <typename T>
+void CheckEveryConversion(const KernelPolicy& policy, std::mt19937& random) {
+    for (auto shape : testing::DifferentialShapes())
+        for (int step : {1, 2, 3}) {
+            const int W = shape.width * step + step / 2, H = shape.height * step;
+            std::vector<T> data = RandomPlane<T>(static_cast<std::size_t>(W) * H, random);
+            for (int mode : {0, 1, 2, 4})
+                for (int channel = 0; channel <= 4; ++channel) {
+                    const int exclude = (channel + mode + step) % 2;
+                    BandImage fast, reference;
+                    ASSERT_TRUE(fast.Create(shape.width, shape.height));
+                    ASSERT_TRUE(reference.Create(shape.width, shape.height));
+                    std::memset(fast.bits(), 0x77, fast.imageSize());
+                    std::memset(reference.bits(), 0x77, reference.imageSize());
+                    BandConversion conversion{channel, mode, exclude != 0, step, W, H};
+                    ASSERT_TRUE(ConvertBand(fast.plane(), data.data(), conversion, policy));
+                    ReferenceConvert(reference, channel, data.data(), mode, exclude, step, W, H);
+                    ASSERT_EQ(std::memcmp(fast.bits(), reference.bits(), fast.imageSize()), 0)
+                        << "element type " << ElementTypeOf<T>() << ", " << shape.width << "x" << shape.height
+                        << " step " << step << " mode " << mode << " channel " << channel;
+                }
+        }
+}
+
+class BandConversionDifferential : public testing::KernelPathTest {};
+
+TEST_P(BandConversionDifferential, MatchesTheReference) {
+    std::mt19937 random(23);
+    CheckEveryConversion<std::uint8_t>(GetParam(), random);
+    CheckEveryConversion<std::int8_t>(GetParam(), random);
+    CheckEveryConversion<std::int16_t>(GetParam(), random);
+    CheckEveryConversion<std::uint16_t>(GetParam(), random);
+    CheckEveryConversion<std::int32_t>(GetParam(), random);
+    CheckEveryConversion<std::uint32_t>(GetParam(), random);
+    CheckEveryConversion<float>(GetParam(), random);
+    CheckEveryConversion<double>(GetParam(), random);
+}
+INSTANTIATE_TEST_SUITE_P(Paths, BandConversionDifferential, ::testing::ValuesIn(testing::AllPolicies()),
+                         testing::PolicyName);
+
+}  // namespace
+}  // namespace kovis
