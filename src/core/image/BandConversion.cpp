@@ -43,7 +43,6 @@ struct DoubleLanes {
     static constexpr int kCount = N / 8;
     typedef double F64 __attribute__((vector_size(N)));
     typedef std::int32_t I32 __attribute__((vector_size(N / 2)));
-    typedef std::uint8_t U8 __attribute__((vector_size(N / 8)));
     typedef T Source __attribute__((vector_size(sizeof(T) * (N / 8))));
 };
 
@@ -63,7 +62,7 @@ KOVIS_INLINE int ComputeRowVector(const T* src, int count, const StretchBounds& 
         t = t > zero ? t : zero;
         t = t > top ? top : t;
         const typename V::I32 levels = __builtin_convertvector(t, typename V::I32);
-        simd::Store(out + c, __builtin_convertvector(levels, typename V::U8));
+        simd::Store(out + c, simd::LowBytesOf32(levels, std::make_index_sequence<V::kCount>()));
     }
     return c;
 }

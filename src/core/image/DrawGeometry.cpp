@@ -1,7 +1,6 @@
 #include "core/image/DrawGeometry.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -41,7 +40,7 @@ KOVIS_INLINE int ExpandRunVector(const std::uint8_t* src, int count, std::uint32
     for (; i + 6 <= count; i += 4) {
         U8 bytes = simd::Load<U8>(src + 3 * i);
         U8 pixels = __builtin_shufflevector(bytes, zero, 0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16);
-        U32 opaque = std::bit_cast<U32>(pixels) | alpha;
+        U32 opaque = __builtin_bit_cast(U32, pixels) | alpha;
         std::memcpy(dest + i, &opaque, sizeof opaque);
     }
     return i;

@@ -5,7 +5,6 @@
 // widest wrapper this processor runs. The wrappers for x86 instruction sets exist only where
 // KOVIS_X86_VECTORS is defined, the portable 16-byte wrapper where KOVIS_VECTOR_PATHS is; a plain
 // build (KOVIS_PLAIN_KERNELS) defines neither and has the plain paths only.
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -59,6 +58,13 @@ struct Registers {
     typedef float F32 __attribute__((vector_size(R)));
 };
 
+// A vector of N bytes. (A class member: GCC applies a vector size that depends on a template
+// parameter there, not in a typedef inside a function template.)
+template <std::size_t N>
+struct ByteVector {
+    typedef std::uint8_t Type __attribute__((vector_size(N)));
+};
+
 template <class V>
 KOVIS_INLINE V Load(const std::uint8_t* p) {
     V v;
@@ -88,6 +94,16 @@ KOVIS_INLINE auto HighHalf(V v, std::index_sequence<I...>) {
     return __builtin_shufflevector(v, v, (I + sizeof...(I))...);
 }
 
+// The lowest byte of each 32-bit lane of `v` (little-endian: the lane's value when it is 0..255),
+// as a vector of lanes/4 bytes; pass std::make_index_sequence<sizeof v / 4>(). A byte shuffle,
+// which every instruction set does well, unlike a narrowing conversion.
+template <class V, std::size_t... I>
+KOVIS_INLINE auto LowBytesOf32(V v, std::index_sequence<I...>) {
+    using Bytes = typename ByteVector<sizeof(V)>::Type;
+    const Bytes bytes = __builtin_bit_cast(Bytes, v);
+    return __builtin_shufflevector(bytes, bytes, (4 * I)...);
+}
+
 // Runs step(j) for j = begin, begin + N, ... over [begin, end), the last step moved back so that it
 // ends at `end` (it overlaps the one before; the kernels write pure functions of their sources, so
 // an overlap writes the same bytes twice). Returns false, doing nothing, when the span is
@@ -107,7 +123,7 @@ KOVIS_INLINE bool ForEachStep(std::size_t begin, std::size_t end, Step step) {
 // the rows are handed on; call it once after the last.
 KOVIS_INLINE void StreamStore16(std::uint8_t* p, typename Lanes<16>::U8 v) {
 #if defined(KOVIS_X86_VECTORS)
-    _mm_stream_si128(reinterpret_cast<__m128i*>(p), std::bit_cast<__m128i>(v));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(p), __builtin_bit_cast(__m128i, v));
 #else
     Store(p, v);
 #endif
