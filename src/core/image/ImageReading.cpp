@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/dataset/RegionReader.h"
+#include "core/memory/LargeBuffer.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis {
@@ -41,11 +42,11 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     int width = 0, height = 0;
     if (!bytes || !PictureSize(plane, width, height)) return {kTooLargeMessage, {}};
-    std::unique_ptr<std::byte[]> buffer(new (std::nothrow) std::byte[*bytes == 0 ? 1 : *bytes]);
+    LargeBuffer buffer = LargeBuffer::Allocate(*bytes);
     if (!buffer) return {kTooLargeMessage, {}};
-    ReadRegion(file, path, plane, buffer.get(), *bytes);
+    ReadRegion(file, path, plane, buffer.data(), *bytes);
     if (!picture.Create(width, height)) return {kTooLargeMessage, {}};
-    picture.SetBand(dataset.info.elementType, display.channel(), buffer.get(), display.stretch,
+    picture.SetBand(dataset.info.elementType, display.channel(), buffer.data(), display.stretch,
                     display.excludeZero ? 1 : 0, static_cast<int>(plane.scale), static_cast<int>(plane.countPixel),
                     static_cast<int>(plane.countLine));
     return {};
