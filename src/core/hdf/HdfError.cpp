@@ -1,13 +1,15 @@
 #include "core/hdf/HdfError.h"
 
 #include <cstdio>
-#include <mutex>
 
 namespace kovis::hdf {
 
 void SilenceLibraryErrors() {
-    static std::once_flag once;
-    std::call_once(once, [] { H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); });
+    // HDF5's thread-safe build keeps an error stack, and its printing switch, per thread.
+    thread_local bool silenced = false;
+    if (silenced) return;
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    silenced = true;
 }
 
 std::string CurrentErrorStack() {

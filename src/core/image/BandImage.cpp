@@ -65,6 +65,15 @@ bool BandImage::Create(int width, int height) {
     return true;
 }
 
+void BandImage::Swap(BandImage& other) noexcept {
+    std::swap(m_width, other.m_width);
+    std::swap(m_height, other.m_height);
+    std::swap(m_header, other.m_header);
+    m_pixels.swap(other.m_pixels);
+    Touch();
+    other.Touch();
+}
+
 bool BandImage::CopyFrom(const BandImage& source) {
     if (&source == this) return true;
     if (!Create(source.m_width, source.m_height)) return false;

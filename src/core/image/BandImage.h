@@ -41,6 +41,8 @@ public:
     // the system, which are zero already: no pass of our own clears them. False when the size overflows or
     // the memory cannot be had; the store then holds nothing.
     bool Create(int width, int height);
+    // Exchanges size and pixels with `other` (no copy); both count as changed.
+    void Swap(BandImage& other) noexcept;
     // Becomes a copy of `source` (size and pixels). False when the copy cannot be allocated.
     bool CopyFrom(const BandImage& source);
     // Writes the picture as a BMP file through a temporary file; false on any failure, with
