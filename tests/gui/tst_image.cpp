@@ -1,7 +1,6 @@
 // The image documents and the image view: the tree's image command, the composite from the
 // hand-off state, zoom, scroll, mouse position, undo and the bitmap save.
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -11,10 +10,8 @@
 
 #include "core/catalogue/BandText.h"
 #include "gui/catalogue/CVGroupView.h"
-#include "fixtures/ChunkedFiles.h"
 #include "fixtures/ImageFiles.h"
 #include "gui/framework/ChildFrame.h"
-#include "gui/framework/Document.h"
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/image/CFColorDoc.h"
@@ -103,8 +100,6 @@ private slots:
     void shiftWheelScrollsHorizontally();
     void undoTwiceShowsThePictureBeforeTheCommand();
     void bitmapSaveWritesThePicture();
-    void largePictureShowsAPreviewWhileItIsRead();
-    void closingWhileReadingDropsTheRead();
 };
 
 void ImageTest::treeImageCommandOpensThePicture() {
@@ -361,64 +356,6 @@ void ImageTest::bitmapSaveWritesThePicture() {
     QVERIFY(fixture.run(cmd::kSaveBmp));
     QCOMPARE(fixture.questions().messages.size(), 1);
     QVERIFY(fixture.questions().messages.front().contains("を保存できませんでした。"));
-}
-
-// Opens /plane of a 2100 x 2100 float32 deflate file (a picture of more than 4 Mi pixels) through
-// the hand-off state; returns its view as the command leaves it, before any event is handled.
-CImageView* OpenLargePlane(AppFixture& fixture, const std::string& file) {
-    fixtures::WriteDeflatePlane(file, 2100, 512, false);
-    fixture.app().m_strFilePath = QString::fromStdString(file);
-    fixture.app().m_strObjectPath = "/plane";
-    fixture.questions().answerDialog("136", PressOk);
-    if (!fixture.run(cmd::kOpenImage)) return nullptr;
-    return fixture.frame().findChild<CImageView*>();
-}
-
-void ImageTest::largePictureShowsAPreviewWhileItIsRead() {
-    AppFixture fixture;
-    const std::string file = fixture.dir().file("large.h5");
-    CImageView* view = OpenLargePlane(fixture, file);
-    QVERIFY(view);
-    auto* doc = qobject_cast<CImageDoc*>(view->document());
-    QVERIFY(doc);
-    // The reading thread's result arrives through the event loop, which has not run yet.
-    QVERIFY(doc->isReading());
-    QCOMPARE(view->previewStep(), 2);
-    QCOMPARE(view->preview().width(), 1050);
-    QCOMPARE(view->preview().height(), 1050);
-    QVERIFY(view->m_image.empty());
-    QCOMPARE(view->scrollRange(), (IntPoint{2100, 2100}));
-    // The window answers while reading: zoom works on the preview, processing and saving wait.
-    fixture.frame().updateCommandStates();
-    QVERIFY(fixture.run(cmd::kZoomDown));
-    QCOMPARE(view->scrollRange(), (IntPoint{1050, 1050}));
-    QVERIFY(!fixture.run(cmd::kMedian));
-    QVERIFY(!fixture.run(cmd::kSaveBmp));
-    view->viewport()->grab();  // paints the preview
-    QSignalSpy read(doc, &CImageDoc::pictureRead);
-    QVERIFY(read.wait(120000));
-    QVERIFY(!doc->isReading());
-    QVERIFY(view->preview().empty());
-    QCOMPARE(view->scrollRange(), (IntPoint{1050, 1050}));  // still at zoom 1/2
-    // The picture is the one a read without preview gives.
-    QVERIFY(view->m_image.BmpBytes() == CoreImage(file, "/plane", {0, kStretchMinMax, false}));
-    fixture.frame().updateCommandStates();
-    QVERIFY(fixture.run(cmd::kMedian));
-    QVERIFY(fixture.questions().unexpected.isEmpty());
-    QVERIFY(fixture.questions().messages.isEmpty());
-}
-
-void ImageTest::closingWhileReadingDropsTheRead() {
-    AppFixture fixture;
-    CImageView* view = OpenLargePlane(fixture, fixture.dir().file("large.h5"));
-    QVERIFY(view);
-    QPointer<Document> doc = view->document();
-    QVERIFY(qobject_cast<CImageDoc*>(doc.data())->isReading());
-    doc->closeDocument();
-    QTRY_VERIFY(doc.isNull());
-    AppFixture::settle();
-    QVERIFY(fixture.frame().findChild<CImageView*>() == nullptr);
-    QVERIFY(fixture.questions().messages.isEmpty());
 }
 
 QTEST_MAIN(ImageTest)

@@ -31,12 +31,11 @@ CImageView::CImageView() : View(this) {
     commands().on(cmd::kZoomUp, [this] { ZoomUp(); });
     commands().on(cmd::kZoomDown, [this] { ZoomDown(); });
     commands().on(cmd::kEditUndo, [this] { Undo(); }, [this] { return !m_undoImage.empty(); });
-    const auto hasPicture = [this] { return !isReading(); };
-    commands().on(cmd::kSaveBmp, [this] { SaveBitmap(); }, hasPicture);
-    commands().on(cmd::kStretch, [this] { RunStretchCommand(*this); }, hasPicture);
-    commands().on(cmd::kFiltering, [this] { RunFilteringCommand(*this); }, hasPicture);
-    commands().on(cmd::kMedian, [this] { RunMedianCommand(*this); }, hasPicture);
-    commands().on(cmd::kBandRatio, [this] { RunBandRatioCommand(*this); }, hasPicture);
+    commands().on(cmd::kSaveBmp, [this] { SaveBitmap(); });
+    commands().on(cmd::kStretch, [this] { RunStretchCommand(*this); });
+    commands().on(cmd::kFiltering, [this] { RunFilteringCommand(*this); });
+    commands().on(cmd::kMedian, [this] { RunMedianCommand(*this); });
+    commands().on(cmd::kBandRatio, [this] { RunBandRatioCommand(*this); });
 }
 
 CFColorDoc* CImageView::GetDocument() const { return qobject_cast<CFColorDoc*>(document()); }
@@ -44,36 +43,12 @@ CFColorDoc* CImageView::GetDocument() const { return qobject_cast<CFColorDoc*>(d
 void CImageView::onInitialUpdate() {
     // Documents that name no caption of their own show their title, as the platform's frames do.
     if (frame() && frame()->windowTitle().isEmpty() && document()) setCaption(document()->title());
-    SetScrollRange(PictureSize());
+    const BandImage::Size size = m_image.GetSize();
+    SetScrollRange({size.width, size.height});
     m_zoom = 1.0f;
     if (CMainFrame* frame = MainFrame()) frame->setPaneText(kZoomPane, QString::fromStdString(ZoomText(m_zoom)));
     m_stretch.current = StretchRanges::Identity();
     m_filter = FilterSettings();
-}
-
-IntPoint CImageView::PictureSize() const {
-    return isReading() ? m_previewFor : IntPoint{m_image.width(), m_image.height()};
-}
-
-void CImageView::ShowPreview(BandImage& preview, int step, int pictureWidth, int pictureHeight) {
-    m_preview.Swap(preview);
-    m_previewStep = step;
-    m_previewFor = {pictureWidth, pictureHeight};
-    viewport()->setCursor(Qt::BusyCursor);
-    SetScrollRange(ScrollRange(pictureWidth, pictureHeight, m_zoom));
-    viewport()->update();
-    RefreshCommands();
-}
-
-void CImageView::ShowPicture(BandImage& picture) {
-    m_image.Swap(picture);
-    m_previewStep = 0;
-    m_preview.Create(0, 0);
-    m_renderer.Clear();
-    viewport()->unsetCursor();
-    SetScrollRange(ScrollRange(m_image.width(), m_image.height(), m_zoom));
-    viewport()->update();
-    RefreshCommands();
 }
 
 bool CImageView::SaveUndo() {
@@ -95,8 +70,7 @@ void CImageView::ZoomBy(bool in) {
     const IntPoint centre = PictureCentre(scrollPosition(), cw, ch, m_zoom);
     m_zoom = zoomed;
     if (CMainFrame* frame = MainFrame()) frame->setPaneText(kZoomPane, QString::fromStdString(ZoomText(m_zoom)));
-    const IntPoint size = PictureSize();
-    SetScrollRange(ScrollRange(size.x, size.y, m_zoom));
+    SetScrollRange(ScrollRange(m_image.width(), m_image.height(), m_zoom));
     viewport()->update();
     ScrollTo(ScrollToCentre(centre, cw, ch, m_zoom));
 }
@@ -150,10 +124,7 @@ void CImageView::paintEvent(QPaintEvent*) {
     if (m_window.size() != client) m_window = QImage(client, QImage::Format_RGB32);
     const IntPoint scroll = scrollPosition();
     const QRgb background = palette().color(QPalette::Base).rgb();
-    // The preview is painted `step` times larger, so it covers what the picture will.
-    const bool preview = isReading();
-    m_renderer.Paint(preview ? m_preview : std::as_const(m_image), preview ? m_zoom * static_cast<float>(m_previewStep) : m_zoom,
-                     -scroll.x, -scroll.y, client.width(), client.height(),
+    m_renderer.Paint(std::as_const(m_image), m_zoom, -scroll.x, -scroll.y, client.width(), client.height(),
                      reinterpret_cast<std::uint32_t*>(m_window.bits()),
                      static_cast<std::size_t>(m_window.bytesPerLine()) / 4, background);
     QPainter painter(viewport());
