@@ -12,7 +12,7 @@
 
 #include "core/hdf/Handle.h"
 #include "core/memory/LargeBuffer.h"
-#include "core/processing/KernelPolicy.h"
+#include "core/parallel/KernelPolicy.h"
 
 namespace kovis::hdf {
 namespace {
