@@ -7,13 +7,13 @@
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
 #include "core/image/CompositeReading.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {
 
 constexpr const char* kUsage = "usage: kovis composite FILE RED GREEN BLUE [options] -o OUT.bmp\n";
-constexpr int kTooManyStarsMessage = 60467;
 
 struct CompositeArguments {
     std::string file;
@@ -55,22 +55,22 @@ int RunComposite(CommandContext& context) {
     // As the tree's colour command hands off: catalogue numbers and the roles of each band text.
     std::ostringstream walkErrors;
     WalkResult walk = WalkFile(args.file, walkErrors);
-    if (!walk.opened) return Refuse(context, LoadString(kHdfErrorMessage));
+    if (!walk.opened) return Refuse(context, LoadString(msg::kHdfError));
     std::array<int, kCompositeChannels> numbers{};
     std::array<BandRoles, kCompositeChannels> roles{};
     for (std::size_t s = 0; s < args.bands.size(); ++s) {
         numbers[s] = FindBandNumber(walk.catalogue, args.bands[s]);
         for (int refused = ParseBandRoles(args.bands[s], roles[s]); refused > 0; --refused)
-            context.err << LoadString(kTooManyStarsMessage) << "\n";
+            context.err << LoadString(msg::kTooManyStars) << "\n";
     }
     auto paths = ResolveCompositeBands(numbers, args.bands, &walk.catalogue);
-    if (!paths) return Refuse(context, LoadString(kHdfErrorMessage));
+    if (!paths) return Refuse(context, LoadString(msg::kHdfError));
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(args.file);
         CompositeInspection inspection;
         if (ReadingMessage refusal = InspectComposite(file, *paths, roles, inspection))
             return Refuse(context, refusal.text());
-        if (inspection.sizesDiffer) context.err << LoadString(kSizeWarning) << "\n";
+        if (inspection.sizesDiffer) context.err << LoadString(msg::kBandSizesDiffer) << "\n";
         CompositeDisplay display = DefaultCompositeDisplay(inspection);
         display.excludeZero = args.picture.excludeZero.value_or(display.excludeZero);
         std::string error;
@@ -85,9 +85,9 @@ int RunComposite(CommandContext& context) {
             return Refuse(context, refusal.text());
         return SavePicture(context, picture, args.picture.output) ? kExitOk : kExitFailure;
     } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(kHdfErrorMessage));
+        return Refuse(context, LoadString(msg::kHdfError));
     } catch (const std::bad_alloc&) {
-        return Refuse(context, LoadString(kTooLargeMessage));
+        return Refuse(context, LoadString(msg::kImageTooLarge));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
 #include "core/image/ImageReading.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
@@ -68,9 +69,9 @@ int RunImage(CommandContext& context) {
             return Refuse(context, refusal.text());
         return SavePicture(context, picture, args.picture.output) ? kExitOk : kExitFailure;
     } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(kHdfErrorMessage));
+        return Refuse(context, LoadString(msg::kHdfError));
     } catch (const std::bad_alloc&) {
-        return Refuse(context, LoadString(kTooLargeMessage));
+        return Refuse(context, LoadString(msg::kImageTooLarge));
     }
 }
 

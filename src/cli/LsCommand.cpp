@@ -3,6 +3,7 @@
 
 #include "cli/Command.h"
 #include "core/catalogue/ObjectCatalogue.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
@@ -15,7 +16,7 @@ int RunLs(CommandContext& context) {
     }
     WalkResult result = WalkFile(context.args[0], context.err);
     if (!result.opened) {
-        context.err << LoadString(60468) << "\n";
+        context.err << LoadString(msg::kHdfError) << "\n";
         return kExitBadInput;
     }
     result.catalogue.forEach([&](const ObjectEntry& entry, int depth) {

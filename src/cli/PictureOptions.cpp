@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
@@ -13,7 +14,6 @@ const char* const kPictureOptionsHelp =
     "  -o OUT.bmp         the bitmap file to write (through a temporary file); required\n";
 
 namespace {
-constexpr int kSaveFailedMessage = 61698;  // "%1 を保存できませんでした。\n%2"
 }
 
 bool TakePictureOption(const std::vector<std::string>& args, std::size_t& i, PictureOptions& options,
@@ -55,7 +55,7 @@ std::optional<int> StretchChoice(const PictureOptions& options, int fallback, bo
 bool SavePicture(CommandContext& context, const BandImage& picture, const std::string& output) {
     std::string error;
     if (picture.SaveBmp(output, &error)) return true;
-    context.err << FormatString(kSaveFailedMessage, {output, error}) << "\n";
+    context.err << FormatString(msg::kSaveFailed, {output, error}) << "\n";
     return false;
 }
 

@@ -6,12 +6,11 @@
 #include <ostream>
 
 #include "core/image/BmpReader.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {
-
-constexpr int kTooLargeMessage = 60449;
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -97,14 +96,14 @@ int RunOnBitmap(CommandContext& context, const std::string& command, const Proce
         ReadBmp(arguments.input, undo);
     } catch (const BmpReadError& error) {
         std::string message = error.what();
-        if (message == LoadString(kTooLargeMessage))
+        if (message == LoadString(msg::kImageTooLarge))
             context.err << message << "\n";
         else
             context.err << "kovis " << command << ": " << message << "\n";
         return kExitBadInput;
     }
     if (!display.CopyFrom(undo)) {
-        context.err << LoadString(kTooLargeMessage) << "\n";
+        context.err << LoadString(msg::kImageTooLarge) << "\n";
         return kExitBadInput;
     }
     try {

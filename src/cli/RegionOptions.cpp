@@ -5,6 +5,7 @@
 
 #include "core/dataset/DimensionChoice.h"
 #include "core/dataset/NumberField.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
@@ -71,7 +72,7 @@ bool TakeRegionOption(const std::vector<std::string>& args, std::size_t& i, Regi
 }
 
 std::string ChoosePlane(const RegionOptions& options, PlaneSelection& plane) {
-    const std::string invalid = LoadString(kInvalidSliceMessage);
+    const std::string invalid = LoadString(msg::kInvalidPlane);
     if (!plane.needsDimensionChoice()) return options.plane.empty() && options.slices.empty() ? "" : invalid;
     int a = plane.rank - 1, b = plane.rank - 2;
     if (!options.plane.empty()) {
@@ -86,7 +87,7 @@ std::string ChoosePlane(const RegionOptions& options, PlaneSelection& plane) {
         auto dimension = ParseSignedField(std::string_view(slice).substr(0, std::min(equals, slice.size())));
         if (equals == std::string::npos || !dimension) return invalid;
         auto index = ParseSignedField(std::string_view(slice).substr(equals + 1));
-        if (!index) return LoadString(kPromptInteger);
+        if (!index) return LoadString(msg::kPromptInteger);
         bool found = false;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             if (rows[r].dimension + 1 != *dimension) continue;
@@ -102,7 +103,7 @@ std::string ChoosePlane(const RegionOptions& options, PlaneSelection& plane) {
 
 std::string ApplyRegion(const RegionOptions& options, PlaneSelection& plane, std::uint64_t scaleLimit) {
     SetDefaultRegion(plane);
-    const std::string notUnsigned = LoadString(kPromptUnsigned);
+    const std::string notUnsigned = LoadString(msg::kPromptUnsigned);
     if (!ParsePair(options.start, plane.startPixel, plane.startLine)) return notUnsigned;
     if (!ParsePair(options.size, plane.sizePixel, plane.sizeLine)) return notUnsigned;
     if (!ParsePair(options.stride, plane.stridePixel, plane.strideLine)) return notUnsigned;

@@ -5,16 +5,13 @@
 #include "cli/Command.h"
 #include "cli/RegionOptions.h"
 #include "core/dataset/NumberField.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 #include "core/table/TableCsv.h"
 #include "core/types/ElementType.h"
 
 namespace kovis::cli {
 namespace {
-
-constexpr int kRankMessage = 60447;
-constexpr int kOpenErrorMessage = 60468;
-constexpr int kTooLargeMessage = 60449;
 
 struct TableArguments {
     std::string file, dataset, output;
@@ -69,7 +66,7 @@ std::string ApplyNumberFormat(const TableArguments& args, const hdf::DatasetInfo
     for (auto [text, field] : {std::pair{&args.digits, &format.totalDigits}, {&args.decimals, &format.decimals}}) {
         if (text->empty()) continue;
         auto value = ParseUnsignedField(*text);
-        if (!value) return LoadString(kPromptUnsigned);
+        if (!value) return LoadString(msg::kPromptUnsigned);
         *field = static_cast<int>(std::min<std::uint64_t>(*value, kMaxFormatDigits));
     }
     return "";
@@ -106,20 +103,20 @@ int RunTable(CommandContext& context) {
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(args.file);
         hdf::DatasetInfo info = file.Inspect(args.dataset);
-        if (PlaneRankMessage(info.rank, PlaneUse::Table)) return Refuse(context, LoadString(kRankMessage));
+        if (PlaneRankMessage(info.rank, PlaneUse::Table)) return Refuse(context, LoadString(msg::kTooManyDimensions));
         PlaneSelection plane = MakePlaneSelection(info.extent);
         if (std::string refusal = ChoosePlane(args.region, plane); !refusal.empty()) return Refuse(context, refusal);
         if (TableClassMessage(info))
-            return Refuse(context, FormatString(kUnsupportedTypeMessage, {ElementTypeName(info.elementType)}));
+            return Refuse(context, FormatString(msg::kUnsupportedType, {ElementTypeName(info.elementType)}));
         NumberFormat format;
         for (std::string refusal : {ApplyNumberFormat(args, info, format), ApplyRegion(args.region, plane, 0)})
             if (!refusal.empty()) return Refuse(context, refusal);
         TableValues values = ReadTableValues(file, args.dataset, info, plane);
         return WriteOutput(context, args, values, format) ? kExitOk : kExitFailure;
     } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(kOpenErrorMessage));
+        return Refuse(context, LoadString(msg::kHdfError));
     } catch (const std::bad_alloc&) {
-        return Refuse(context, LoadString(kTooLargeMessage));
+        return Refuse(context, LoadString(msg::kImageTooLarge));
     }
 }
 

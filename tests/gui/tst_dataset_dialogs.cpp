@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "core/strings/Messages.h"
 #include "gui/dataset/CBgrImageDlg.h"
 #include "gui/dataset/CDimensionDlg.h"
 #include "gui/dataset/CSDataImageDlg.h"
@@ -40,7 +41,7 @@ QStringList RegionTexts(QWidget& dialog) {
     return texts;
 }
 
-const QString kRangePrompt = QStringLiteral("1 から 4294967295 までの整数を入力してください。");
+const QString msg::kPromptRange = QStringLiteral("1 から 4294967295 までの整数を入力してください。");
 
 }  // namespace
 
@@ -245,7 +246,7 @@ void DatasetDialogsTest::tableScaleUncheckedStrideRefused() {
         Control(dialog, 1003)->setText("1");
         Control(dialog, stride)->setText("0");
         QVERIFY(!PressOk(dialog));
-        QCOMPARE(questions.messages, QStringList{kRangePrompt});
+        QCOMPARE(questions.messages, QStringList{msg::kPromptRange});
         QCOMPARE(dialog.focusWidget(), Control(dialog, stride));
     }
 }
@@ -380,7 +381,8 @@ void DatasetDialogsTest::screenshots() {
     colour.setNeedsStretch(0);
     for (QDialog* dialog : std::initializer_list<QDialog*>{&dimensions, &table, &image, &colour}) {
         dialog->show();
-        QTest::qWait(100);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCoreApplication::processEvents();
         QVERIFY(dialog->grab().save(dir + "/dialog" + dialog->objectName() + ".png"));
     }
 }

@@ -23,7 +23,6 @@ int DefaultDigitCount(const hdf::DatasetInfo& info);
 
 // 0 when the dataset's class can be shown as a table, otherwise the message number (60450,
 // with the display name of the dataset's element type as its argument).
-inline constexpr int kUnsupportedTypeMessage = 60450;  // "イメージデータとして対応していない型です[%1]"
 int TableClassMessage(const hdf::DatasetInfo& info);
 
 class TableValues {

@@ -4,13 +4,12 @@
 #include <QCursor>
 #include <iostream>
 
+#include "core/strings/Messages.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/Paths.h"
 #include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
-
-constexpr int kFileOpenError = 60468;  // "HDFファイルオープンエラー"
 
 void CVGroupListDoc::LoadContents() {
     m_strCaption = QStringLiteral("VGroup : ") + m_strFile;
@@ -23,7 +22,7 @@ void CVGroupListDoc::LoadContents() {
 
     *m_catalogue = std::move(walk.catalogue);
     if (!walk.opened) {
-        ShowMessage(kFileOpenError);
+        ShowMessage(msg::kHdfError);
         return;
     }
     PlivexApp().m_pCatalogue = m_catalogue;

@@ -11,6 +11,7 @@
 
 #include "core/dataset/InfoText.h"
 #include "core/dataset/NumberField.h"
+#include "core/strings/Messages.h"
 #include "gui/dataset/RegionDialog.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
@@ -99,7 +100,7 @@ void CDimensionDlg::accept() {
         if (!m_values[row]->isEnabled()) continue;
         auto value = ParseSignedField(m_values[row]->text().toStdString());
         if (!value) {
-            ShowMessage(kPromptInteger, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
+            ShowMessage(msg::kPromptInteger, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
             m_values[row]->setFocus();
             m_values[row]->selectAll();
             return;
@@ -110,7 +111,7 @@ void CDimensionDlg::accept() {
     if (!chosenPair(a, b)) return;  // no plane chosen: the dialog stays open
     DimensionResult result = ChooseRoles(m_plane, a, b, values);
     if (!result.roles) {
-        ShowMessage(kInvalidSliceMessage, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
+        ShowMessage(msg::kInvalidPlane, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
         m_values[result.invalidRow]->setFocus();
         m_values[result.invalidRow]->selectAll();
         return;

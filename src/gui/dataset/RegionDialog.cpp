@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/dataset/NumberField.h"
+#include "core/strings/Messages.h"
 #include "gui/framework/MessageBox.h"
 
 namespace kovis::gui {
@@ -117,7 +118,7 @@ void RegionDialog::setPlaneSize(std::uint64_t width, std::uint64_t height) {
 bool RegionDialog::takeUnsigned(QLineEdit* edit, std::uint64_t& value) {
     auto parsed = ParseUnsignedField(edit->text().toStdString());
     if (!parsed) {
-        ShowMessage(kPromptUnsigned, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
+        ShowMessage(msg::kPromptUnsigned, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
         edit->setFocus();
         edit->selectAll();
         return false;

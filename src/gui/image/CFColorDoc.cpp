@@ -1,11 +1,12 @@
 #include "gui/image/CFColorDoc.h"
 
+#include "core/image/CompositeReading.h"
+#include "core/strings/Messages.h"
 #include "gui/dataset/CBgrImageDlg.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
-#include "core/image/CompositeReading.h"
 #include "gui/image/WaitCursor.h"
 #include "gui/shell/CPlivexApp.h"
 
@@ -40,7 +41,7 @@ bool CFColorDoc::onNewDocument() {
     std::shared_ptr<const ObjectCatalogue> catalogue = app.catalogue();
     auto paths = ResolveCompositeBands(app.m_nBandNo, app.m_strBandPath, catalogue.get());
     if (!paths) {
-        ShowMessage(kHdfErrorMessage);
+        ShowMessage(msg::kHdfError);
         return false;
     }
     const std::string filePath = app.m_strFilePath.toStdString();
@@ -51,7 +52,7 @@ bool CFColorDoc::onNewDocument() {
             Show(refusal);
             return false;
         }
-        if (inspection.sizesDiffer) ShowMessage(kSizeWarning);
+        if (inspection.sizesDiffer) ShowMessage(msg::kBandSizesDiffer);
         CBgrImageDlg dialog(view);
         dialog.setPlaneSize(inspection.width, inspection.height);
         dialog.setInfoText(inspection.infoText);
@@ -68,10 +69,10 @@ bool CFColorDoc::onNewDocument() {
         view->setCaption(QString::fromStdString(CompositeCaption(inspection, filePath)));
         return true;
     } catch (const hdf::HdfError&) {
-        ShowMessage(kHdfErrorMessage);
+        ShowMessage(msg::kHdfError);
         return false;
     } catch (const std::bad_alloc&) {
-        ShowMessage(kTooLargeMessage);
+        ShowMessage(msg::kImageTooLarge);
         return false;
     }
 }

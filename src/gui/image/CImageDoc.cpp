@@ -1,8 +1,9 @@
 #include "gui/image/CImageDoc.h"
 
+#include "core/dataset/InfoText.h"
+#include "core/strings/Messages.h"
 #include "gui/dataset/CDimensionDlg.h"
 #include "gui/dataset/CSDataImageDlg.h"
-#include "core/dataset/InfoText.h"
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
@@ -20,10 +21,10 @@ bool CImageDoc::onNewDocument() {
     try {
         return Read();
     } catch (const hdf::HdfError&) {
-        ShowMessage(kHdfErrorMessage);
+        ShowMessage(msg::kHdfError);
         return false;
     } catch (const std::bad_alloc&) {
-        ShowMessage(kTooLargeMessage);
+        ShowMessage(msg::kImageTooLarge);
         return false;
     }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/strings/Messages.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/Document.h"
@@ -19,7 +20,6 @@
 namespace kovis::gui {
 namespace {
 
-constexpr int kSaveFailedMessage = 61698;  // "%1 を保存できませんでした。\n%2"
 constexpr int kZoomPane = 1;
 
 }  // namespace
@@ -92,7 +92,7 @@ void CImageView::SaveBitmap() {
     if (!path) return;
     std::string error;
     if (!m_image.SaveBmp(path->toStdString(), &error))
-        ShowMessage(kSaveFailedMessage, {*path, QString::fromStdString(error)});
+        ShowMessage(msg::kSaveFailed, {*path, QString::fromStdString(error)});
 }
 
 void CImageView::SetScrollRange(IntPoint range) {
