@@ -300,8 +300,8 @@ void TableTest::screenshot() {
     QVERIFY(view);
     fixture.frame().resize(1000, 620);
     view->frame()->setGeometry(8, 8, 960, 500);
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.frame()));
     AppFixture::settle();
-    QTest::qWait(200);
     QVERIFY(fixture.frame().grab().save(dir + "/table.png"));
 }
 
