@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "core/strings/Messages.h"
 #include "gui/dataset/CBgrImageDlg.h"
 #include "gui/dataset/CDimensionDlg.h"
 #include "gui/dataset/CSDataImageDlg.h"
@@ -41,7 +40,7 @@ QStringList RegionTexts(QWidget& dialog) {
     return texts;
 }
 
-const QString msg::kPromptRange = QStringLiteral("1 から 4294967295 までの整数を入力してください。");
+const QString kRangePrompt = QStringLiteral("1 から 4294967295 までの整数を入力してください。");
 
 }  // namespace
 
@@ -246,7 +245,7 @@ void DatasetDialogsTest::tableScaleUncheckedStrideRefused() {
         Control(dialog, 1003)->setText("1");
         Control(dialog, stride)->setText("0");
         QVERIFY(!PressOk(dialog));
-        QCOMPARE(questions.messages, QStringList{msg::kPromptRange});
+        QCOMPARE(questions.messages, QStringList{kRangePrompt});
         QCOMPARE(dialog.focusWidget(), Control(dialog, stride));
     }
 }
