@@ -82,6 +82,7 @@ private slots:
     void refusalsLeaveNoWindow();
     void cancelLeavesNoWindowAndNoMessage();
     void saveFailureIsReported();
+    void savingOverTheShownFileIsRefused();
     void gridHeadersAndCellsAreDrawn();
     void scrollLimits();
     void wheelScrollsRowsOrColumns();
@@ -208,6 +209,19 @@ void TableTest::saveFailureIsReported() {
     QVERIFY(fixture.run(cmd::kFileSaveAs));
     QCOMPARE(fixture.questions().messages.size(), 1);
     QVERIFY(fixture.questions().messages.front().contains("t.csv"));
+}
+
+// The table's own HDF5 file chosen as the CSV's name: refused with the reason, the file intact.
+void TableTest::savingOverTheShownFileIsRefused() {
+    AppFixture fixture;
+    AnswerTable(fixture);
+    QVERIFY(OpenTable(fixture, m_table, "/u8"));
+    const std::string before = fixtures::ReadFileBytes(m_table);
+    fixture.questions().answerSave(QString::fromStdString(m_table));
+    QVERIFY(fixture.run(cmd::kFileSaveAs));
+    QCOMPARE(fixture.questions().messages.size(), 1);
+    QVERIFY(fixture.questions().messages.front().contains("the output is the input file"));
+    QVERIFY(fixtures::ReadFileBytes(m_table) == before);
 }
 
 void TableTest::gridHeadersAndCellsAreDrawn() {

@@ -1,11 +1,14 @@
 #include "gui/catalogue/CTTDoc.h"
 
+#include "gui/framework/InputFiles.h"
+#include "gui/framework/Paths.h"
 #include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
 
 bool CTTDoc::onNewDocument() {
     m_strFile = PlivexApp().m_strFilePath;
+    ProtectInputFile(this, ToCorePath(m_strFile));
     LoadContents();
     return true;  // an empty or partial tree still opens
 }

@@ -1,5 +1,6 @@
 #include "gui/image/CFColorDoc.h"
 
+#include "gui/framework/InputFiles.h"
 #include "gui/dataset/CBgrImageDlg.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
@@ -44,6 +45,7 @@ bool CFColorDoc::onNewDocument() {
         return false;
     }
     const std::string filePath = app.m_strFilePath.toStdString();
+    ProtectInputFile(this, filePath);
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(filePath);
         CompositeInspection inspection;

@@ -1,5 +1,6 @@
 #include "gui/image/CImageDoc.h"
 
+#include "gui/framework/InputFiles.h"
 #include "gui/dataset/CDimensionDlg.h"
 #include "gui/dataset/CSDataImageDlg.h"
 #include "core/dataset/InfoText.h"
@@ -33,6 +34,7 @@ bool CImageDoc::Read() {
     if (!view) return false;
     const CPlivexApp& app = PlivexApp();
     m_strObjectPath = app.m_strObjectPath;
+    ProtectInputFile(this, app.m_strFilePath.toStdString());
     hdf::HdfFile file = hdf::HdfFile::Open(app.m_strFilePath.toStdString());
     ImageDataset dataset;
     if (ReadingMessage refusal = InspectImageDataset(file, m_strObjectPath, dataset)) {

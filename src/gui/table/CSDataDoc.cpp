@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <new>
 
+#include "gui/framework/InputFiles.h"
 #include "gui/dataset/CDimensionDlg.h"
 #include "gui/dataset/CSDataTableDlg.h"
 #include "core/dataset/InfoText.h"
@@ -41,6 +42,7 @@ bool CSDataDoc::onNewDocument() {
     CPlivexApp& app = PlivexApp();
     const std::string filePath = ToCorePath(app.m_strFilePath);
     const std::string objectPath = app.m_strObjectPath;
+    ProtectInputFile(this, filePath);
     try {
         if (!readTable(filePath, objectPath)) return false;
     } catch (const hdf::HdfError&) {
