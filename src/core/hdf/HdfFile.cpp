@@ -1,7 +1,10 @@
 #include "core/hdf/HdfFile.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <set>
 
 namespace kovis::hdf {
 namespace {
@@ -90,63 +93,10 @@ Handle MemorySpace(const Hyperslab& slab, int rank, std::uint64_t count) {
                   H5Sclose);
 }
 
-}  // namespace
 
-std::uint64_t DatasetInfo::elementCount() const { return CheckedProduct(extent); }
-std::uint64_t Hyperslab::elementCount() const { return CheckedProduct(count); }
-
-HdfFile HdfFile::Open(const std::string& path) {
-    SilenceLibraryErrors();
-    // H5Fopen on a missing file still prints nothing once silenced; it simply fails.
-    hid_t id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-    return HdfFile(Handle(Check(id, "cannot open the file"), H5Fclose));
-}
-
-Handle OpenDataset(hid_t file, const std::string& path) {
-    return Handle(Check(H5Dopen2(file, path.c_str(), H5P_DEFAULT), "cannot open the dataset"), H5Dclose);
-}
-
-std::vector<GroupMember> HdfFile::ListGroup(const std::string& groupPath) const {
-    struct Collector {
-        std::vector<GroupMember> members;
-    } collector;
-    auto visit = [](hid_t group, const char* name, const H5L_info_t* link, void* data) -> herr_t {
-        auto* out = static_cast<Collector*>(data);
-        GroupMember member;
-        member.name = name;
-        if (link->type == H5L_TYPE_HARD) {
-            H5O_info_t info;
-            if (H5Oget_info_by_name2(group, name, &info, H5O_INFO_BASIC, H5P_DEFAULT) >= 0) {
-                member.fileNumber = info.fileno;
-                member.address = info.addr;
-                if (info.type == H5O_TYPE_GROUP) member.kind = ObjectKind::Group;
-                else if (info.type == H5O_TYPE_DATASET) member.kind = ObjectKind::Dataset;
-            } else {
-                member.error = "cannot identify the object\n" + CurrentErrorStack();
-                H5Eclear2(H5E_DEFAULT);
-            }
-        }
-        out->members.push_back(std::move(member));
-        return 0;
-    };
-    Handle group(Check(H5Gopen2(m_file.get(), groupPath.c_str(), H5P_DEFAULT), "cannot open the group"), H5Gclose);
-    hsize_t index = 0;
-    CheckStatus(H5Literate(group.get(), H5_INDEX_NAME, H5_ITER_INC, &index, visit, &collector),
-                "cannot iterate the group");
-    return std::move(collector.members);
-}
-
-std::pair<unsigned long, std::uint64_t> HdfFile::Identity(const std::string& path) const {
-    H5O_info_t info;
-    CheckStatus(H5Oget_info_by_name2(m_file.get(), path.c_str(), &info, H5O_INFO_BASIC, H5P_DEFAULT),
-                "cannot identify the object");
-    return {info.fileno, info.addr};
-}
-
-DatasetInfo HdfFile::Inspect(const std::string& datasetPath) const {
-    Handle dataset = OpenDataset(m_file.get(), datasetPath);
-    Handle space(Check(H5Dget_space(dataset.get()), "cannot read the dataspace"), H5Sclose);
-    Handle type(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
+DatasetInfo InspectOpen(hid_t dataset) {
+    Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
+    Handle type(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
     DatasetInfo info;
     int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
     info.rank = rank;
@@ -163,15 +113,9 @@ DatasetInfo HdfFile::Inspect(const std::string& datasetPath) const {
     return info;
 }
 
-std::size_t HdfFile::MemoryElementSize(const DatasetInfo& info, MemoryType memoryType) {
-    hid_t memType = MemoryTypeFor(info.traits, memoryType);
-    return memType >= 0 ? H5Tget_size(memType) : info.traits.size;
-}
-
-void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
-                         std::size_t bufferBytes, MemoryType memoryType) const {
-    Handle dataset = OpenDataset(m_file.get(), datasetPath);
-    Handle fileType(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
+void ReadRegionOpen(hid_t dataset, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
+                    MemoryType memoryType) {
+    Handle fileType(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
     TypeTraits traits = ReadTraits(fileType.get());
     hid_t memType = MemoryTypeFor(traits, memoryType);
     // Fixed-length strings arrive as stored: `size` bytes per element, pad included.
@@ -182,46 +126,78 @@ void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, 
         memType = stringType.get();
     }
     if (memType < 0) throw HdfError("the dataset is not numeric", {});
-    Handle space(Check(H5Dget_space(dataset.get()), "cannot read the dataspace"), H5Sclose);
+    Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
     int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
     std::uint64_t count = rank == 0 ? 1 : slab.elementCount();
     std::size_t elementBytes = H5Tget_size(memType);
     if (count > bufferBytes / elementBytes) throw HdfError("the read buffer is too small", {});
     if (count == 0) return;
-    Handle fileSpace = SelectHyperslab(dataset.get(), slab, rank);
+    Handle fileSpace = SelectHyperslab(dataset, slab, rank);
     Handle memorySpace = MemorySpace(slab, rank, count);
-    CheckStatus(H5Dread(dataset.get(), memType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, buffer),
+    CheckStatus(H5Dread(dataset, memType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, buffer),
                 "cannot read the dataset");
 }
 
-std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const {
-    Handle dataset = OpenDataset(m_file.get(), datasetPath);
-    Handle fileType(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
+// Variable-length texts are allocated through this budget: a text longer than `limit` is
+// refused (the read then fails) instead of being allocated.
+struct TextBudget {
+    std::size_t limit = SIZE_MAX;
+    bool exceeded = false;
+};
+void* BudgetAllocate(std::size_t size, void* info) {
+    auto* budget = static_cast<TextBudget*>(info);
+    if (size > 0 && size - 1 > budget->limit) {  // - 1: the terminating zero
+        budget->exceeded = true;
+        return nullptr;
+    }
+    return std::malloc(size);
+}
+void BudgetFree(void* memory, void*) { std::free(memory); }
+
+// The texts of a hyperslab. With a budget, a fixed size or a variable text beyond it throws
+// TextTooLong instead of being read.
+struct TextTooLong {};
+std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, std::size_t maxTextBytes) {
+    Handle fileType(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
     if (H5Tget_class(fileType.get()) != H5T_STRING) throw HdfError("the dataset does not hold strings", {});
-    Handle space(Check(H5Dget_space(dataset.get()), "cannot read the dataspace"), H5Sclose);
+    Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
     int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
     std::uint64_t count = rank == 0 ? 1 : slab.elementCount();
     std::vector<std::string> texts;
     if (count == 0) return texts;
-    Handle fileSpace = SelectHyperslab(dataset.get(), slab, rank);
+    Handle fileSpace = SelectHyperslab(dataset, slab, rank);
     Handle memorySpace = MemorySpace(slab, rank, count);
     Handle memType(Check(H5Tcopy(fileType.get()), "cannot copy the datatype"), H5Tclose);
     texts.reserve(static_cast<std::size_t>(count));
     if (H5Tis_variable_str(fileType.get()) > 0) {
+        TextBudget budget{maxTextBytes, false};
+        Handle transfer(Check(H5Pcreate(H5P_DATASET_XFER), "cannot create the transfer list"), H5Pclose);
+        CheckStatus(H5Pset_vlen_mem_manager(transfer.get(), BudgetAllocate, &budget, BudgetFree, nullptr),
+                    "cannot set the text allocator");
         std::vector<char*> pointers(static_cast<std::size_t>(count), nullptr);
-        CheckStatus(H5Dread(dataset.get(), memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT,
-                            pointers.data()),
-                    "cannot read the strings");
-        for (char* p : pointers) texts.emplace_back(p ? p : "");
-        // HDF5 allocated the texts; it frees them too.
-        H5Dvlen_reclaim(memType.get(), memorySpace.get(), H5P_DEFAULT, pointers.data());
+        herr_t status = H5Dread(dataset, memType.get(), memorySpace.get(), fileSpace.get(), transfer.get(),
+                                pointers.data());
+        if (status < 0 && budget.exceeded) {
+            H5Eclear2(H5E_DEFAULT);
+            throw TextTooLong{};
+        }
+        CheckStatus(status, "cannot read the strings");
+        try {
+            for (char* p : pointers) texts.emplace_back(p ? p : "");
+        } catch (...) {
+            H5Dvlen_reclaim(memType.get(), memorySpace.get(), transfer.get(), pointers.data());
+            throw;
+        }
+        // HDF5 allocated the texts through the budget; it frees them the same way.
+        H5Dvlen_reclaim(memType.get(), memorySpace.get(), transfer.get(), pointers.data());
         return texts;
     }
     std::size_t size = H5Tget_size(fileType.get());
+    if (size > maxTextBytes) throw TextTooLong{};
     if (size == 0 || count > std::numeric_limits<std::size_t>::max() / size)
         throw HdfError("the strings are too large", {});
     std::vector<char> bytes(static_cast<std::size_t>(count) * size);
-    CheckStatus(H5Dread(dataset.get(), memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT, bytes.data()),
+    CheckStatus(H5Dread(dataset, memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT, bytes.data()),
                 "cannot read the strings");
     for (std::size_t i = 0; i < count; ++i) {
         const char* p = bytes.data() + i * size;
@@ -230,8 +206,7 @@ std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, co
     return texts;
 }
 
-OneValue HdfFile::ReadOneValue(const std::string& datasetPath) const {
-    DatasetInfo info = Inspect(datasetPath);
+OneValue ReadOneValueOpen(hid_t dataset, const DatasetInfo& info, std::size_t maxTextBytes) {
     if (info.elementCount() != 1) throw HdfError("the dataset does not hold exactly one value", {});
     OneValue value;
     value.elementType = info.elementType;
@@ -243,24 +218,192 @@ OneValue HdfFile::ReadOneValue(const std::string& datasetPath) const {
         case TypeClass::Integer:
             value.kind = OneValue::Kind::Integer;
             if (info.traits.isSigned) {
-                ReadRegion(datasetPath, slab, &value.integer, sizeof value.integer, MemoryType::Int64);
+                ReadRegionOpen(dataset, slab, &value.integer, sizeof value.integer, MemoryType::Int64);
                 value.unsignedValue = static_cast<std::uint64_t>(value.integer);
             } else {
-                ReadRegion(datasetPath, slab, &value.unsignedValue, sizeof value.unsignedValue, MemoryType::UInt64);
+                ReadRegionOpen(dataset, slab, &value.unsignedValue, sizeof value.unsignedValue, MemoryType::UInt64);
                 value.integer = static_cast<std::int64_t>(value.unsignedValue);
             }
             break;
         case TypeClass::Float:
             value.kind = OneValue::Kind::Real;
-            ReadRegion(datasetPath, slab, &value.real, sizeof value.real, MemoryType::Double);
+            ReadRegionOpen(dataset, slab, &value.real, sizeof value.real, MemoryType::Double);
             break;
         case TypeClass::String:
             value.kind = OneValue::Kind::Text;
-            value.text = ReadStrings(datasetPath, slab).at(0);
+            try {
+                value.text = ReadStringsOpen(dataset, slab, maxTextBytes).at(0);
+            } catch (const TextTooLong&) {
+                value.textLeftOut = true;
+            }
             break;
         case TypeClass::Other: break;
     }
     return value;
+}
+
+// ---- The catalogue walk ----
+
+std::string Failure(const HdfError& error) { return std::string(error.what()) + "\n" + error.errorStack(); }
+
+class Walker {
+public:
+    Walker(const WalkOptions& options, WalkStatistics& statistics) : m_options(options), m_statistics(statistics) {}
+
+    // Lists the members of the open group `group` into `out`, then enters each member group
+    // that was not entered before.
+    void walkGroup(hid_t group, WalkedMember& out) {
+        out.entered = true;
+        if (!listMembers(group, out)) return;
+        for (WalkedMember& member : out.members) {
+            if (member.kind != ObjectKind::Group || !member.error.empty()) continue;
+            if (!m_entered.insert(member.address).second) continue;
+            ++m_statistics.pathSteps;
+            hid_t child = H5Gopen2(group, member.name.c_str(), H5P_DEFAULT);
+            if (child < 0) {
+                member.entered = true;
+                member.listError = "cannot open the group\n" + CurrentErrorStack();
+                H5Eclear2(H5E_DEFAULT);
+                continue;
+            }
+            Handle handle(child, H5Gclose);
+            walkGroup(handle.get(), member);
+        }
+    }
+
+    void enterRoot(haddr_t address) { m_entered.insert(address); }
+
+private:
+    struct Iteration {
+        Walker* walker;
+        WalkedMember* group;
+        std::exception_ptr failure;  // no C++ exception may cross HDF5's C frames
+    };
+
+    static herr_t Visit(hid_t group, const char* name, const H5L_info_t* link, void* data) {
+        auto* iteration = static_cast<Iteration*>(data);
+        try {
+            WalkedMember member;
+            member.name = name;
+            if (link->type == H5L_TYPE_HARD) iteration->walker->describe(group, link->u.address, member);
+            iteration->group->members.push_back(std::move(member));
+            return 0;
+        } catch (...) {
+            iteration->failure = std::current_exception();
+            return -1;
+        }
+    }
+
+    bool listMembers(hid_t group, WalkedMember& out) {
+        Iteration iteration{this, &out, nullptr};
+        hsize_t index = 0;
+        herr_t status = H5Literate(group, H5_INDEX_NAME, H5_ITER_INC, &index, Visit, &iteration);
+        if (iteration.failure) std::rethrow_exception(iteration.failure);
+        if (status < 0) {
+            out.listError = "cannot iterate the group\n" + CurrentErrorStack();
+            H5Eclear2(H5E_DEFAULT);
+            return false;
+        }
+        return true;
+    }
+
+    // Opens the member once, relative to its group, and takes what the catalogue needs of it.
+    void describe(hid_t group, haddr_t address, WalkedMember& member) {
+        ++m_statistics.objects;
+        ++m_statistics.pathSteps;
+        hid_t id = H5Oopen(group, member.name.c_str(), H5P_DEFAULT);
+        if (id < 0) {
+            member.error = "cannot identify the object\n" + CurrentErrorStack();
+            H5Eclear2(H5E_DEFAULT);
+            return;
+        }
+        Handle object(id, H5Oclose);
+        switch (H5Iget_type(id)) {
+            case H5I_GROUP:
+                member.kind = ObjectKind::Group;
+                member.address = address;
+                break;
+            case H5I_DATASET:
+                member.kind = ObjectKind::Dataset;
+                try {
+                    member.info = InspectOpen(id);
+                    if (m_options.wantsValue && m_options.wantsValue(member.info))
+                        member.value = ReadOneValueOpen(id, member.info, m_options.maxTextBytes);
+                } catch (const HdfError& error) {
+                    member.error = Failure(error);
+                    H5Eclear2(H5E_DEFAULT);
+                }
+                break;
+            default: break;  // named datatypes
+        }
+    }
+
+    const WalkOptions& m_options;
+    WalkStatistics& m_statistics;
+    std::set<haddr_t> m_entered;  // hard links never leave their file: the address identifies a group
+};
+
+}  // namespace
+
+std::uint64_t DatasetInfo::elementCount() const { return CheckedProduct(extent); }
+std::uint64_t Hyperslab::elementCount() const { return CheckedProduct(count); }
+
+HdfFile HdfFile::Open(const std::string& path) {
+    SilenceLibraryErrors();
+    // H5Fopen on a missing file still prints nothing once silenced; it simply fails.
+    hid_t id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    return HdfFile(Handle(Check(id, "cannot open the file"), H5Fclose));
+}
+
+Handle OpenDataset(hid_t file, const std::string& path) {
+    return Handle(Check(H5Dopen2(file, path.c_str(), H5P_DEFAULT), "cannot open the dataset"), H5Dclose);
+}
+
+
+WalkedMember HdfFile::Walk(const WalkOptions& options, WalkStatistics* statistics) const {
+    WalkStatistics counted;
+    Walker walker(options, statistics ? *statistics : counted);
+    WalkedMember root;
+    root.name = "/";
+    root.kind = ObjectKind::Group;
+    hid_t id = H5Gopen2(m_file.get(), "/", H5P_DEFAULT);
+    if (id < 0) {
+        root.listError = "cannot open the group\n" + CurrentErrorStack();
+        H5Eclear2(H5E_DEFAULT);
+        return root;
+    }
+    Handle group(id, H5Gclose);
+    H5O_info_t info;
+    if (H5Oget_info2(group.get(), &info, H5O_INFO_BASIC) >= 0) walker.enterRoot(info.addr);  // a link back to the root
+    else H5Eclear2(H5E_DEFAULT);
+    walker.walkGroup(group.get(), root);
+    return root;
+}
+
+DatasetInfo HdfFile::Inspect(const std::string& datasetPath) const {
+    Handle dataset = OpenDataset(m_file.get(), datasetPath);
+    return InspectOpen(dataset.get());
+}
+
+void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
+                         std::size_t bufferBytes, MemoryType memoryType) const {
+    Handle dataset = OpenDataset(m_file.get(), datasetPath);
+    ReadRegionOpen(dataset.get(), slab, buffer, bufferBytes, memoryType);
+}
+
+std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const {
+    Handle dataset = OpenDataset(m_file.get(), datasetPath);
+    return ReadStringsOpen(dataset.get(), slab, SIZE_MAX);
+}
+
+OneValue HdfFile::ReadOneValue(const std::string& datasetPath, std::size_t maxTextBytes) const {
+    Handle dataset = OpenDataset(m_file.get(), datasetPath);
+    return ReadOneValueOpen(dataset.get(), InspectOpen(dataset.get()), maxTextBytes);
+}
+
+std::size_t HdfFile::MemoryElementSize(const DatasetInfo& info, MemoryType memoryType) {
+    hid_t memType = MemoryTypeFor(info.traits, memoryType);
+    return memType >= 0 ? H5Tget_size(memType) : info.traits.size;
 }
 
 }  // namespace kovis::hdf

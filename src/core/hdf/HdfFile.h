@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,17 +19,6 @@ namespace kovis::hdf {
 // HDF5 here is the serial build: use one HdfFile from one thread at a time.
 
 enum class ObjectKind { Group, Dataset, Other };
-
-struct GroupMember {
-    std::string name;
-    ObjectKind kind = ObjectKind::Other;  // soft and external links, named datatypes: Other
-    // Identity of the object inside its file, for cycle detection (hard links only).
-    unsigned long fileNumber = 0;
-    std::uint64_t address = 0;
-    // Set when the link is hard but the object could not be identified (a damaged header):
-    // what failed and the HDF5 error stack.
-    std::string error;
-};
 
 struct DatasetInfo {
     int rank = 0;                       // 0 for a scalar (or null) dataspace
@@ -56,6 +47,35 @@ struct OneValue {
     std::uint64_t unsignedValue = 0;
     double real = 0.0;
     std::string text;            // strings: the stored bytes (fixed) or the text (variable)
+    bool textLeftOut = false;    // the text is longer than the read allowed: `text` stays empty
+};
+
+// One member of a group as the walk found it, with what the catalogue shows of it.
+struct WalkedMember {
+    std::string name;
+    ObjectKind kind = ObjectKind::Other;  // soft and external links, named datatypes: Other
+    DatasetInfo info;                     // datasets
+    std::optional<OneValue> value;        // datasets whose value the walk was asked for
+    // The object could not be read (a damaged header or dataspace): what failed, a line feed and
+    // the HDF5 error stack. The catalogue leaves such a member out.
+    std::string error;
+    // Groups: walked here, or false when already walked through another hard link (a cycle).
+    bool entered = false;
+    std::uint64_t address = 0;            // groups: where the object lives in the file
+    std::string listError;                // the group's members could not be listed (same form)
+    std::vector<WalkedMember> members;    // groups that were entered, in name order
+};
+
+struct WalkOptions {
+    // Which datasets get their one value read (they must hold exactly one element).
+    std::function<bool(const DatasetInfo&)> wantsValue;
+    // A text longer than this is not read (OneValue::textLeftOut).
+    std::size_t maxTextBytes = std::size_t{64} << 10;
+};
+
+struct WalkStatistics {
+    std::uint64_t objects = 0;        // members met
+    std::uint64_t pathSteps = 0;      // link names resolved by the walk's opens (one per open)
 };
 
 class HdfFile {
@@ -63,8 +83,11 @@ public:
     // Opens read-only. Throws HdfError when the file is missing or not an HDF5 file.
     static HdfFile Open(const std::string& path);
 
-    // Members of a group in name order (the classic group iteration order).
-    std::vector<GroupMember> ListGroup(const std::string& groupPath) const;
+    // Walks every group from the root, depth first, members in name order: each group is opened
+    // relative to its parent's open handle and each object once, so the time grows with the
+    // number of objects. A group reached again through another hard link (a cycle included) is
+    // listed but not entered. Returns the root as a group member named "/".
+    WalkedMember Walk(const WalkOptions& options, WalkStatistics* statistics = nullptr) const;
     DatasetInfo Inspect(const std::string& datasetPath) const;
 
     // Bytes of one element in memory for a dataset read with `memoryType`.
@@ -78,11 +101,9 @@ public:
     // Reads a hyperslab of a string dataset as texts. Fixed-length strings keep their stored
     // bytes up to the first zero byte (the pad of blank-padded strings stays).
     std::vector<std::string> ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const;
-    // Reads a dataset of exactly one element; refuses anything larger.
-    OneValue ReadOneValue(const std::string& datasetPath) const;
-
-    // Identity (file number, address) of the object at `path`, for cycle detection.
-    std::pair<unsigned long, std::uint64_t> Identity(const std::string& path) const;
+    // Reads a dataset of exactly one element; refuses anything larger. A text longer than
+    // `maxTextBytes` is not read (textLeftOut), so no allocation follows a size from the file.
+    OneValue ReadOneValue(const std::string& datasetPath, std::size_t maxTextBytes = SIZE_MAX) const;
 
     hid_t id() const { return m_file.get(); }
 
