@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <iostream>
+#include <new>
 
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/Paths.h"
@@ -11,6 +12,7 @@
 namespace kovis::gui {
 
 constexpr int kFileOpenError = 60468;  // "HDFファイルオープンエラー"
+constexpr int kOutOfMemory = 60449;
 
 void CVGroupListDoc::LoadContents() {
     m_strCaption = QStringLiteral("VGroup : ") + m_strFile;
@@ -18,7 +20,14 @@ void CVGroupListDoc::LoadContents() {
     m_bOwnFormat = IsOwnFormatPath(path) ? 1 : 0;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    WalkResult walk = WalkFile(path, std::cerr);
+    WalkResult walk;
+    try {
+        walk = WalkFile(path, std::cerr);
+    } catch (const std::bad_alloc&) {
+        QApplication::restoreOverrideCursor();
+        ShowMessage(kOutOfMemory);
+        return;
+    }
     QApplication::restoreOverrideCursor();
 
     *m_catalogue = std::move(walk.catalogue);

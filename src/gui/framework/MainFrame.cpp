@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <new>
 
 #include "gui/framework/Application.h"
 #include "gui/framework/ChildFrame.h"
@@ -22,6 +23,7 @@
 #include "gui/framework/DocTemplate.h"
 #include "gui/framework/Document.h"
 #include "gui/framework/MenuResources.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/Pictures.h"
 #include "gui/framework/View.h"
 #include "core/strings/StringTable.h"
@@ -36,6 +38,7 @@ QString Text(int number) { return QString::fromStdString(LoadString(number)); }
 // Status bar indicators after the two message panes: string numbers of their texts.
 constexpr int kIndicators[] = {59142, 59137, 59138, 59139};  // ｶﾅ, CAP, NUM, SCRL
 constexpr int kZoomPane = 1;
+constexpr int kOutOfMemoryMessage = 60449;
 
 }  // namespace
 
@@ -199,7 +202,11 @@ bool CMainFrame::runCommand(int id) {
         if (!target->commands().handles(id)) continue;
         // A disabled command is not run, even when it arrives by a key or a posted message.
         if (!target->commands().state(id).enabled) return false;
-        target->commands().run(id);
+        try {
+            target->commands().run(id);
+        } catch (const std::bad_alloc&) {  // no command ends the program by running out of memory
+            ShowMessage(kOutOfMemoryMessage);
+        }
         requestCommandUpdate();
         return true;
     }
