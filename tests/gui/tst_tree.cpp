@@ -75,6 +75,7 @@ private slots:
     void cleanup() { ColourDialogs() = {}; }
     void showsTheCatalogueSortedWithIcons();
     void unreadableFileGivesEmptyTreeAndMessage();
+    void controlCharactersShowVisibly();
     void tableAndImageOnADataset_data();
     void tableAndImageOnADataset();
     void tableAndImageOnAGroupPostNothing();
@@ -112,6 +113,20 @@ void TreeTest::showsTheCatalogueSortedWithIcons() {
     QVERIFY(group != dataset);
     QCOMPARE(group, FindItem(tree.view, "gamma")->icon(0).pixmap(16, 16).toImage());
     QCOMPARE(tree.view->frame()->windowTitle(), "VGroup : " + path);
+}
+
+// Line breaks, tabs and terminal escapes in names and values show as visible escapes on one line;
+// a value too long for a record is left out of its text.
+void TreeTest::controlCharactersShowVisibly() {
+    AppFixture fixture;
+    const QString path = QString::fromStdString(fixture.dir().file("hostile.h5"));
+    fixtures::WriteHostileNamesFile(path.toStdString());
+    OpenTree tree = Open(fixture, path);
+    QVERIFY(tree.view);
+    QCOMPARE(ItemTexts(tree.view), (QStringList{"esc\\x1b[31mred dim( 2 )", "huge", "line\\nbreak", "tab\\there long [7]",
+                                                "long", "longfixed",
+                                                "text str [two\\nlines\\x1b]0;title\\x07 back\\slash]"}));
+    QVERIFY(fixture.questions().messages.isEmpty());
 }
 
 void TreeTest::unreadableFileGivesEmptyTreeAndMessage() {
