@@ -114,6 +114,13 @@ std::string ApplyRegion(const RegionOptions& options, PlaneSelection& plane, std
     if (plane.stridePixel == 0 || plane.strideLine == 0) return RangePrompt(1, kMaxUnsignedField);
     if (scaleLimit != 0 && (plane.scale < 1 || plane.scale > scaleLimit)) return RangePrompt(1, scaleLimit);
     ComputeCounts(plane);
+    if (RegionOverrun overrun = FindRegionOverrun(plane)) {
+        const bool start = overrun.field == RegionOverrun::StartPixel || overrun.field == RegionOverrun::StartLine;
+        const bool pixel = overrun.field == RegionOverrun::StartPixel || overrun.field == RegionOverrun::SizePixel;
+        return std::string("the region reaches beyond the plane of ") + std::to_string(plane.width) + " x " +
+               std::to_string(plane.height) + " values: " + (start ? "--start " : "--size ") +
+               (pixel ? "pixel" : "line") + " " + RangePrompt(overrun.low, overrun.high);
+    }
     return "";
 }
 

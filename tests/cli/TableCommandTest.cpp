@@ -98,7 +98,13 @@ TEST_F(KovisTable, BadInputPrintsTheMessageAndExits2) {
         {{Planes(), "/matrix", "--start", "-1,0"}, "正の整数を入力してください。"},
         {{Planes(), "/matrix", "--size", "3"}, "正の整数を入力してください。"},
         {{Planes(), "/matrix", "--digits", "x"}, "正の整数を入力してください。"},
-        {{Planes(), "/matrix", "--start", "4,0"}, "HDFファイルオープンエラー"},  // beyond the plane
+        // Beyond the plane: refused before reading, naming the value to change and its range.
+        {{Planes(), "/matrix", "--start", "4,0"},
+         "the region reaches beyond the plane of 6 x 4 values: --size pixel 0 から 2 までの整数を入力してください。"},
+        {{Planes(), "/matrix", "--start", "0,4", "--size", "6,1"},
+         "the region reaches beyond the plane of 6 x 4 values: --start line 0 から 3 までの整数を入力してください。"},
+        {{Planes(), "/matrix", "--size", "6,5"},
+         "the region reaches beyond the plane of 6 x 4 values: --size line 0 から 4 までの整数を入力してください。"},
     };
     for (const Row& row : rows) {
         std::vector<std::string> args{"table"};

@@ -55,6 +55,8 @@ private slots:
     void tableInitialValuesAndEnabling();
     void tableStyleSwitchesTheTotalDigits();
     void tableScaleUncheckedStrideRefused();
+    void regionBeyondThePlaneIsRefused_data();
+    void regionBeyondThePlaneIsRefused();
     void regionEditsTakeUnsignedIntegersOnly_data();
     void regionEditsTakeUnsignedIntegersOnly();
     void imageDialogScaleRange_data();
@@ -232,13 +234,13 @@ void DatasetDialogsTest::tableScaleUncheckedStrideRefused() {
     }
     QVERIFY(questions.messages.isEmpty());
     QCOMPARE(dialog.region().scale, 4294967295u);
-    // Size need not be a multiple of the stride, nor fit in the plane.
-    Control(dialog, 1004)->setText("1000");
+    // Size need not be a multiple of the stride, nor fit in the plane: only the values read must.
+    Control(dialog, 1004)->setText("12");
     Control(dialog, 1002)->setText("3");
     QVERIFY(PressOk(dialog));
     PlaneSelection plane = MakePlaneSelection({10, 10});
     dialog.region().applyTo(plane);
-    QCOMPARE(plane.countPixel, 333u);
+    QCOMPARE(plane.countPixel, 4u);  // pixels 0, 3, 6 and 9
     for (int stride : {1002, 1003}) {
         questions.messages.clear();
         Control(dialog, 1002)->setText("1");
@@ -248,6 +250,46 @@ void DatasetDialogsTest::tableScaleUncheckedStrideRefused() {
         QCOMPARE(questions.messages, QStringList{kRangePrompt});
         QCOMPARE(dialog.focusWidget(), Control(dialog, stride));
     }
+}
+
+// A region that would read beyond the 10 x 8 plane is refused with the range prompt of the value
+// to change, before any read (the file library would refuse it only when reading).
+void DatasetDialogsTest::regionBeyondThePlaneIsRefused_data() {
+    QTest::addColumn<QStringList>("region");  // start pixel, start line, size pixel, size line, strides
+    QTest::addColumn<int>("focus");           // 0: accepted
+    QTest::addColumn<QString>("prompt");
+    const QString range = QStringLiteral("%1 から %2 までの整数を入力してください。");
+    QTest::newRow("start pixel") << QStringList{"10", "0", "1", "1", "1", "1"} << 1000 << range.arg(0).arg(9);
+    QTest::newRow("start line") << QStringList{"0", "8", "1", "1", "1", "1"} << 1001 << range.arg(0).arg(7);
+    QTest::newRow("whole width after a start") << QStringList{"4", "0", "10", "8", "1", "1"} << 1004 << range.arg(0).arg(6);
+    QTest::newRow("one line too many") << QStringList{"0", "0", "10", "9", "1", "1"} << 1005 << range.arg(0).arg(8);
+    QTest::newRow("stride reaches past") << QStringList{"1", "0", "12", "8", "3", "1"} << 1004 << range.arg(0).arg(9);
+    QTest::newRow("stride stays inside") << QStringList{"0", "1", "12", "8", "3", "2"} << 0 << QString();
+    QTest::newRow("nothing read") << QStringList{"100", "100", "2", "1", "3", "2"} << 0 << QString();
+}
+
+void DatasetDialogsTest::regionBeyondThePlaneIsRefused() {
+    QFETCH(QStringList, region);
+    QFETCH(int, focus);
+    QFETCH(QString, prompt);
+    ScriptedQuestions questions;
+    CSDataImageDlg dialog;
+    dialog.setPlaneSize(10, 8);
+    dialog.show();
+    const int ids[] = {1000, 1001, 1004, 1005, 1002, 1003};
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit* edit = Control(dialog, ids[i]);
+        edit->selectAll();
+        QTest::keyClicks(edit, region[i]);
+    }
+    if (focus == 0) {
+        QVERIFY(PressOk(dialog));
+        QVERIFY(questions.messages.isEmpty());
+        return;
+    }
+    QVERIFY(!PressOk(dialog));
+    QCOMPARE(questions.messages, QStringList{prompt});
+    QCOMPARE(dialog.focusWidget(), Control(dialog, focus));
 }
 
 void DatasetDialogsTest::regionEditsTakeUnsignedIntegersOnly_data() {

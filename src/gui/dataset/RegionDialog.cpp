@@ -105,6 +105,7 @@ void RegionDialog::setInfoText(const std::string& text) {
 }
 
 void RegionDialog::setPlaneSize(std::uint64_t width, std::uint64_t height) {
+    m_planeSize = {width, height};
     m_startPixel->setText(QStringLiteral("0"));
     m_startLine->setText(QStringLiteral("0"));
     m_sizePixel->setText(QString::number(width));
@@ -149,8 +150,29 @@ bool RegionDialog::takeRegion() {
         m_scale->selectAll();
         return false;
     }
+    if (!fitsPlane(r)) return false;
     m_region = r;
     return true;
+}
+
+// The file library would refuse a region beyond the plane only when reading; it is refused here.
+bool RegionDialog::fitsPlane(const RegionChoice& r) {
+    if (!m_planeSize) return true;
+    RegionOverrun overrun = FindAxisOverrun(r.startPixel, r.sizePixel, r.stridePixel, m_planeSize->first,
+                                            RegionOverrun::StartPixel, RegionOverrun::SizePixel);
+    if (!overrun)
+        overrun = FindAxisOverrun(r.startLine, r.sizeLine, r.strideLine, m_planeSize->second, RegionOverrun::StartLine,
+                                  RegionOverrun::SizeLine);
+    if (!overrun) return true;
+    QLineEdit* edit = overrun.field == RegionOverrun::StartPixel  ? m_startPixel
+                      : overrun.field == RegionOverrun::StartLine ? m_startLine
+                      : overrun.field == RegionOverrun::SizePixel ? m_sizePixel
+                                                                  : m_sizeLine;
+    ShowMessageText(QString::fromStdString(RangePrompt(overrun.low, overrun.high)), QMessageBox::Ok,
+                    QMessageBox::NoIcon, this);
+    edit->setFocus();
+    edit->selectAll();
+    return false;
 }
 
 void RegionDialog::accept() {

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,8 @@ class RegionDialog : public QDialog {
 public:
     // The information text (lines separated by "\r\n" or "\n") shown in edit 1008.
     void setInfoText(const std::string& text);
-    // The plane's size: the region starts as the whole plane, stride 1, scale 1.
+    // The plane's size: the region starts as the whole plane, stride 1, scale 1. A region that
+    // reaches beyond it is refused with the range prompt of the value to change.
     void setPlaneSize(std::uint64_t width, std::uint64_t height);
     // Valid after the dialog was accepted.
     const RegionChoice& region() const { return m_region; }
@@ -57,7 +60,10 @@ public:
 private:
     bool takeRegion();
 
+    bool fitsPlane(const RegionChoice& r);
+
     std::uint64_t m_scaleLimit;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> m_planeSize;  // width, height
     RegionChoice m_region;
     QPlainTextEdit* m_info = nullptr;
     QLineEdit *m_startPixel, *m_startLine, *m_sizePixel, *m_sizeLine, *m_stridePixel, *m_strideLine, *m_scale;
