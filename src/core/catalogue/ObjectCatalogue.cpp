@@ -21,7 +21,7 @@ constexpr std::size_t kMaxSuffixText = std::size_t{64} << 10;
 // left out.
 class CatalogueBuilder {
 public:
-    explicit CatalogueBuilder(std::ostream& errors) : m_errors(errors) {}
+    CatalogueBuilder(std::string file, std::ostream& errors) : m_file(std::move(file)), m_errors(errors) {}
 
     template <typename Record>
     void addGroup(const std::string& groupPath, const hdf::WalkedMember& group,
@@ -56,10 +56,11 @@ private:
     }
 
     void report(const std::string& path, const std::string& error) {
-        m_errors << "kovis: " << path << ": " << error;
+        m_errors << "kovis: " << m_file << ": " << path << ": " << error;
         m_errors.flush();
     }
 
+    std::string m_file;  // named in every warning
     std::ostream& m_errors;
     int m_lastNumber = 0;
 };
@@ -99,7 +100,7 @@ WalkResult WalkFile(const std::string& path, std::ostream& errors) {
     hdf::WalkOptions options;
     options.wantsValue = ShowsValue;
     options.maxTextBytes = kMaxSuffixText;
-    CatalogueBuilder(errors).addGroup(std::string(), file->Walk(options), result.catalogue.m_roots);
+    CatalogueBuilder(path, errors).addGroup(std::string(), file->Walk(options), result.catalogue.m_roots);
     return result;
 }
 

@@ -6,14 +6,22 @@
 #include <limits>
 #include <set>
 
+#include "core/hdf/Handle.h"
+#include "core/hdf/HdfCall.h"
+
 namespace kovis::hdf {
+
+using detail::Check;
+using detail::CheckStatus;
+using detail::CurrentErrorStack;
+
 namespace {
 
 std::uint64_t CheckedProduct(const std::vector<std::uint64_t>& values) {
     std::uint64_t product = 1;
     for (std::uint64_t v : values) {
         if (v != 0 && product > std::numeric_limits<std::uint64_t>::max() / v)
-            throw HdfError("element count overflows", {});
+            throw HdfError("element count overflows");
         product *= v;
     }
     return product;
@@ -71,9 +79,9 @@ Handle SelectHyperslab(hid_t dataset, const Hyperslab& slab, int rank) {
     if (rank == 0) return space;  // a scalar: the whole (one-element) space
     if (slab.start.size() != static_cast<std::size_t>(rank) || slab.count.size() != slab.start.size() ||
         slab.stride.size() != slab.start.size())
-        throw HdfError("hyperslab rank does not match the dataset", {});
+        throw HdfError("hyperslab rank does not match the dataset");
     for (std::uint64_t s : slab.stride)
-        if (s == 0) throw HdfError("hyperslab stride of 0", {});
+        if (s == 0) throw HdfError("hyperslab stride of 0");
     std::vector<hsize_t> start(slab.start.begin(), slab.start.end());
     std::vector<hsize_t> count(slab.count.begin(), slab.count.end());
     std::vector<hsize_t> stride(slab.stride.begin(), slab.stride.end());
@@ -93,6 +101,9 @@ Handle MemorySpace(const Hyperslab& slab, int rank, std::uint64_t count) {
                   H5Sclose);
 }
 
+Handle OpenDataset(hid_t file, const std::string& path) {
+    return Handle(Check(H5Dopen2(file, path.c_str(), H5P_DEFAULT), "cannot open the dataset"), H5Dclose);
+}
 
 DatasetInfo InspectOpen(hid_t dataset) {
     Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
@@ -125,12 +136,12 @@ void ReadRegionOpen(hid_t dataset, const Hyperslab& slab, void* buffer, std::siz
         stringType = Handle(Check(H5Tcopy(fileType.get()), "cannot copy the datatype"), H5Tclose);
         memType = stringType.get();
     }
-    if (memType < 0) throw HdfError("the dataset is not numeric", {});
+    if (memType < 0) throw HdfError("the dataset is not numeric");
     Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
     int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
     std::uint64_t count = rank == 0 ? 1 : slab.elementCount();
     std::size_t elementBytes = H5Tget_size(memType);
-    if (count > bufferBytes / elementBytes) throw HdfError("the read buffer is too small", {});
+    if (count > bufferBytes / elementBytes) throw HdfError("the read buffer is too small");
     if (count == 0) return;
     Handle fileSpace = SelectHyperslab(dataset, slab, rank);
     Handle memorySpace = MemorySpace(slab, rank, count);
@@ -159,7 +170,7 @@ void BudgetFree(void* memory, void*) { std::free(memory); }
 struct TextTooLong {};
 std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, std::size_t maxTextBytes) {
     Handle fileType(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
-    if (H5Tget_class(fileType.get()) != H5T_STRING) throw HdfError("the dataset does not hold strings", {});
+    if (H5Tget_class(fileType.get()) != H5T_STRING) throw HdfError("the dataset does not hold strings");
     Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
     int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
     std::uint64_t count = rank == 0 ? 1 : slab.elementCount();
@@ -175,6 +186,9 @@ std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, s
         CheckStatus(H5Pset_vlen_mem_manager(transfer.get(), BudgetAllocate, &budget, BudgetFree, nullptr),
                     "cannot set the text allocator");
         std::vector<char*> pointers(static_cast<std::size_t>(count), nullptr);
+        // HDF5 allocates the texts through the budget; the guard frees them the same way, however
+        // this block is left.
+        detail::VlenReclaimGuard reclaim(memType.get(), memorySpace.get(), pointers.data(), transfer.get());
         herr_t status = H5Dread(dataset, memType.get(), memorySpace.get(), fileSpace.get(), transfer.get(),
                                 pointers.data());
         if (status < 0 && budget.exceeded) {
@@ -182,20 +196,13 @@ std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, s
             throw TextTooLong{};
         }
         CheckStatus(status, "cannot read the strings");
-        try {
-            for (char* p : pointers) texts.emplace_back(p ? p : "");
-        } catch (...) {
-            H5Dvlen_reclaim(memType.get(), memorySpace.get(), transfer.get(), pointers.data());
-            throw;
-        }
-        // HDF5 allocated the texts through the budget; it frees them the same way.
-        H5Dvlen_reclaim(memType.get(), memorySpace.get(), transfer.get(), pointers.data());
+        for (char* p : pointers) texts.emplace_back(p ? p : "");
         return texts;
     }
     std::size_t size = H5Tget_size(fileType.get());
     if (size > maxTextBytes) throw TextTooLong{};
     if (size == 0 || count > std::numeric_limits<std::size_t>::max() / size)
-        throw HdfError("the strings are too large", {});
+        throw HdfError("the strings are too large");
     std::vector<char> bytes(static_cast<std::size_t>(count) * size);
     CheckStatus(H5Dread(dataset, memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT, bytes.data()),
                 "cannot read the strings");
@@ -207,7 +214,7 @@ std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, s
 }
 
 OneValue ReadOneValueOpen(hid_t dataset, const DatasetInfo& info, std::size_t maxTextBytes) {
-    if (info.elementCount() != 1) throw HdfError("the dataset does not hold exactly one value", {});
+    if (info.elementCount() != 1) throw HdfError("the dataset does not hold exactly one value");
     OneValue value;
     value.elementType = info.elementType;
     Hyperslab slab;
@@ -244,7 +251,18 @@ OneValue ReadOneValueOpen(hid_t dataset, const DatasetInfo& info, std::size_t ma
 
 // ---- The catalogue walk ----
 
-std::string Failure(const HdfError& error) { return std::string(error.what()) + "\n" + error.errorStack(); }
+// Where a hard link points: 1.10 gives the address, 1.12 and later a token that holds it.
+std::uint64_t LinkAddress(const H5L_info_t& link) {
+#if H5_VERSION_GE(1, 12, 0)
+    haddr_t address = 0;
+    std::memcpy(&address, link.u.token.__data, sizeof address);
+    return static_cast<std::uint64_t>(address);
+#else
+    return static_cast<std::uint64_t>(link.u.address);
+#endif
+}
+
+std::string Failure(const HdfError& error) { return error.description() + "\n" + error.errorStack(); }
 
 class Walker {
 public:
@@ -271,7 +289,7 @@ public:
         }
     }
 
-    void enterRoot(haddr_t address) { m_entered.insert(address); }
+    void enterRoot(std::uint64_t address) { m_entered.insert(address); }
 
 private:
     struct Iteration {
@@ -285,7 +303,7 @@ private:
         try {
             WalkedMember member;
             member.name = name;
-            if (link->type == H5L_TYPE_HARD) iteration->walker->describe(group, link->u.address, member);
+            if (link->type == H5L_TYPE_HARD) iteration->walker->describe(group, LinkAddress(*link), member);
             iteration->group->members.push_back(std::move(member));
             return 0;
         } catch (...) {
@@ -308,7 +326,7 @@ private:
     }
 
     // Opens the member once, relative to its group, and takes what the catalogue needs of it.
-    void describe(hid_t group, haddr_t address, WalkedMember& member) {
+    void describe(hid_t group, std::uint64_t address, WalkedMember& member) {
         ++m_statistics.objects;
         ++m_statistics.pathSteps;
         hid_t id = H5Oopen(group, member.name.c_str(), H5P_DEFAULT);
@@ -340,10 +358,42 @@ private:
 
     const WalkOptions& m_options;
     WalkStatistics& m_statistics;
-    std::set<haddr_t> m_entered;  // hard links never leave their file: the address identifies a group
+    std::set<std::uint64_t> m_entered;  // hard links never leave their file: the address identifies a group
 };
 
+
 }  // namespace
+
+// The open file. Every public call runs through at(), so an error leaves this layer naming the
+// file and the object it failed on.
+class HdfFile::Impl {
+public:
+    Impl(std::string path, Handle file) : m_path(std::move(path)), m_file(std::move(file)) {}
+
+    template <typename F>
+    auto at(const std::string& object, F&& body) const -> decltype(body()) {
+        try {
+            return body();
+        } catch (const HdfError& error) {
+            if (error.located()) throw;
+            throw HdfError(error.description(), m_path, object, error.errorStack());
+        }
+    }
+
+    const std::string& path() const { return m_path; }
+    hid_t id() const { return m_file.get(); }
+
+private:
+    std::string m_path;
+    Handle m_file;
+};
+
+HdfFile::HdfFile(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+HdfFile::HdfFile(HdfFile&&) noexcept = default;
+HdfFile& HdfFile::operator=(HdfFile&&) noexcept = default;
+HdfFile::~HdfFile() = default;
+
+const std::string& HdfFile::path() const { return m_impl->path(); }
 
 std::uint64_t DatasetInfo::elementCount() const { return CheckedProduct(extent); }
 std::uint64_t Hyperslab::elementCount() const { return CheckedProduct(count); }
@@ -352,58 +402,76 @@ HdfFile HdfFile::Open(const std::string& path) {
     SilenceLibraryErrors();
     // H5Fopen on a missing file still prints nothing once silenced; it simply fails.
     hid_t id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-    return HdfFile(Handle(Check(id, "cannot open the file"), H5Fclose));
+    if (id < 0) {
+        std::string stack = CurrentErrorStack();
+        H5Eclear2(H5E_DEFAULT);
+        throw HdfError("cannot open the file", path, {}, std::move(stack));
+    }
+    return HdfFile(std::make_unique<Impl>(path, Handle(id, H5Fclose)));
 }
 
-Handle OpenDataset(hid_t file, const std::string& path) {
-    return Handle(Check(H5Dopen2(file, path.c_str(), H5P_DEFAULT), "cannot open the dataset"), H5Dclose);
+std::pair<unsigned long, std::uint64_t> HdfFile::Identity(const std::string& path) const {
+    return m_impl->at(path, [&] {
+        detail::ObjectInfo info;
+        CheckStatus(detail::GetObjectInfo(m_impl->id(), path.c_str(), info), "cannot identify the object");
+        return std::pair<unsigned long, std::uint64_t>{info.fileNumber, info.address};
+    });
 }
-
 
 WalkedMember HdfFile::Walk(const WalkOptions& options, WalkStatistics* statistics) const {
-    WalkStatistics counted;
-    Walker walker(options, statistics ? *statistics : counted);
-    WalkedMember root;
-    root.name = "/";
-    root.kind = ObjectKind::Group;
-    hid_t id = H5Gopen2(m_file.get(), "/", H5P_DEFAULT);
-    if (id < 0) {
-        root.listError = "cannot open the group\n" + CurrentErrorStack();
-        H5Eclear2(H5E_DEFAULT);
+    return m_impl->at("/", [&] {
+        WalkStatistics counted;
+        Walker walker(options, statistics ? *statistics : counted);
+        WalkedMember root;
+        root.name = "/";
+        root.kind = ObjectKind::Group;
+        hid_t id = H5Gopen2(m_impl->id(), "/", H5P_DEFAULT);
+        if (id < 0) {
+            root.listError = "cannot open the group\n" + CurrentErrorStack();
+            H5Eclear2(H5E_DEFAULT);
+            return root;
+        }
+        Handle group(id, H5Gclose);
+        detail::ObjectInfo info;
+        if (detail::GetObjectInfo(group.get(), ".", info) >= 0) walker.enterRoot(info.address);  // a link back to the root
+        else H5Eclear2(H5E_DEFAULT);
+        walker.walkGroup(group.get(), root);
         return root;
-    }
-    Handle group(id, H5Gclose);
-    H5O_info_t info;
-    if (H5Oget_info2(group.get(), &info, H5O_INFO_BASIC) >= 0) walker.enterRoot(info.addr);  // a link back to the root
-    else H5Eclear2(H5E_DEFAULT);
-    walker.walkGroup(group.get(), root);
-    return root;
+    });
 }
 
 DatasetInfo HdfFile::Inspect(const std::string& datasetPath) const {
-    Handle dataset = OpenDataset(m_file.get(), datasetPath);
-    return InspectOpen(dataset.get());
-}
-
-void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
-                         std::size_t bufferBytes, MemoryType memoryType) const {
-    Handle dataset = OpenDataset(m_file.get(), datasetPath);
-    ReadRegionOpen(dataset.get(), slab, buffer, bufferBytes, memoryType);
-}
-
-std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const {
-    Handle dataset = OpenDataset(m_file.get(), datasetPath);
-    return ReadStringsOpen(dataset.get(), slab, SIZE_MAX);
-}
-
-OneValue HdfFile::ReadOneValue(const std::string& datasetPath, std::size_t maxTextBytes) const {
-    Handle dataset = OpenDataset(m_file.get(), datasetPath);
-    return ReadOneValueOpen(dataset.get(), InspectOpen(dataset.get()), maxTextBytes);
+    return m_impl->at(datasetPath, [&] {
+        Handle dataset = OpenDataset(m_impl->id(), datasetPath);
+        return InspectOpen(dataset.get());
+    });
 }
 
 std::size_t HdfFile::MemoryElementSize(const DatasetInfo& info, MemoryType memoryType) {
     hid_t memType = MemoryTypeFor(info.traits, memoryType);
     return memType >= 0 ? H5Tget_size(memType) : info.traits.size;
+}
+
+void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
+                         std::size_t bufferBytes, MemoryType memoryType) const {
+    m_impl->at(datasetPath, [&] {
+        Handle dataset = OpenDataset(m_impl->id(), datasetPath);
+        ReadRegionOpen(dataset.get(), slab, buffer, bufferBytes, memoryType);
+    });
+}
+
+std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const {
+    return m_impl->at(datasetPath, [&] {
+        Handle dataset = OpenDataset(m_impl->id(), datasetPath);
+        return ReadStringsOpen(dataset.get(), slab, SIZE_MAX);
+    });
+}
+
+OneValue HdfFile::ReadOneValue(const std::string& datasetPath, std::size_t maxTextBytes) const {
+    return m_impl->at(datasetPath, [&] {
+        Handle dataset = OpenDataset(m_impl->id(), datasetPath);
+        return ReadOneValueOpen(dataset.get(), InspectOpen(dataset.get()), maxTextBytes);
+    });
 }
 
 }  // namespace kovis::hdf
