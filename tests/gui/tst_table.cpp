@@ -174,7 +174,8 @@ void TableTest::refusalsLeaveNoWindow_data() {
     QTest::newRow("six dimensions") << "/six" << false << "次元数は５次元までです";
     QTest::newRow("compound") << "/compound" << false << "イメージデータとして対応していない型です[符号付き１バイト整数]";
     QTest::newRow("missing dataset") << "/missing" << false << "HDFファイルオープンエラー";
-    QTest::newRow("region beyond the plane") << "/matrix" << true << "HDFファイルオープンエラー";
+    // Refused by the region dialog before any read: the range prompt of the size to change.
+    QTest::newRow("region beyond the plane") << "/matrix" << true << "0 から 2 までの整数を入力してください。";
 }
 
 void TableTest::refusalsLeaveNoWindow() {

@@ -410,6 +410,41 @@ HdfFile HdfFile::Open(const std::string& path) {
     return HdfFile(std::make_unique<Impl>(path, Handle(id, H5Fclose)));
 }
 
+std::vector<GroupMember> HdfFile::ListGroup(const std::string& groupPath) const {
+    return m_impl->at(groupPath, [&] {
+        struct Collector {
+            std::vector<GroupMember> members;
+        } collector;
+        auto visit = [](hid_t group, const char* name, const H5L_info_t* link, void* data) -> herr_t {
+            auto* out = static_cast<Collector*>(data);
+            GroupMember member;
+            member.name = name;
+            if (link->type == H5L_TYPE_HARD) {
+                detail::ObjectInfo info;
+                if (detail::GetObjectInfo(group, name, info) >= 0) {
+                    member.fileNumber = info.fileNumber;
+                    member.address = info.address;
+                    if (info.type == H5O_TYPE_GROUP) member.kind = ObjectKind::Group;
+                    else if (info.type == H5O_TYPE_DATASET) member.kind = ObjectKind::Dataset;
+                } else {
+                    member.error = "cannot identify the object\n" + CurrentErrorStack();
+                    H5Eclear2(H5E_DEFAULT);
+                }
+            }
+            out->members.push_back(std::move(member));
+            return 0;
+        };
+        Handle group(Check(H5Gopen2(m_impl->id(), groupPath.c_str(), H5P_DEFAULT), "cannot open the group"),
+                     H5Gclose);
+        hsize_t index = 0;
+        // H5L_info_t and H5Literate name the 1.10 forms there and the 1.12+ forms (H5L_info2_t,
+        // H5Literate2) in later libraries' default API, so the callback matches either way.
+        CheckStatus(H5Literate(group.get(), H5_INDEX_NAME, H5_ITER_INC, &index, visit, &collector),
+                    "cannot iterate the group");
+        return std::move(collector.members);
+    });
+}
+
 std::pair<unsigned long, std::uint64_t> HdfFile::Identity(const std::string& path) const {
     return m_impl->at(path, [&] {
         detail::ObjectInfo info;

@@ -22,6 +22,17 @@ namespace kovis::hdf {
 
 enum class ObjectKind { Group, Dataset, Other };
 
+struct GroupMember {
+    std::string name;
+    ObjectKind kind = ObjectKind::Other;  // soft and external links, named datatypes: Other
+    // Identity of the object inside its file, for cycle detection (hard links only).
+    unsigned long fileNumber = 0;
+    std::uint64_t address = 0;
+    // Set when the link is hard but the object could not be identified (a damaged header):
+    // what failed and the HDF5 error stack.
+    std::string error;
+};
+
 struct DatasetInfo {
     int rank = 0;                       // 0 for a scalar (or null) dataspace
     std::vector<std::uint64_t> extent;  // rank entries
@@ -96,6 +107,8 @@ public:
     // number of objects. A group reached again through another hard link (a cycle included) is
     // listed but not entered. Returns the root as a group member named "/".
     WalkedMember Walk(const WalkOptions& options, WalkStatistics* statistics = nullptr) const;
+    // Members of one group in name order (the classic group iteration order).
+    std::vector<GroupMember> ListGroup(const std::string& groupPath) const;
     DatasetInfo Inspect(const std::string& datasetPath) const;
 
     // Bytes of one element in memory for a dataset read with `memoryType`.
