@@ -313,6 +313,9 @@ void DatasetDialogsTest::regionEditsTakeUnsignedIntegersOnly() {
     dialog.setPlaneSize(10, 10);
     dialog.setDataKind(ClassKind::Real, -1);
     dialog.show();
+    // A one-value region, so any start below 10 stays inside the plane.
+    Control(dialog, 1004)->setText("1");
+    Control(dialog, 1005)->setText("1");
     Control(dialog, id)->setText(text);
     QVERIFY(!PressOk(dialog));
     QCOMPARE(questions.messages, QStringList{"正の整数を入力してください。"});
