@@ -45,21 +45,20 @@ const std::string& Granule() {
         kovis::hdf::H5Writer w(file);
         w.variableStrings("/Global/metadata/ProductName", {}, {"KWQ L1B data"});
         std::vector<float> values(kPixels);
-        const hsize_t dims[] = {kSide, kSide};
         auto fill = [&](auto value) {
             for (int y = 0; y < kSide; ++y)
                 for (int x = 0; x < kSide; ++x) values[static_cast<std::size_t>(y) * kSide + x] = value(x, y);
         };
         for (int b = 0; b < 3; ++b) {
             fill([b](int x, int y) { return 5.0f + static_cast<float>((x * (b + 3) + y * 7) % 4000) * 0.06f; });
-            w.dataset(kFourDatasets[b], H5T_IEEE_F32LE, {dims[0], dims[1]}, H5T_NATIVE_FLOAT, values.data());
+            w.dataset(kFourDatasets[b], kovis::hdf::StoredType::Float32, {kSide, kSide}, values);
         }
         fill([](int x, int y) { return 25.0f + 40.0f * static_cast<float>(x + y) / (2.0f * kSide); });
-        w.dataset(kFourDatasets[3], H5T_IEEE_F32LE, {dims[0], dims[1]}, H5T_NATIVE_FLOAT, values.data());
+        w.dataset(kFourDatasets[3], kovis::hdf::StoredType::Float32, {kSide, kSide}, values);
         fill([](int, int y) { return 40.0f - static_cast<float>(y) * 1e-4f; });
-        w.dataset(kGrids[0], H5T_IEEE_F32LE, {dims[0], dims[1]}, H5T_NATIVE_FLOAT, values.data());
+        w.dataset(kGrids[0], kovis::hdf::StoredType::Float32, {kSide, kSide}, values);
         fill([](int x, int) { return 135.0f + static_cast<float>(x) * 1e-4f; });
-        w.dataset(kGrids[1], H5T_IEEE_F32LE, {dims[0], dims[1]}, H5T_NATIVE_FLOAT, values.data());
+        w.dataset(kGrids[1], kovis::hdf::StoredType::Float32, {kSide, kSide}, values);
         return file;
     }();
     return path;

@@ -32,15 +32,15 @@ float SolarZenith(int x, int y) { return static_cast<float>(44.0 + 7.0 * y / kH 
 
 void WriteName(hdf::H5Writer& w, const std::string& path, const std::string& name, bool variable) {
     if (variable) w.variableStrings(path, {}, {name});
-    else w.fixedStrings(path, {}, name.size() + 1, H5T_STR_NULLTERM, {name});
+    else w.fixedStrings(path, {}, name.size() + 1, StringPad::NullTerm, {name});
 }
 
 void WriteFloatPlane(hdf::H5Writer& w, const std::string& path, const std::vector<float>& values) {
-    w.dataset(path, H5T_IEEE_F32LE, {kH, kW}, H5T_NATIVE_FLOAT, values.data());
+    w.dataset(path, hdf::StoredType::Float32, {kH, kW}, values);
 }
 
 void WriteReal(hdf::H5Writer& w, const std::string& path, double value) {
-    w.dataset(path, H5T_IEEE_F64LE, {}, H5T_NATIVE_DOUBLE, &value);
+    w.dataset(path, hdf::StoredType::Float64, {}, std::vector<double>{value});
 }
 
 double Mercator(double latitudeDegrees) {
@@ -68,7 +68,7 @@ void WriteDemoL1BGranule(const std::string& path, const DemoScene& scene) {
         }
     hdf::H5Writer w(path);
     WriteName(w, "/Global/metadata/ProductName", kProductNameL1B, true);
-    w.fixedStrings("/Global/metadata/sceneName", {}, 32, H5T_STR_NULLTERM, {"Ibaraki coast, morning pass"});
+    w.fixedStrings("/Global/metadata/sceneName", {}, 32, StringPad::NullTerm, {"Ibaraki coast, morning pass"});
     WriteFloatPlane(w, "/Data/geolocation/solarZenith", zenith);
     WriteFloatPlane(w, "/Data/geolocation/latitude", latitude);
     WriteFloatPlane(w, "/Data/geolocation/longitude", longitude);
@@ -105,8 +105,7 @@ void WriteDemoL1BPlusGranule(const std::string& path, const DemoScene& scene) {
     hdf::H5Writer w(path);
     WriteName(w, "/Global/metadata/productName", kProductNameL1BPlus, false);
     for (int b = 0; b < 4; ++b)
-        w.dataset("/data/band" + std::to_string(b + 1) + "Image", H5T_STD_U16LE, {kH, kW}, H5T_NATIVE_UINT16,
-                  image[b].data());
+        w.dataset("/data/band" + std::to_string(b + 1) + "Image", hdf::StoredType::UInt16, {kH, kW}, image[b]);
     WriteReal(w, "/frameAttribute/frameCorner/upperLeftLatitude", north);
     WriteReal(w, "/frameAttribute/frameCorner/upperLeftLongitude", west);
     WriteReal(w, "/frameAttribute/frameCorner/lowerRightLatitude", south);
