@@ -1,5 +1,7 @@
 #include "core/hdf/HdfFile.h"
 
+#include "core/hdf/ChunkInflate.h"
+
 #include <cstring>
 #include <limits>
 
@@ -235,9 +237,9 @@ std::size_t HdfFile::MemoryElementSize(const DatasetInfo& info, MemoryType memor
     return memType >= 0 ? H5Tget_size(memType) : info.traits.size;
 }
 
-void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
-                         std::size_t bufferBytes, MemoryType memoryType) const {
-    m_impl->at(datasetPath, [&] {
+ReadRoute HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
+                              std::size_t bufferBytes, MemoryType memoryType, ChunkDecoding decoding) const {
+    return m_impl->at(datasetPath, [&] {
         Handle dataset = OpenDataset(m_impl->id(), datasetPath);
         Handle fileType(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
         TypeTraits traits = ReadTraits(fileType.get());
@@ -255,11 +257,15 @@ void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, 
         std::uint64_t count = rank == 0 ? 1 : slab.elementCount();
         std::size_t elementBytes = H5Tget_size(memType);
         if (count > bufferBytes / elementBytes) throw HdfError("the read buffer is too small");
-        if (count == 0) return;
+        if (count == 0) return ReadRoute::Library;
         Handle fileSpace = SelectHyperslab(dataset.get(), slab, rank);
+        if (decoding == ChunkDecoding::Parallel && rank > 0 &&
+            ReadInflatingChunks(dataset.get(), memType, slab, buffer))
+            return ReadRoute::InflatedChunks;
         Handle memorySpace = MemorySpace(slab, rank, count);
         CheckStatus(H5Dread(dataset.get(), memType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, buffer),
                     "cannot read the dataset");
+        return ReadRoute::Library;
     });
 }
 
