@@ -5,6 +5,7 @@
 
 #include "core/dataset/DimensionChoice.h"
 #include "core/dataset/NumberField.h"
+#include "core/dataset/RegionCheck.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
@@ -111,8 +112,7 @@ std::string ApplyRegion(const RegionOptions& options, PlaneSelection& plane, std
         if (!scale) return notUnsigned;
         plane.scale = *scale;
     }
-    if (plane.stridePixel == 0 || plane.strideLine == 0) return RangePrompt(1, kMaxUnsignedField);
-    if (scaleLimit != 0 && (plane.scale < 1 || plane.scale > scaleLimit)) return RangePrompt(1, scaleLimit);
+    if (auto refusal = CheckRegionFields(plane, scaleLimit)) return RangePrompt(refusal->low, refusal->high);
     ComputeCounts(plane);
     return "";
 }

@@ -26,6 +26,20 @@ std::uint64_t CheckedProduct(const std::vector<std::uint64_t>& values) {
     return product;
 }
 
+OtherClass OtherClassOf(H5T_class_t typeClass) {
+    switch (typeClass) {
+        case H5T_TIME: return OtherClass::Time;
+        case H5T_BITFIELD: return OtherClass::Bitfield;
+        case H5T_OPAQUE: return OtherClass::Opaque;
+        case H5T_COMPOUND: return OtherClass::Compound;
+        case H5T_REFERENCE: return OtherClass::Reference;
+        case H5T_ENUM: return OtherClass::Enumeration;
+        case H5T_VLEN: return OtherClass::VariableLength;
+        case H5T_ARRAY: return OtherClass::Array;
+        default: return OtherClass::None;
+    }
+}
+
 TypeTraits ReadTraits(hid_t type) {
     TypeTraits traits;
     traits.size = H5Tget_size(type);
@@ -48,6 +62,7 @@ TypeTraits ReadTraits(hid_t type) {
         }
         default: traits.typeClass = TypeClass::Other; break;
     }
+    traits.otherClass = OtherClassOf(H5Tget_class(type));
     return traits;
 }
 

@@ -15,7 +15,7 @@ std::string ReadingMessage::text() const { return FormatString(number, args); }
 ReadingMessage ImageTypeMessage(const hdf::DatasetInfo& info) {
     const bool numeric = info.traits.typeClass == TypeClass::Integer || info.traits.typeClass == TypeClass::Float;
     if (ElementSize(info.elementType) >= 0 && numeric) return {};
-    return {kUnsupportedMessage, {ElementTypeName(info.elementType)}};
+    return {kUnsupportedMessage, {DataTypeName(info.traits)}};
 }
 
 ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& path, ImageDataset& dataset) {

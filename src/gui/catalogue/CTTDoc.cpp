@@ -6,8 +6,7 @@ namespace kovis::gui {
 
 bool CTTDoc::onNewDocument() {
     m_strFile = PlivexApp().m_strFilePath;
-    LoadContents();
-    return true;  // an empty or partial tree still opens
+    return LoadContents();  // a partial tree still opens
 }
 
 }  // namespace kovis::gui

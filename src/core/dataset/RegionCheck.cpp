@@ -1,0 +1,44 @@
+#include "core/dataset/RegionCheck.h"
+
+#include <initializer_list>
+
+#include "core/dataset/NumberField.h"
+
+namespace kovis {
+
+bool HasPixelAxis(const PlaneSelection& plane) { return plane.rank >= 2; }
+
+namespace {
+
+// The first field whose value lies outside its range.
+struct FieldRange {
+    RegionField field;
+    std::uint64_t value, low, high;
+};
+
+std::optional<RegionRefusal> FirstOutside(std::initializer_list<FieldRange> ranges) {
+    for (const FieldRange& r : ranges)
+        if (r.value < r.low || r.value > r.high) return RegionRefusal{r.field, r.low, r.high};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RegionRefusal> CheckRegionFields(const PlaneSelection& plane, std::uint64_t scaleLimit) {
+    constexpr std::uint64_t kAny = kMaxUnsignedField;
+    const bool pixelAxis = HasPixelAxis(plane);
+    const bool lineAxis = plane.rank >= 1;
+    const std::uint64_t scaleLow = scaleLimit != 0 ? 1 : 0;
+    const std::uint64_t scaleHigh = scaleLimit != 0 ? scaleLimit : kAny;
+    return FirstOutside({
+        {RegionField::StartPixel, plane.startPixel, 0, pixelAxis ? kAny : 0},
+        {RegionField::StartLine, plane.startLine, 0, lineAxis ? kAny : 0},
+        {RegionField::SizePixel, plane.sizePixel, pixelAxis ? 0 : plane.width, pixelAxis ? kAny : plane.width},
+        {RegionField::SizeLine, plane.sizeLine, 0, lineAxis ? kAny : plane.height},
+        {RegionField::StridePixel, plane.stridePixel, 1, pixelAxis ? kAny : 1},
+        {RegionField::StrideLine, plane.strideLine, 1, lineAxis ? kAny : 1},
+        {RegionField::Scale, plane.scale, scaleLow, scaleHigh},
+    });
+}
+
+}  // namespace kovis
