@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioBenchmark.h"
 #include "core/hdf/H5Writer.h"
 #include "core/hdf/HdfFile.h"
 #include "core/product/ImagerProduct.h"
@@ -27,14 +28,12 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kSide = 8000;
 constexpr std::size_t kPixels = static_cast<std::size_t>(kSide) * kSide;
 const char* const kFourDatasets[] = {"/Data/radiance/band1Radiance", "/Data/radiance/band2Radiance",
                                      "/Data/radiance/band3Radiance", "/Data/geolocation/solarZenith"};
 const char* const kGrids[] = {"/Data/geolocation/latitude", "/Data/geolocation/longitude"};
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // The granule, written on first use: smooth radiance over the whole range of the display, a
 // zenith that changes from pixel to pixel, geolocation grids.
@@ -75,27 +74,10 @@ void ReadWhole(const kovis::hdf::HdfFile& file, const std::vector<const char*>& 
     }
 }
 
-template <typename Work, typename Baseline>
-void RunRatio(benchmark::State& state, Work work, Baseline baseline) {
-    double bestWork = 1e30, bestBase = 1e30;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        baseline();
-        auto t1 = Clock::now();
-        work();
-        auto t2 = Clock::now();
-        bestBase = std::min(bestBase, Seconds(t0, t1));
-        bestWork = std::min(bestWork, Seconds(t1, t2));
-        state.SetIterationTime(Seconds(t1, t2));
-    }
-    state.counters["ratio"] = bestWork / bestBase;
-    state.counters["work_ms"] = bestWork * 1e3;
-    state.counters["baseline_ms"] = bestBase * 1e3;
-}
 
 void BM_L1BPicture8000(benchmark::State& state) {
     const kovis::hdf::HdfFile file = kovis::hdf::HdfFile::Open(Granule());
-    RunRatio(
+    kovis::bench::RunRatio(
         state,
         [&] {
             kovis::BandImage picture;
@@ -109,7 +91,7 @@ BENCHMARK(BM_L1BPicture8000)->UseManualTime()->Iterations(3)->Unit(benchmark::kM
 
 void BM_L1BProduct8000(benchmark::State& state) {
     const kovis::hdf::HdfFile file = kovis::hdf::HdfFile::Open(Granule());
-    RunRatio(
+    kovis::bench::RunRatio(
         state,
         [&] {
             kovis::ImagerProduct product;
