@@ -112,7 +112,7 @@ int RunTable(CommandContext& context) {
         PlaneSelection plane = MakePlaneSelection(info.extent);
         if (std::string refusal = ChoosePlane(args.region, plane); !refusal.empty()) return Refuse(context, refusal);
         if (TableClassMessage(info))
-            return Refuse(context, FormatString(kUnsupportedTypeMessage, {ElementTypeName(info.elementType)}));
+            return Refuse(context, FormatString(kTableTypeMessage, {DataTypeName(info.traits)}));
         NumberFormat format;
         for (std::string refusal : {ApplyNumberFormat(args, info, format), ApplyRegion(args.region, plane, 0)})
             if (!refusal.empty()) return Refuse(context, refusal);

@@ -74,7 +74,7 @@ class TreeTest : public QObject {
 private slots:
     void cleanup() { ColourDialogs() = {}; }
     void showsTheCatalogueSortedWithIcons();
-    void unreadableFileGivesEmptyTreeAndMessage();
+    void unreadableFileGivesMessageAndNoWindow();
     void controlCharactersShowVisibly();
     void tableAndImageOnADataset_data();
     void tableAndImageOnADataset();
@@ -129,15 +129,21 @@ void TreeTest::controlCharactersShowVisibly() {
     QVERIFY(fixture.questions().messages.isEmpty());
 }
 
-void TreeTest::unreadableFileGivesEmptyTreeAndMessage() {
+// A file HDF5 cannot open is reported, and after the message no window opens (an empty tree
+// window used to follow it).
+void TreeTest::unreadableFileGivesMessageAndNoWindow() {
     AppFixture fixture;
     const QString path = QString::fromStdString(fixture.dir().file("notes.txt"));
     std::ofstream(path.toStdString()) << "not an HDF5 file\n";
     OpenTree tree = Open(fixture, path);
-    QVERIFY(tree.view);
-    QCOMPARE(tree.view->topLevelItemCount(), 0);
+    QVERIFY(!tree.view);
+    QVERIFY(!tree.document);
+    QVERIFY(fixture.frame().childFrames().empty());
     QCOMPARE(fixture.questions().messages, QStringList{"HDFファイルオープンエラー"});
-    QCOMPARE(tree.view->frame()->windowTitle(), "VGroup : " + path);
+    // A readable file opens as before.
+    OpenTree sample = OpenSample(fixture);
+    QVERIFY(sample.view);
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(1));
 }
 
 void TreeTest::tableAndImageOnADataset_data() {

@@ -79,28 +79,6 @@ bool ComputeCounts(PlaneSelection& plane) {
     return true;
 }
 
-RegionOverrun FindAxisOverrun(std::uint64_t start, std::uint64_t size, std::uint64_t stride, std::uint64_t extent,
-                              RegionOverrun::Field startField, RegionOverrun::Field sizeField) {
-    if (stride == 0 || size / stride == 0) return {};  // nothing is read along this axis
-    const std::uint64_t count = size / stride;
-    if (start >= extent) {
-        if (extent == 0) return {sizeField, 0, 0};
-        return {startField, 0, extent - 1};
-    }
-    // The last element read is start + (count - 1) * stride; compared without overflowing.
-    const std::uint64_t room = extent - 1 - start;
-    if ((count - 1) > room / stride) return {sizeField, 0, extent - start};
-    return {};
-}
-
-RegionOverrun FindRegionOverrun(const PlaneSelection& plane) {
-    if (RegionOverrun pixel = FindAxisOverrun(plane.startPixel, plane.sizePixel, plane.stridePixel, plane.width,
-                                              RegionOverrun::StartPixel, RegionOverrun::SizePixel))
-        return pixel;
-    return FindAxisOverrun(plane.startLine, plane.sizeLine, plane.strideLine, plane.height, RegionOverrun::StartLine,
-                           RegionOverrun::SizeLine);
-}
-
 hdf::Hyperslab BuildHyperslab(const PlaneSelection& plane) {
     hdf::Hyperslab slab;
     auto rank = static_cast<std::size_t>(plane.rank);

@@ -91,20 +91,6 @@ void SetDefaultRegion(PlaneSelection& plane);
 // 0) when a stride is 0. The region is not checked against the extents: the read refuses it.
 bool ComputeCounts(PlaneSelection& plane);
 
-// The first region value that makes the read reach beyond the plane, and the range of values that
-// fits (for a size: 0 up to what is left after the start). The read would otherwise fail in the
-// file library; callers refuse the region before reading. Uses the computed counts.
-struct RegionOverrun {
-    enum Field { None, StartPixel, StartLine, SizePixel, SizeLine } field = None;
-    std::uint64_t low = 0, high = 0;
-    explicit operator bool() const { return field != None; }
-};
-RegionOverrun FindRegionOverrun(const PlaneSelection& plane);
-
-// Checks an axis given its start, size, stride, element count and extent; the fields name it.
-RegionOverrun FindAxisOverrun(std::uint64_t start, std::uint64_t size, std::uint64_t stride, std::uint64_t extent,
-                              RegionOverrun::Field startField, RegionOverrun::Field sizeField);
-
 // The file-side selection: cut dimensions at their index (count 1), the pixel and line axes
 // from the region. One entry per dimension of the dataset (none for rank 0).
 hdf::Hyperslab BuildHyperslab(const PlaneSelection& plane);

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/demo/DemoProductGranules.h"
+#include "core/demo/DemoScene.h"
 #include "core/hdf/H5Writer.h"
 #include "core/io/SafeFileWriter.h"
 
@@ -115,6 +117,13 @@ std::vector<std::string> WriteDemoFolder(const std::string& directory) {
         Save(path, definition.text);
         written.push_back(path);
     }
+    const demo::DemoScene scene = demo::MakeDemoScene();
+    std::string l1b = (std::filesystem::path(directory) / "kwq_l1b_granule.h5").string();
+    demo::WriteDemoL1BGranule(l1b, scene);
+    written.push_back(l1b);
+    std::string l1bPlus = (std::filesystem::path(directory) / "kwq_l1bplus_granule.h5").string();
+    demo::WriteDemoL1BPlusGranule(l1bPlus, scene);
+    written.push_back(l1bPlus);
     return written;
 }
 

@@ -1,5 +1,7 @@
 #include "core/hdf/HdfFile.h"
 
+#include "core/hdf/ChunkInflate.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -27,6 +29,20 @@ std::uint64_t CheckedProduct(const std::vector<std::uint64_t>& values) {
     return product;
 }
 
+OtherClass OtherClassOf(H5T_class_t typeClass) {
+    switch (typeClass) {
+        case H5T_TIME: return OtherClass::Time;
+        case H5T_BITFIELD: return OtherClass::Bitfield;
+        case H5T_OPAQUE: return OtherClass::Opaque;
+        case H5T_COMPOUND: return OtherClass::Compound;
+        case H5T_REFERENCE: return OtherClass::Reference;
+        case H5T_ENUM: return OtherClass::Enumeration;
+        case H5T_VLEN: return OtherClass::VariableLength;
+        case H5T_ARRAY: return OtherClass::Array;
+        default: return OtherClass::None;
+    }
+}
+
 TypeTraits ReadTraits(hid_t type) {
     TypeTraits traits;
     traits.size = H5Tget_size(type);
@@ -49,6 +65,7 @@ TypeTraits ReadTraits(hid_t type) {
         }
         default: traits.typeClass = TypeClass::Other; break;
     }
+    traits.otherClass = OtherClassOf(H5Tget_class(type));
     return traits;
 }
 
@@ -124,8 +141,8 @@ DatasetInfo InspectOpen(hid_t dataset) {
     return info;
 }
 
-void ReadRegionOpen(hid_t dataset, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
-                    MemoryType memoryType) {
+ReadRoute ReadRegionOpen(hid_t dataset, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
+                         MemoryType memoryType, ChunkDecoding decoding = ChunkDecoding::Library) {
     Handle fileType(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
     TypeTraits traits = ReadTraits(fileType.get());
     hid_t memType = MemoryTypeFor(traits, memoryType);
@@ -142,11 +159,14 @@ void ReadRegionOpen(hid_t dataset, const Hyperslab& slab, void* buffer, std::siz
     std::uint64_t count = rank == 0 ? 1 : slab.elementCount();
     std::size_t elementBytes = H5Tget_size(memType);
     if (count > bufferBytes / elementBytes) throw HdfError("the read buffer is too small");
-    if (count == 0) return;
+    if (count == 0) return ReadRoute::Library;
     Handle fileSpace = SelectHyperslab(dataset, slab, rank);
+    if (decoding == ChunkDecoding::Parallel && rank > 0 && ReadInflatingChunks(dataset, memType, slab, buffer))
+        return ReadRoute::InflatedChunks;
     Handle memorySpace = MemorySpace(slab, rank, count);
     CheckStatus(H5Dread(dataset, memType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, buffer),
                 "cannot read the dataset");
+    return ReadRoute::Library;
 }
 
 // Variable-length texts are allocated through this budget: a text longer than `limit` is
@@ -487,11 +507,11 @@ std::size_t HdfFile::MemoryElementSize(const DatasetInfo& info, MemoryType memor
     return memType >= 0 ? H5Tget_size(memType) : info.traits.size;
 }
 
-void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
-                         std::size_t bufferBytes, MemoryType memoryType) const {
-    m_impl->at(datasetPath, [&] {
+ReadRoute HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
+                              std::size_t bufferBytes, MemoryType memoryType, ChunkDecoding decoding) const {
+    return m_impl->at(datasetPath, [&] {
         Handle dataset = OpenDataset(m_impl->id(), datasetPath);
-        ReadRegionOpen(dataset.get(), slab, buffer, bufferBytes, memoryType);
+        return ReadRegionOpen(dataset.get(), slab, buffer, bufferBytes, memoryType, decoding);
     });
 }
 

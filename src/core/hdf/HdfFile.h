@@ -52,6 +52,13 @@ struct Hyperslab {
 // arrive as double, integers of other sizes as 64-bit integers of their sign.
 enum class MemoryType { Native, Double, Int64, UInt64 };
 
+// How a region read decodes chunked deflate (and shuffle + deflate) data: the stored chunks
+// inflated on every core (the default; any other filter, layout or type conversion still goes
+// through HDF5), or HDF5's own serial pipeline throughout. Both give the same bytes.
+enum class ChunkDecoding { Parallel, Library };
+// Which way a region read went.
+enum class ReadRoute { Library, InflatedChunks };
+
 // Value of a one-element dataset, read in its native type.
 struct OneValue {
     enum class Kind { Integer, Real, Text, None } kind = Kind::None;
@@ -117,8 +124,9 @@ public:
     // Reads the hyperslab into `buffer` (line after line, last dimension fastest). The buffer must
     // hold slab.elementCount() * MemoryElementSize() bytes. Numeric classes, and (Native only)
     // fixed-length strings, which arrive as stored; anything else throws.
-    void ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
-                    MemoryType memoryType = MemoryType::Native) const;
+    ReadRoute ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
+                         MemoryType memoryType = MemoryType::Native,
+                         ChunkDecoding decoding = ChunkDecoding::Parallel) const;
     // Reads a hyperslab of a string dataset as texts. Fixed-length strings keep their stored
     // bytes up to the first zero byte (the pad of blank-padded strings stays).
     std::vector<std::string> ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const;

@@ -22,7 +22,7 @@ int DefaultDigitCount(const hdf::DatasetInfo& info) {
 }
 
 int TableClassMessage(const hdf::DatasetInfo& info) {
-    return ClassKindOf(info.traits.typeClass) == ClassKind::Other ? kUnsupportedTypeMessage : 0;
+    return ClassKindOf(info.traits.typeClass) == ClassKind::Other ? kTableTypeMessage : 0;
 }
 
 namespace {

@@ -21,9 +21,9 @@ ClassKind ClassKindOf(TypeClass typeClass);
 // (the dialog then starts at 8).
 int DefaultDigitCount(const hdf::DatasetInfo& info);
 
-// 0 when the dataset's class can be shown as a table, otherwise the message number (60450,
-// with the display name of the dataset's element type as its argument).
-inline constexpr int kUnsupportedTypeMessage = 60450;  // "イメージデータとして対応していない型です[%1]"
+// 0 when the dataset's class can be shown as a table, otherwise the message number (60520, with
+// DataTypeName of the dataset's type, "複合型" or "列挙型" for instance, as its argument).
+inline constexpr int kTableTypeMessage = 60520;  // "表として表示できない型です[%1]"
 int TableClassMessage(const hdf::DatasetInfo& info);
 
 class TableValues {

@@ -68,6 +68,22 @@ std::string ElementTypeName(ElementType type) {
     return info ? LoadString(info->nameId) : std::string();
 }
 
+std::string DataTypeName(const TypeTraits& traits) {
+    if (traits.typeClass != TypeClass::Other) return ElementTypeName(DeriveElementType(traits));
+    switch (traits.otherClass) {
+        case OtherClass::Time: return LoadString(60522);
+        case OtherClass::Bitfield: return LoadString(60523);
+        case OtherClass::Opaque: return LoadString(60524);
+        case OtherClass::Compound: return LoadString(60525);
+        case OtherClass::Reference: return LoadString(60526);
+        case OtherClass::Enumeration: return LoadString(60527);
+        case OtherClass::VariableLength: return LoadString(60528);
+        case OtherClass::Array: return LoadString(60529);
+        case OtherClass::None: break;
+    }
+    return LoadString(60530);
+}
+
 int NeedsStretch(ElementType type) {
     const ElementInfo* info = Find(type);
     return info ? info->needsStretch : -1;

@@ -9,8 +9,7 @@ namespace kovis::gui {
 bool CTTDoc::onNewDocument() {
     m_strFile = PlivexApp().m_strFilePath;
     ProtectInputFile(this, ToCorePath(m_strFile));
-    LoadContents();
-    return true;  // an empty or partial tree still opens
+    return LoadContents();  // a partial tree still opens
 }
 
 }  // namespace kovis::gui

@@ -14,7 +14,7 @@ namespace kovis::gui {
 constexpr int kFileOpenError = 60468;  // "HDFファイルオープンエラー"
 constexpr int kOutOfMemory = 60449;
 
-void CVGroupListDoc::LoadContents() {
+bool CVGroupListDoc::LoadContents() {
     m_strCaption = QStringLiteral("VGroup : ") + m_strFile;
     const std::string path = ToCorePath(m_strFile);
     m_bOwnFormat = IsOwnFormatPath(path) ? 1 : 0;
@@ -33,9 +33,10 @@ void CVGroupListDoc::LoadContents() {
     *m_catalogue = std::move(walk.catalogue);
     if (!walk.opened) {
         ShowMessage(kFileOpenError);
-        return;
+        return false;
     }
     PlivexApp().m_pCatalogue = m_catalogue;
+    return true;
 }
 
 }  // namespace kovis::gui

@@ -76,8 +76,12 @@ View* DocTemplate::openAnotherView(Document* document) {
     auto* frame = new CChildFrame;
     View* view = m_makeView();
     frame->setView(view);
+    View* first = document->views().empty() ? nullptr : document->views().front();
     document->addView(view);
     view->onInitialUpdate();
+    // Views that caption their frame while their document reads (tables, pictures) leave the
+    // new window's caption to the first window's.
+    if (frame->windowTitle().isEmpty() && first && first->frame()) frame->setWindowTitle(first->frame()->windowTitle());
     TheApp().mainFrame()->showChildFrame(frame);
     return view;
 }

@@ -1,5 +1,7 @@
 #include "gui/framework/MainFrame.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -279,9 +281,13 @@ void CMainFrame::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Each document is asked once, however many windows show it.
+    std::vector<Document*> asked;
     for (CChildFrame* frame : childFrames()) {
         Document* document = frame->view() ? frame->view()->document() : nullptr;
-        if (document && !document->canClose()) {
+        if (!document || std::find(asked.begin(), asked.end(), document) != asked.end()) continue;
+        asked.push_back(document);
+        if (!document->canClose()) {
             event->ignore();
             return;
         }

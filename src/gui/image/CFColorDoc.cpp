@@ -54,12 +54,12 @@ bool CFColorDoc::onNewDocument() {
             return false;
         }
         if (inspection.sizesDiffer) ShowMessage(kSizeWarning);
+        PlaneSelection region = CompositeRegionPlane(inspection);
         CBgrImageDlg dialog(view);
-        dialog.setPlaneSize(inspection.width, inspection.height);
+        dialog.setPlane(region);
         dialog.setInfoText(inspection.infoText);
         dialog.setNeedsStretch(inspection.needsStretch);
         if (Questions().exec(dialog) != QDialog::Accepted) return false;
-        PlaneSelection region = CompositeRegionPlane(inspection);
         dialog.region().applyTo(region);
         const CompositeDisplay display{dialog.stretchType(), dialog.excludeZero()};
         WaitCursor wait;

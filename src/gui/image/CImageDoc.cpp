@@ -47,7 +47,7 @@ bool CImageDoc::Read() {
     const ElementType type = dataset.info.elementType;
     m_strInfo = RegionInfoText(m_strObjectPath, dataset.plane, ElementTypeName(type));
     CSDataImageDlg dialog(view);
-    dialog.setPlaneSize(dataset.plane.width, dataset.plane.height);
+    dialog.setPlane(dataset.plane);
     dialog.setInfoText(m_strInfo);
     dialog.setNeedsStretch(NeedsStretch(type));
     if (Questions().exec(dialog) != QDialog::Accepted) return false;

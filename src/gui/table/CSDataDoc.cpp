@@ -71,10 +71,10 @@ bool CSDataDoc::readTable(const std::string& filePath, const std::string& object
 
     CSDataTableDlg dialog(owner);
     dialog.setInfoText(RegionInfoText(objectPath, plane, ElementTypeName(info.elementType)));
-    dialog.setPlaneSize(plane.width, plane.height);
+    dialog.setPlane(plane);
     dialog.setDataKind(ClassKindOf(info.traits.typeClass), DefaultDigitCount(info));
     if (TableClassMessage(info)) {
-        ShowMessage(kUnsupportedTypeMessage, {QString::fromStdString(ElementTypeName(info.elementType))});
+        ShowMessage(kTableTypeMessage, {QString::fromStdString(DataTypeName(info.traits))});
         return false;
     }
     if (Questions().exec(dialog) != QDialog::Accepted) return false;
