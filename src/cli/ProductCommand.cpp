@@ -5,6 +5,7 @@
 #include "cli/Command.h"
 #include "cli/PictureOptions.h"
 #include "cli/ProcessingCommand.h"
+#include "core/io/SafeFileWriter.h"
 #include "core/product/ImagerProduct.h"
 
 namespace kovis::cli {
@@ -68,6 +69,7 @@ int RunProduct(CommandContext& context) {
         context.err << "kovis product: " << error << "\n" << kUsage;
         return kExitBadInput;
     }
+    InputFileGuard input(args.file);
     ImagerProduct product;
     BandImage picture;
     const ProductReading reading = ReadImagerProductFile(args.file, product, picture);

@@ -9,6 +9,7 @@
 #include "CliRunner.h"
 #include "fixtures/BitmapFiles.h"
 #include "fixtures/DatasetFiles.h"
+#include "fixtures/ProductFiles.h"
 #include "fixtures/TempDir.h"
 
 namespace kovis {
@@ -41,6 +42,13 @@ TEST(KovisOutputs, TheInputFileIsNeverTheOutput) {
     EXPECT_EQ(median.status, 1);
     EXPECT_NE(median.err.find("the output is the input file"), std::string::npos) << median.err;
     EXPECT_EQ(ReadFileBytes(dir.file("in.bmp")), bitmap);
+
+    fixtures::WriteGranule(dir.file("granule.h5"), fixtures::MakeL1BGranule());
+    std::string granule = ReadFileBytes(dir.file("granule.h5"));
+    auto product = RunKovis({"product", dir.file("granule.h5"), "-o", dir.file("granule.h5")});
+    EXPECT_EQ(product.status, 1);
+    EXPECT_NE(product.err.find("the output is the input file"), std::string::npos) << product.err;
+    EXPECT_EQ(ReadFileBytes(dir.file("granule.h5")), granule);
 }
 
 // A device, a FIFO or a directory as output is refused; "-" streams to standard output instead.

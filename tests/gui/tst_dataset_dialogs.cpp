@@ -330,6 +330,8 @@ void DatasetDialogsTest::regionBeyondThePlaneIsRefused() {
     QVERIFY(!PressOk(dialog));
     QCOMPARE(questions.messages, QStringList{prompt});
     QCOMPARE(dialog.focusWidget(), Control(dialog, focus));
+}
+
 void DatasetDialogsTest::oneDimensionalPlaneHasOneColumn_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("text");

@@ -26,7 +26,7 @@ bool CVGroupListDoc::LoadContents() {
     } catch (const std::bad_alloc&) {
         QApplication::restoreOverrideCursor();
         ShowMessage(kOutOfMemory);
-        return;
+        return false;
     }
     QApplication::restoreOverrideCursor();
 

@@ -1,5 +1,6 @@
 #include "gui/image/CFColorKOVISDoc.h"
 
+#include "gui/framework/InputFiles.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/image/CImageView.h"
@@ -14,6 +15,7 @@ bool CFColorKOVISDoc::onNewDocument() {
     CImageView* view = FirstView();
     if (!view) return false;
     const QString filePath = PlivexApp().m_strFilePath;
+    ProtectInputFile(this, filePath.toStdString());
     ProductReading reading;
     {
         WaitCursor wait;
