@@ -6,6 +6,7 @@
 #include "cli/Command.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
+#include "core/io/SafeFileWriter.h"
 #include "core/image/CompositeReading.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
@@ -52,6 +53,7 @@ int RunComposite(CommandContext& context) {
     CompositeArguments args;
     std::string usage;
     if (!ParseArguments(context.args, args, usage)) return Refuse(context, "kovis composite: " + usage + "\n" + kUsage);
+    InputFileGuard input(args.file);
     // As the tree's colour command hands off: catalogue numbers and the roles of each band text.
     std::ostringstream walkErrors;
     WalkResult walk = WalkFile(args.file, walkErrors);

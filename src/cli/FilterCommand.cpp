@@ -18,8 +18,9 @@ std::string SettingsFromList(const ProcessingArguments& arguments, FilterSetting
     if (arguments.has("--index") && !ParseInteger(arguments.value("--index"), 0, INT32_MAX, index))
         return "--index takes a filter number from 0";
     std::string path = arguments.value("--list");
-    auto entries = ReadFilterList(path);
-    if (!entries) return "cannot read the filter list " + path;
+    std::string error;
+    auto entries = ReadFilterList(path, &error);
+    if (!entries) return "cannot read the filter list " + path + ": " + error;
     if (entries->empty()) return "the filter list " + path + " holds no filter";
     if (static_cast<std::size_t>(index) >= entries->size())
         return "the filter list " + path + " holds " + std::to_string(entries->size()) + " filters (--index 0 to " +

@@ -5,6 +5,7 @@
 #include "cli/Command.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
+#include "core/io/SafeFileWriter.h"
 #include "core/image/ImageReading.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
@@ -48,6 +49,7 @@ int RunImage(CommandContext& context) {
     ImageArguments args;
     std::string usage;
     if (!ParseArguments(context.args, args, usage)) return Refuse(context, "kovis image: " + usage + "\n" + kUsage);
+    InputFileGuard input(args.file);
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(args.file);
         ImageDataset dataset;

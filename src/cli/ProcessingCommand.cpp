@@ -5,7 +5,9 @@
 #include <exception>
 #include <ostream>
 
+#include "cli/PictureOptions.h"
 #include "core/image/BmpReader.h"
+#include "core/io/SafeFileWriter.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
@@ -91,6 +93,7 @@ bool ParseIntegerList(const std::string& text, std::vector<std::int32_t>& values
 
 int RunOnBitmap(CommandContext& context, const std::string& command, const ProcessingArguments& arguments,
                 const std::function<void(const BandImage& undo, BandImage& display)>& operation) {
+    InputFileGuard input(arguments.input);
     BandImage undo, display;
     try {
         ReadBmp(arguments.input, undo);
@@ -112,11 +115,7 @@ int RunOnBitmap(CommandContext& context, const std::string& command, const Proce
         context.err << "kovis " << command << ": " << error.what() << "\n";
         return kExitFailure;
     }
-    if (!display.SaveBmp(arguments.output)) {
-        context.err << "kovis " << command << ": cannot write " << arguments.output << "\n";
-        return kExitFailure;
-    }
-    return kExitOk;
+    return SavePicture(context, display, arguments.output) ? kExitOk : kExitFailure;
 }
 
 int BadUsage(CommandContext& context, const std::string& command, const std::string& message) {

@@ -5,6 +5,7 @@
 
 #include "core/dataset/DimensionChoice.h"
 #include "core/dataset/NumberField.h"
+#include "core/dataset/RegionCheck.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
@@ -112,9 +113,15 @@ std::string ApplyRegion(const RegionOptions& options, PlaneSelection& plane, std
         if (!scale) return notUnsigned;
         plane.scale = *scale;
     }
-    if (plane.stridePixel == 0 || plane.strideLine == 0) return RangePrompt(1, kMaxUnsignedField);
-    if (scaleLimit != 0 && (plane.scale < 1 || plane.scale > scaleLimit)) return RangePrompt(1, scaleLimit);
+    if (auto refusal = CheckRegionFields(plane, scaleLimit)) return RangePrompt(refusal->low, refusal->high);
     ComputeCounts(plane);
+    if (auto overrun = FindRegionOverrun(plane)) {
+        const bool start = overrun->field == RegionField::StartPixel || overrun->field == RegionField::StartLine;
+        const bool pixel = overrun->field == RegionField::StartPixel || overrun->field == RegionField::SizePixel;
+        return std::string("the region reaches beyond the plane of ") + std::to_string(plane.width) + " x " +
+               std::to_string(plane.height) + " values: " + (start ? "--start " : "--size ") +
+               (pixel ? "pixel" : "line") + " " + RangePrompt(overrun->low, overrun->high);
+    }
     return "";
 }
 

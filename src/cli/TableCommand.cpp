@@ -4,6 +4,7 @@
 
 #include "cli/Command.h"
 #include "cli/RegionOptions.h"
+#include "core/io/SafeFileWriter.h"
 #include "core/dataset/NumberField.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
@@ -79,7 +80,7 @@ int Refuse(CommandContext& context, const std::string& message) {
 
 bool WriteOutput(CommandContext& context, const TableArguments& args, const TableValues& values,
                  const NumberFormat& format) {
-    if (args.output.empty()) {
+    if (args.output.empty() || args.output == "-") {
         WriteTableCsv(values, format, [&](std::string_view chunk) {
             context.out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
             return static_cast<bool>(context.out);
@@ -100,6 +101,7 @@ int RunTable(CommandContext& context) {
         context.err << "kovis table: " << usage << "\nusage: kovis table FILE DATASET [options] [-o OUT.csv]\n";
         return kExitBadInput;
     }
+    InputFileGuard input(args.file);
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(args.file);
         hdf::DatasetInfo info = file.Inspect(args.dataset);
@@ -107,7 +109,7 @@ int RunTable(CommandContext& context) {
         PlaneSelection plane = MakePlaneSelection(info.extent);
         if (std::string refusal = ChoosePlane(args.region, plane); !refusal.empty()) return Refuse(context, refusal);
         if (TableClassMessage(info))
-            return Refuse(context, FormatString(msg::kUnsupportedType, {ElementTypeName(info.elementType)}));
+            return Refuse(context, FormatString(msg::kNotTableType, {DataTypeName(info.traits)}));
         NumberFormat format;
         for (std::string refusal : {ApplyNumberFormat(args, info, format), ApplyRegion(args.region, plane, 0)})
             if (!refusal.empty()) return Refuse(context, refusal);
@@ -130,7 +132,7 @@ const CommandRegistration kTable(
          "                     strings the stored string size)\n"
          "  --decimals N       digits after the point of real numbers (default 3)\n"
          "  --exponent         real numbers in exponent form (%8.3e) instead of fixed (%8.3f)\n"
-         "  -o OUT.csv         the file to write (through a temporary file)\n\n"
+         "  -o OUT.csv         the file to write (through a temporary file); - for standard output\n\n"
          "Exit status 2 on bad input (unknown dataset, more than five dimensions, invalid\n"
          "plane or slice, unsupported type, stride 0) with the viewer's message on standard\n"
          "error; 1 when the output cannot be written.\n",

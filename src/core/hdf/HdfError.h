@@ -25,7 +25,8 @@ private:
     std::string m_description, m_file, m_object, m_stack;
 };
 
-// Turns off HDF5's automatic error printing (once per process). Safe to call repeatedly.
+// Turns off HDF5's automatic error printing for the calling thread (HdfFile::Open does it for
+// the thread that opens). Safe to call repeatedly.
 void SilenceLibraryErrors();
 
 }  // namespace kovis::hdf

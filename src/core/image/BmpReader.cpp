@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/io/RegularFile.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
@@ -62,6 +63,8 @@ Layout ReadLayout(std::ifstream& in, std::uint64_t fileSize, const std::string& 
 }  // namespace
 
 void ReadBmp(const std::string& path, BandImage& image) {
+    // A FIFO would block the open, a device or /proc file has no size to trust.
+    if (std::string problem = RegularFileProblem(path); !problem.empty()) throw BmpReadError(path + ": " + problem);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw BmpReadError(path + ": cannot open the file");
     in.seekg(0, std::ios::end);

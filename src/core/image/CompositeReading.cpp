@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/dataset/RegionReader.h"
+#include "core/memory/LargeBuffer.h"
 #include "core/strings/Messages.h"
 
 namespace kovis {
@@ -109,7 +110,7 @@ ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection
     std::optional<std::size_t> bytes = RegionBufferBytes(region, widest);
     int width = 0, height = 0;
     if (!bytes || !PictureSize(region, width, height)) return {msg::kImageTooLarge, {}};
-    std::unique_ptr<std::byte[]> buffer(new (std::nothrow) std::byte[*bytes == 0 ? 1 : *bytes]);
+    LargeBuffer buffer = LargeBuffer::Allocate(*bytes);
     if (!buffer) return {msg::kImageTooLarge, {}};
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
     for (int s = 0; s < kCompositeChannels; ++s) {  // red first
@@ -124,8 +125,8 @@ ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection
         plane.scale = region.scale;
         plane.countPixel = region.countPixel;
         plane.countLine = region.countLine;
-        ReadRegion(file, channel.path, plane, buffer.get(), *bytes);
-        picture.SetBand(channel.info.elementType, 2 - s, buffer.get(), display.stretch, display.excludeZero ? 1 : 0,
+        ReadRegion(file, channel.path, plane, buffer.data(), *bytes);
+        picture.SetBand(channel.info.elementType, 2 - s, buffer.data(), display.stretch, display.excludeZero ? 1 : 0,
                         static_cast<int>(region.scale), static_cast<int>(region.countPixel),
                         static_cast<int>(region.countLine));
     }

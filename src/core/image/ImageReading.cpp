@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/dataset/RegionReader.h"
+#include "core/memory/LargeBuffer.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
@@ -15,7 +16,7 @@ std::string ReadingMessage::text() const { return FormatString(number, args); }
 ReadingMessage ImageTypeMessage(const hdf::DatasetInfo& info) {
     const bool numeric = info.traits.typeClass == TypeClass::Integer || info.traits.typeClass == TypeClass::Float;
     if (ElementSize(info.elementType) >= 0 && numeric) return {};
-    return {msg::kUnsupportedType, {ElementTypeName(info.elementType)}};
+    return {msg::kUnsupportedType, {DataTypeName(info.traits)}};
 }
 
 ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& path, ImageDataset& dataset) {
@@ -36,17 +37,40 @@ bool PictureSize(const PlaneSelection& region, int& width, int& height) {
     return true;
 }
 
+int PreviewStep(const PlaneSelection& region, int windowWidth, int windowHeight) {
+    int width = 0, height = 0;
+    if (!PictureSize(region, width, height)) return 1;
+    const auto w = static_cast<std::uint64_t>(width), h = static_cast<std::uint64_t>(height);
+    if (w * h <= kPreviewFromPixels || (width <= windowWidth && height <= windowHeight)) return 1;
+    std::uint64_t step = 2;
+    while (((w + step - 1) / step) * ((h + step - 1) / step) > kPreviewPixels) step *= 2;
+    return static_cast<int>(step);
+}
+
+PlaneSelection PreviewRegion(const PlaneSelection& region, int step) {
+    int width = 0, height = 0;
+    PictureSize(region, width, height);
+    const auto s = static_cast<std::uint64_t>(step);
+    PlaneSelection preview = region;
+    preview.strideLine = region.strideLine * region.scale * s;
+    preview.stridePixel = region.stridePixel * region.scale * s;
+    preview.countLine = (static_cast<std::uint64_t>(height) + s - 1) / s;
+    preview.countPixel = (static_cast<std::uint64_t>(width) + s - 1) / s;
+    preview.scale = 1;
+    return preview;
+}
+
 ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
                          const ImageDisplay& display, BandImage& picture) {
     const PlaneSelection& plane = dataset.plane;
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     int width = 0, height = 0;
     if (!bytes || !PictureSize(plane, width, height)) return {msg::kImageTooLarge, {}};
-    std::unique_ptr<std::byte[]> buffer(new (std::nothrow) std::byte[*bytes == 0 ? 1 : *bytes]);
+    LargeBuffer buffer = LargeBuffer::Allocate(*bytes);
     if (!buffer) return {msg::kImageTooLarge, {}};
-    ReadRegion(file, path, plane, buffer.get(), *bytes);
+    ReadRegion(file, path, plane, buffer.data(), *bytes);
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
-    picture.SetBand(dataset.info.elementType, display.channel(), buffer.get(), display.stretch,
+    picture.SetBand(dataset.info.elementType, display.channel(), buffer.data(), display.stretch,
                     display.excludeZero ? 1 : 0, static_cast<int>(plane.scale), static_cast<int>(plane.countPixel),
                     static_cast<int>(plane.countLine));
     return {};

@@ -23,7 +23,7 @@ int DefaultDigitCount(const hdf::DatasetInfo& info) {
 }
 
 int TableClassMessage(const hdf::DatasetInfo& info) {
-    return ClassKindOf(info.traits.typeClass) == ClassKind::Other ? msg::kUnsupportedType : 0;
+    return ClassKindOf(info.traits.typeClass) == ClassKind::Other ? msg::kNotTableType : 0;
 }
 
 namespace {

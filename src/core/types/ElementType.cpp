@@ -76,6 +76,22 @@ std::string ElementTypeName(ElementType type) {
     return info ? LoadString(info->nameId) : std::string();
 }
 
+std::string DataTypeName(const TypeTraits& traits) {
+    if (traits.typeClass != TypeClass::Other) return ElementTypeName(DeriveElementType(traits));
+    switch (traits.otherClass) {
+        case OtherClass::Time: return LoadString(msg::kTypeClassTime);
+        case OtherClass::Bitfield: return LoadString(msg::kTypeClassBitfield);
+        case OtherClass::Opaque: return LoadString(msg::kTypeClassOpaque);
+        case OtherClass::Compound: return LoadString(msg::kTypeClassCompound);
+        case OtherClass::Reference: return LoadString(msg::kTypeClassReference);
+        case OtherClass::Enumeration: return LoadString(msg::kTypeClassEnumeration);
+        case OtherClass::VariableLength: return LoadString(msg::kTypeClassVariableLength);
+        case OtherClass::Array: return LoadString(msg::kTypeClassArray);
+        case OtherClass::None: break;
+    }
+    return LoadString(msg::kTypeClassUnknown);
+}
+
 int NeedsStretch(ElementType type) {
     const ElementInfo* info = Find(type);
     return info ? info->needsStretch : -1;

@@ -54,7 +54,8 @@ CDimensionDlg::CDimensionDlg(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &CDimensionDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDimensionDlg::reject);
     layout->addWidget(buttons);
-    connect(m_list, &QListWidget::currentRowChanged, this, &CDimensionDlg::selectionChanged);
+    // The selection, not the current row: a mouse press makes the row current before it selects it.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &CDimensionDlg::selectionChanged);
 }
 
 void CDimensionDlg::setPlane(const PlaneSelection& plane) {
@@ -77,8 +78,9 @@ void CDimensionDlg::setInfoText(const std::string& text) {
 }
 
 bool CDimensionDlg::chosenPair(int& a, int& b) const {
-    QListWidgetItem* item = m_list->currentItem();
-    if (!item || !item->isSelected()) return false;
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty()) return false;
+    QListWidgetItem* item = selected.front();
     int data = item->data(Qt::UserRole).toInt();
     a = data / 10;
     b = data % 10;

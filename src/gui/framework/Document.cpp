@@ -74,6 +74,7 @@ bool Document::saveTo(const QString& path) {
     setTitle(QFileInfo(path).fileName());
     m_modified = false;
     if (HasApp()) TheApp().addToRecentFileList(path);
+    emit saved();
     return true;
 }
 

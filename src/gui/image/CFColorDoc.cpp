@@ -2,6 +2,7 @@
 
 #include "core/image/CompositeReading.h"
 #include "core/strings/Messages.h"
+#include "gui/framework/InputFiles.h"
 #include "gui/dataset/CBgrImageDlg.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
@@ -45,6 +46,7 @@ bool CFColorDoc::onNewDocument() {
         return false;
     }
     const std::string filePath = app.m_strFilePath.toStdString();
+    ProtectInputFile(this, filePath);
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(filePath);
         CompositeInspection inspection;
@@ -53,12 +55,12 @@ bool CFColorDoc::onNewDocument() {
             return false;
         }
         if (inspection.sizesDiffer) ShowMessage(msg::kBandSizesDiffer);
+        PlaneSelection region = CompositeRegionPlane(inspection);
         CBgrImageDlg dialog(view);
-        dialog.setPlaneSize(inspection.width, inspection.height);
+        dialog.setPlane(region);
         dialog.setInfoText(inspection.infoText);
         dialog.setNeedsStretch(inspection.needsStretch);
         if (Questions().exec(dialog) != QDialog::Accepted) return false;
-        PlaneSelection region = CompositeRegionPlane(inspection);
         dialog.region().applyTo(region);
         const CompositeDisplay display{dialog.stretchType(), dialog.excludeZero()};
         WaitCursor wait;

@@ -10,6 +10,7 @@
 #include "gui/dataset/CSDataTableDlg.h"
 #include "gui/framework/Application.h"
 #include "gui/framework/CommandIds.h"
+#include "gui/framework/InputFiles.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
@@ -38,6 +39,7 @@ bool CSDataDoc::onNewDocument() {
     CPlivexApp& app = PlivexApp();
     const std::string filePath = ToCorePath(app.m_strFilePath);
     const std::string objectPath = app.m_strObjectPath;
+    ProtectInputFile(this, filePath);
     try {
         if (!readTable(filePath, objectPath)) return false;
     } catch (const hdf::HdfError&) {
@@ -66,10 +68,10 @@ bool CSDataDoc::readTable(const std::string& filePath, const std::string& object
 
     CSDataTableDlg dialog(owner);
     dialog.setInfoText(RegionInfoText(objectPath, plane, ElementTypeName(info.elementType)));
-    dialog.setPlaneSize(plane.width, plane.height);
+    dialog.setPlane(plane);
     dialog.setDataKind(ClassKindOf(info.traits.typeClass), DefaultDigitCount(info));
     if (TableClassMessage(info)) {
-        ShowMessage(msg::kUnsupportedType, {QString::fromStdString(ElementTypeName(info.elementType))});
+        ShowMessage(msg::kNotTableType, {QString::fromStdString(DataTypeName(info.traits))});
         return false;
     }
     if (Questions().exec(dialog) != QDialog::Accepted) return false;
