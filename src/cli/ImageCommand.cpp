@@ -5,7 +5,9 @@
 #include "cli/Command.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
+#include "core/io/SafeFileWriter.h"
 #include "core/image/ImageReading.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
@@ -47,6 +49,7 @@ int RunImage(CommandContext& context) {
     ImageArguments args;
     std::string usage;
     if (!ParseArguments(context.args, args, usage)) return Refuse(context, "kovis image: " + usage + "\n" + kUsage);
+    InputFileGuard input(args.file);
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(args.file);
         ImageDataset dataset;
@@ -68,9 +71,9 @@ int RunImage(CommandContext& context) {
             return Refuse(context, refusal.text());
         return SavePicture(context, picture, args.picture.output) ? kExitOk : kExitFailure;
     } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(kHdfErrorMessage));
+        return Refuse(context, LoadString(msg::kHdfError));
     } catch (const std::bad_alloc&) {
-        return Refuse(context, LoadString(kTooLargeMessage));
+        return Refuse(context, LoadString(msg::kImageTooLarge));
     }
 }
 

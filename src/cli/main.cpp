@@ -1,7 +1,11 @@
 // kovis: the viewer's work in batch. `kovis --help` lists the subcommands.
+#include <exception>
 #include <iostream>
+#include <new>
 
 #include "cli/Command.h"
+#include "core/strings/Messages.h"
+#include "core/strings/StringTable.h"
 
 namespace {
 
@@ -12,6 +16,22 @@ void PrintHelp(std::ostream& out) {
     for (const auto& command : kovis::cli::RegisteredCommands())
         out << "  " << command.name << std::string(command.name.size() < 10 ? 10 - command.name.size() : 1, ' ')
             << command.summary << "\n";
+}
+
+// Runs a subcommand so that nothing it meets ends the program with an abort: memory running out
+// is the system's message 60449, any other failure is reported with its reason.
+int RunGuarded(const kovis::cli::CommandInfo& command, kovis::cli::CommandContext& context) {
+    try {
+        return command.run(context);
+    } catch (const std::bad_alloc&) {
+        std::cout.flush();
+        std::cerr << kovis::LoadString(kovis::msg::kImageTooLarge) << "\n";
+        return kovis::cli::kExitBadInput;
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::cerr << "kovis " << command.name << ": " << error.what() << "\n";
+        return kovis::cli::kExitFailure;
+    }
 }
 
 }  // namespace
@@ -38,7 +58,7 @@ int main(int argc, char** argv) {
             std::cout << command.usage;
             return kovis::cli::kExitOk;
         }
-        return command.run(context);
+        return RunGuarded(command, context);
     }
     std::cerr << "kovis: unknown command '" << name << "'\n";
     PrintHelp(std::cerr);

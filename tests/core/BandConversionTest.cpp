@@ -182,6 +182,37 @@ TEST(BandConversionCases, RealDataKeepRealBounds) {
     EXPECT_NEAR(GreyAfter(wide, 50, 40, 1, 0, 1000), 128, 1);  // three sigma, centred
 }
 
+// One infinity, NaN or 8-byte real beyond the float range among the samples leaves the statistics
+// as they are without it; the pixel itself then clamps (+inf and +1e300 white, -inf and NaN black).
+TEST(BandConversionCases, NonFiniteSamplesLeaveStatisticsAlone) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> withOdd = {10, inf, 20, -inf, std::nanf(""), 40, 30};
+    std::vector<float> finite = {10, 20, 40, 30};
+    std::vector<double> wideOdd = {10, 1e300, 20, -1e300, static_cast<double>(inf), 40, 30};
+    for (int mode : {kStretchMinMax, kStretchThreeSigma}) {
+        SCOPED_TRACE(mode);
+        StretchBounds expected = ChooseStretch(finite.data(), 4, 1, mode, false);
+        StretchBounds odd = ChooseStretch(withOdd.data(), 7, 1, mode, false);
+        StretchBounds wide = ChooseStretch(wideOdd.data(), 7, 1, mode, false);
+        EXPECT_EQ(odd.lo, expected.lo);
+        EXPECT_EQ(odd.gain, expected.gain);
+        EXPECT_EQ(wide.lo, expected.lo);
+        EXPECT_EQ(wide.gain, expected.gain);
+    }
+    SampleStatistics s = GatherSampleStatistics(withOdd.data(), 7, 1, false);
+    EXPECT_EQ(s.n, 4);
+    EXPECT_EQ(s.min, 10.0f);
+    EXPECT_EQ(s.max, 40.0f);
+    EXPECT_EQ(GreyAfter(withOdd, 7, 1, 0, 0, 0), 0);
+    EXPECT_EQ(GreyAfter(withOdd, 7, 1, 0, 0, 5), 255);
+    EXPECT_EQ(GreyAfter(withOdd, 7, 1, 0, 0, 1), 255);  // +inf
+    EXPECT_EQ(GreyAfter(withOdd, 7, 1, 0, 0, 3), 0);    // -inf
+    EXPECT_EQ(GreyAfter(withOdd, 7, 1, 0, 0, 4), 0);    // NaN
+    EXPECT_EQ(GreyAfter(withOdd, 7, 1, 0, 0, 2), 85);   // (20 - 10) * 255 / 30 + 0.5
+    EXPECT_EQ(GreyAfter(wideOdd, 7, 1, 0, 0, 1), 255);
+    EXPECT_EQ(GreyAfter(wideOdd, 7, 1, 0, 0, 3), 0);
+}
+
 // The fill values neither move the bounds nor the running mean and spread; they still convert.
 TEST(BandConversionCases, ExcludedValuesLeaveStatisticsAlone) {
     std::vector<std::int16_t> withFill = {100, 0, 150, -9999, 200, -32700, 120};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -218,6 +219,14 @@ void ConvertRows(const PixelPlane& target, const T* data, const BandConversion& 
 
 }  // namespace
 
+// A sample the statistics can take: finite, and (for 8-byte reals) within the float range the
+// statistics are kept in. One infinity would otherwise make every bound infinite (D29).
+template <typename T>
+bool IsFiniteSample(T value) {
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
+    else return true;
+}
+
 template <typename T>
 SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bool excludeSpecial) {
     SampleStatistics s;
@@ -227,8 +236,8 @@ SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bo
     for (int y = 0; y < height; y += sy) {
         const T* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; x += sx) {
+            if (!IsFiniteSample(row[x])) continue;
             float v = static_cast<float>(row[x]);
-            if (std::isnan(v)) continue;
             if (excludeSpecial && IsSpecialValue(v)) continue;
             if (!(s.min < v)) s.min = v;
             if (s.max <= v) s.max = v;

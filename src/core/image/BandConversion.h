@@ -44,8 +44,8 @@ struct StretchBounds {
 };
 
 // The statistics of a sample grid of at most 199 x 199 values of a width x height plane
-// (row-major). With `excludeSpecial`, the fill values 0, -9999 and -32700 are left out. Samples
-// that are not numbers (NaN) never enter the statistics.
+// (row-major). With `excludeSpecial`, the fill values 0, -9999 and -32700 are left out. Samples that
+// are not finite (NaN, infinities, 8-byte reals beyond the float range) never enter the statistics.
 template <typename T>
 SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bool excludeSpecial);
 

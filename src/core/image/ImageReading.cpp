@@ -6,6 +6,7 @@
 
 #include "core/dataset/RegionReader.h"
 #include "core/memory/LargeBuffer.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis {
@@ -15,12 +16,12 @@ std::string ReadingMessage::text() const { return FormatString(number, args); }
 ReadingMessage ImageTypeMessage(const hdf::DatasetInfo& info) {
     const bool numeric = info.traits.typeClass == TypeClass::Integer || info.traits.typeClass == TypeClass::Float;
     if (ElementSize(info.elementType) >= 0 && numeric) return {};
-    return {kUnsupportedMessage, {ElementTypeName(info.elementType)}};
+    return {msg::kUnsupportedType, {DataTypeName(info.traits)}};
 }
 
 ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& path, ImageDataset& dataset) {
     dataset.info = file.Inspect(path);
-    if (dataset.info.rank < 2 || dataset.info.rank > kMaxPlaneRank) return {kRankMessage, {}};
+    if (dataset.info.rank < 2 || dataset.info.rank > kMaxPlaneRank) return {msg::kTooManyDimensions, {}};
     if (ReadingMessage refusal = ImageTypeMessage(dataset.info)) return refusal;
     dataset.plane = MakePlaneSelection(dataset.info.extent);
     return {};
@@ -64,11 +65,11 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
     const PlaneSelection& plane = dataset.plane;
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     int width = 0, height = 0;
-    if (!bytes || !PictureSize(plane, width, height)) return {kTooLargeMessage, {}};
+    if (!bytes || !PictureSize(plane, width, height)) return {msg::kImageTooLarge, {}};
     LargeBuffer buffer = LargeBuffer::Allocate(*bytes);
-    if (!buffer) return {kTooLargeMessage, {}};
+    if (!buffer) return {msg::kImageTooLarge, {}};
     ReadRegion(file, path, plane, buffer.data(), *bytes);
-    if (!picture.Create(width, height)) return {kTooLargeMessage, {}};
+    if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
     picture.SetBand(dataset.info.elementType, display.channel(), buffer.data(), display.stretch,
                     display.excludeZero ? 1 : 0, static_cast<int>(plane.scale), static_cast<int>(plane.countPixel),
                     static_cast<int>(plane.countLine));

@@ -21,12 +21,6 @@
 
 namespace kovis {
 
-inline constexpr int kRankMessage = 60447;         // "次元数は５次元までです"
-inline constexpr int kTooLargeMessage = 60449;     // "イメージのサイズが大きすぎます"
-inline constexpr int kUnsupportedMessage = 60450;  // "イメージデータとして対応していない型です[%1]"
-inline constexpr int kSizeWarning = 60466;         // "異なるサイズのバンドがあります"
-inline constexpr int kHdfErrorMessage = 60468;     // "HDFファイルオープンエラー"
-inline constexpr int kInvalidPlaneMessage = 60462; // "断面次元の指定が不正です"
 
 // A message of the string table with its arguments; number 0 means none.
 struct ReadingMessage {

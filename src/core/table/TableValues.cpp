@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/dataset/RegionReader.h"
+#include "core/strings/Messages.h"
 
 namespace kovis {
 
@@ -22,7 +23,7 @@ int DefaultDigitCount(const hdf::DatasetInfo& info) {
 }
 
 int TableClassMessage(const hdf::DatasetInfo& info) {
-    return ClassKindOf(info.traits.typeClass) == ClassKind::Other ? kUnsupportedTypeMessage : 0;
+    return ClassKindOf(info.traits.typeClass) == ClassKind::Other ? msg::kNotTableType : 0;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "core/dataset/PlaneSelection.h"
 #include "core/hdf/HdfFile.h"
+#include "core/strings/Messages.h"
 #include "core/types/ElementType.h"
 
 namespace kovis {
@@ -21,9 +22,8 @@ ClassKind ClassKindOf(TypeClass typeClass);
 // (the dialog then starts at 8).
 int DefaultDigitCount(const hdf::DatasetInfo& info);
 
-// 0 when the dataset's class can be shown as a table, otherwise the message number (60450,
-// with the display name of the dataset's element type as its argument).
-inline constexpr int kUnsupportedTypeMessage = 60450;  // "イメージデータとして対応していない型です[%1]"
+// 0 when the dataset's class can be shown as a table, otherwise the message number (60520, with
+// DataTypeName of the dataset's type, "複合型" or "列挙型" for instance, as its argument).
 int TableClassMessage(const hdf::DatasetInfo& info);
 
 class TableValues {
