@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "core/dataset/ScalarValue.h"
-#include "core/processing/KernelPolicy.h"
+#include "core/parallel/KernelPolicy.h"
 #include "core/product/Reflectance.h"
 #include "core/strings/Messages.h"
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/parallel/VectorWidth.h"
+
 // Four values a step with GCC's generic vectors (no instruction-set checks: the compiler maps
 // them to whatever vector unit the build targets). They never cross a call.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -124,17 +126,14 @@ __attribute__((always_inline)) inline void RowBody(const float* radiance, const 
         out[stride * static_cast<std::size_t>(i)] = ReflectanceDisplayValue(radiance[i], zenithDegrees[i], irradiance);
 }
 
-// The same bodies compiled for 256-bit vectors where the processor has them.
+// The same bodies compiled for 256-bit vectors, taken where the kernel layer allows that width.
 #if defined(__x86_64__) || defined(__i386__)
 #define KOVIS_WIDE __attribute__((target("avx2")))
-bool HasWideVectors() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #else
 #define KOVIS_WIDE
-bool HasWideVectors() { return false; }
 #endif
+
+bool UseWide(int vectorBytes) { return simd::kVectorPaths && simd::PickVectorBytes(vectorBytes) >= 32; }
 
 KOVIS_WIDE void CosinesWide(const float* zenithDegrees, int count, double* cosines) {
     CosinesBody(zenithDegrees, count, cosines);
@@ -153,13 +152,13 @@ void RowPlain(const float* radiance, const float* zenithDegrees, const double* c
 }  // namespace
 
 void ZenithCosines(const float* zenithDegrees, int count, double* cosines, int vectorBytes) {
-    if (vectorBytes >= 32 && HasWideVectors()) CosinesWide(zenithDegrees, count, cosines);
+    if (UseWide(vectorBytes)) CosinesWide(zenithDegrees, count, cosines);
     else CosinesPlain(zenithDegrees, count, cosines);
 }
 
 void ReflectanceRow(const float* radiance, const float* zenithDegrees, const double* cosines, double cosineError,
                     int count, double irradiance, std::uint8_t* out, int step, int vectorBytes) {
-    if (vectorBytes >= 32 && HasWideVectors())
+    if (UseWide(vectorBytes))
         RowWide(radiance, zenithDegrees, cosines, cosineError, count, irradiance, out, step);
     else
         RowPlain(radiance, zenithDegrees, cosines, cosineError, count, irradiance, out, step);
