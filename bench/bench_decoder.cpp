@@ -38,8 +38,8 @@ double ReadPlane(const std::string& path) {
     kovis::hdf::HdfFile file = kovis::hdf::HdfFile::Open(path);
     kovis::hdf::Hyperslab slab{{0, 0}, {kSide, kSide}, {1, 1}};
     kovis::hdf::ReadBuffer buffer = kovis::hdf::ReadBuffer::Allocate(kSide * kSide * sizeof(float));
-    file.ReadRegion("/plane", slab, buffer.get(), buffer.size());
-    return static_cast<double>(reinterpret_cast<const float*>(buffer.get())[kSide * kSide - 1]);
+    file.ReadRegion("/plane", slab, buffer.data(), buffer.size());
+    return static_cast<double>(reinterpret_cast<const float*>(buffer.data())[kSide * kSide - 1]);
 }
 
 std::size_t Walk(const std::string& path) {

@@ -7,14 +7,15 @@
 #include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
+#include "core/io/SafeFileWriter.h"
 #include "core/image/CompositeReading.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {
 
 constexpr const char* kUsage = "usage: kovis composite FILE RED GREEN BLUE [options] -o OUT.bmp\n";
-constexpr int kTooManyStarsMessage = 60467;
 
 struct CompositeArguments {
     std::string file;
@@ -53,6 +54,7 @@ int RunComposite(CommandContext& context) {
     CompositeArguments args;
     std::string usage;
     if (!ParseArguments(context.args, args, usage)) return Refuse(context, "kovis composite: " + usage + "\n" + kUsage);
+    InputFileGuard input(args.file);
     // As the tree's colour command hands off: catalogue numbers and the roles of each band text.
     std::ostringstream walkErrors;
     WalkResult walk = WalkFile(args.file, walkErrors);
@@ -62,16 +64,16 @@ int RunComposite(CommandContext& context) {
     for (std::size_t s = 0; s < args.bands.size(); ++s) {
         numbers[s] = FindBandNumber(walk.catalogue, args.bands[s]);
         for (int refused = ParseBandRoles(args.bands[s], roles[s]); refused > 0; --refused)
-            context.err << LoadString(kTooManyStarsMessage) << "\n";
+            context.err << LoadString(msg::kTooManyStars) << "\n";
     }
     auto paths = ResolveCompositeBands(numbers, args.bands, &walk.catalogue);
-    if (!paths) return Refuse(context, LoadString(kHdfErrorMessage));
+    if (!paths) return Refuse(context, LoadString(msg::kHdfError));
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(args.file);
         CompositeInspection inspection;
         if (ReadingMessage refusal = InspectComposite(file, *paths, roles, inspection))
             return Refuse(context, refusal.text());
-        if (inspection.sizesDiffer) context.err << LoadString(kSizeWarning) << "\n";
+        if (inspection.sizesDiffer) context.err << LoadString(msg::kBandSizesDiffer) << "\n";
         CompositeDisplay display = DefaultCompositeDisplay(inspection);
         display.excludeZero = args.picture.excludeZero.value_or(display.excludeZero);
         std::string error;
@@ -88,7 +90,7 @@ int RunComposite(CommandContext& context) {
     } catch (const hdf::HdfError& error) {
         return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {
-        return Refuse(context, LoadString(kTooLargeMessage));
+        return Refuse(context, LoadString(msg::kImageTooLarge));
     }
 }
 

@@ -6,7 +6,9 @@
 #include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
+#include "core/io/SafeFileWriter.h"
 #include "core/image/ImageReading.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
@@ -48,6 +50,7 @@ int RunImage(CommandContext& context) {
     ImageArguments args;
     std::string usage;
     if (!ParseArguments(context.args, args, usage)) return Refuse(context, "kovis image: " + usage + "\n" + kUsage);
+    InputFileGuard input(args.file);
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(args.file);
         ImageDataset dataset;
@@ -71,7 +74,7 @@ int RunImage(CommandContext& context) {
     } catch (const hdf::HdfError& error) {
         return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {
-        return Refuse(context, LoadString(kTooLargeMessage));
+        return Refuse(context, LoadString(msg::kImageTooLarge));
     }
 }
 

@@ -2,11 +2,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string_view>
 
 #include "cli/Command.h"
 #include "core/hdf/Decoding.h"
+#include "core/strings/Messages.h"
+#include "core/strings/StringTable.h"
 
 namespace {
 
@@ -52,6 +56,22 @@ int TakeDecoderOptions(int argc, char** argv, kovis::hdf::Decoding& decoding, ko
     return i;
 }
 
+// Runs a subcommand so that nothing it meets ends the program with an abort: memory running out
+// is the system's message 60449, any other failure is reported with its reason.
+int RunGuarded(const kovis::cli::CommandInfo& command, kovis::cli::CommandContext& context) {
+    try {
+        return command.run(context);
+    } catch (const std::bad_alloc&) {
+        std::cout.flush();
+        std::cerr << kovis::LoadString(kovis::msg::kImageTooLarge) << "\n";
+        return kovis::cli::kExitBadInput;
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::cerr << "kovis " << command.name << ": " << error.what() << "\n";
+        return kovis::cli::kExitFailure;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +104,7 @@ int main(int argc, char** argv) {
             std::cout << command.usage;
             return kovis::cli::kExitOk;
         }
-        return command.run(context);
+        return RunGuarded(command, context);
     }
     std::cerr << "kovis: unknown command '" << name << "'\n";
     PrintHelp(std::cerr);

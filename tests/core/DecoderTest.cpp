@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/catalogue/ObjectCatalogue.h"
+#include "core/hdf/DecoderClient.h"
 #include "core/hdf/DecoderProtocol.h"
 #include "core/hdf/Decoding.h"
 #include "core/hdf/HdfFile.h"
@@ -116,16 +117,38 @@ TEST_F(Decoder, AnswersAsTheLibraryInThisProcess) {
     EXPECT_EQ(walks.first, walks.second);
 }
 
+// A file whose whole walk stops the decoder is walked again one group at a time: the same tree.
+TEST_F(Decoder, AWalkThatStopsTheDecoderIsDoneAgainGroupByGroup) {
+    auto walk = [] {
+        std::ostringstream errors;
+        std::string lines;
+        WalkResult result = WalkFile(s_dir->file("links.h5"), errors);
+        EXPECT_TRUE(result.opened);
+        result.catalogue.forEach([&](const ObjectEntry& e, int depth) {
+            lines += std::to_string(depth) + e.m_strText + "\t" + e.m_strPath + "\n";
+        });
+        return lines + errors.str();
+    };
+    hdf::SetDecoding(hdf::Decoding::InProcess);
+    const std::string local = walk();
+    UseDecoder();
+    SetFault("walk-abort:links.h5");
+    const std::uint64_t generation = hdf::decoder::Generation();
+    EXPECT_EQ(walk(), local);
+    EXPECT_GT(hdf::decoder::Generation(), generation);  // the whole walk did stop a decoder
+    EXPECT_NE(local.find("\t/A/"), std::string::npos) << local;  // the walk went below the root
+}
+
 TEST_F(Decoder, RegionReadsLandInSharedAndInPlainBuffers) {
     hdf::HdfFile file = hdf::HdfFile::Open(Planes());
     hdf::Hyperslab slab{{1, 2, 3}, {2, 3, 4}, {1, 2, 3}};
     hdf::ReadBuffer shared = hdf::ReadBuffer::Allocate(24 * sizeof(std::int32_t));
     ASSERT_TRUE(shared);
-    EXPECT_GE(hdf::FindSharedRange(shared.get() + 8, 16).fd, 0);
-    file.ReadRegion("/cube", slab, shared.get(), shared.size());
+    EXPECT_GE(hdf::FindSharedRange(shared.data() + 8, 16).fd, 0);
+    file.ReadRegion("/cube", slab, shared.data(), shared.size());
     std::vector<std::int32_t> plain(24);
     file.ReadRegion("/cube", slab, plain.data(), plain.size() * sizeof(std::int32_t));
-    EXPECT_EQ(std::memcmp(plain.data(), shared.get(), shared.size()), 0);
+    EXPECT_EQ(std::memcmp(plain.data(), shared.data(), shared.size()), 0);
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 3; ++j)
             for (int k = 0; k < 4; ++k)
@@ -133,9 +156,9 @@ TEST_F(Decoder, RegionReadsLandInSharedAndInPlainBuffers) {
                           fixtures::CubeValue(1 + i, 2 + 2 * j, 3 + 3 * k));
     // Part of a shared buffer, at an offset that is not a page boundary.
     hdf::Hyperslab one{{2, 39, 49}, {1, 1, 1}, {1, 1, 1}};
-    file.ReadRegion("/cube", one, shared.get() + 20, 4);
+    file.ReadRegion("/cube", one, shared.data() + 20, 4);
     std::int32_t last = 0;
-    std::memcpy(&last, shared.get() + 20, 4);
+    std::memcpy(&last, shared.data() + 20, 4);
     EXPECT_EQ(last, fixtures::CubeValue(2, 39, 49));
     // The library's refusals stay ordinary failures.
     EXPECT_EQ(FailureOf([&] { file.Inspect("/missing"); }), HdfFailure::Library);

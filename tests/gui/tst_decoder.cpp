@@ -109,8 +109,8 @@ private slots:
         QCOMPARE(fixture.questions().messages.size(), 1);
         QVERIFY(fixture.questions().messages[0].startsWith(kOpenError));
 
-        // The crashing trees still open (empty, as for any unreadable file); no picture was touched.
-        QCOMPARE(WindowCount(fixture), windows + 3);
+        // The crashing files open no window (as any unreadable file); no picture was touched.
+        QCOMPARE(WindowCount(fixture), windows);
         QCOMPARE(Bytes(picture->m_image), shown);
         QCOMPARE(Bytes(picture->m_undoImage), undo);
         fixture.frame().mdiArea()->setActiveSubWindow(picture->frame());

@@ -1,5 +1,6 @@
 #include "core/dataset/ReadFailure.h"
 
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis {
@@ -9,7 +10,7 @@ ReadFailure DescribeReadFailure(const hdf::HdfError& error) {
     switch (error.failure()) {
         case hdf::HdfFailure::Library: break;
         case hdf::HdfFailure::MemoryLimit:
-            failure.message = 60449;
+            failure.message = msg::kImageTooLarge;
             failure.detail = error.what();
             break;
         case hdf::HdfFailure::DecoderStopped:

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "core/hdf/HdfError.h"
+#include "core/strings/Messages.h"
 
 namespace kovis {
 
 struct ReadFailure {
-    int message = 60468;
+    int message = msg::kHdfError;
     std::string detail;     // empty for HDF5's own refusals
     bool cancelled = false;  // the user cancelled: no message at all
 };

@@ -268,15 +268,100 @@ std::string RemoteFile::request(std::uint8_t code, const std::string& path) {
     return Writer().u8(code).u32(id()).text(path).bytes();
 }
 
-std::vector<GroupMember> RemoteFile::ListGroup(const std::string& groupPath) {
+namespace {
+
+// The failures after which the decoder is gone because of something in the file.
+bool StoppedByTheFile(const HdfError& error) {
+    return error.failure() == HdfFailure::DecoderStopped || error.failure() == HdfFailure::MemoryLimit ||
+           error.failure() == HdfFailure::TimeLimit;
+}
+
+// A member's error text, as the walk in the decoder writes it: what failed, then the stack.
+std::string MemberError(const HdfError& error) {
+    if (error.failure() == HdfFailure::Cancelled) throw error;  // a cancel ends the whole walk
+    return error.description() + "\n" + error.errorStack();
+}
+
+}  // namespace
+
+WalkedMember RemoteFile::Walk(const WalkOptions& options, WalkStatistics* statistics) {
+    try {
+        std::string reply = Call(Writer(request(static_cast<std::uint8_t>(Request::Walk), "/"))
+                                     .u8(static_cast<std::uint8_t>(options.values))
+                                     .u64(options.maxTextBytes)
+                                     .bytes());
+        Reader in(reply);
+        WalkedMember root = in.walked();
+        WalkStatistics counted;
+        counted.objects = in.u64();
+        counted.pathSteps = in.u64();
+        if (statistics) *statistics = counted;
+        return root;
+    } catch (const HdfError& error) {
+        if (!StoppedByTheFile(error)) throw;
+    }
+    WalkedMember root;
+    root.name = "/";
+    root.kind = ObjectKind::Group;
+    root.entered = true;
+    Identities entered;
+    try {
+        entered.insert(Identity("/"));  // a link back to the root is not entered again
+    } catch (const HdfError& error) {
+        MemberError(error);
+    }
+    walkGroups("/", root, options, entered);
+    return root;
+}
+
+void RemoteFile::walkGroups(const std::string& groupPath, WalkedMember& group, const WalkOptions& options,
+                            Identities& entered) {
+    std::vector<GroupMember> members;
+    try {
+        members = ListGroup(groupPath, options.maxTextBytes);
+    } catch (const HdfError& error) {
+        group.listError = MemberError(error);
+        return;
+    }
+    const std::string prefix = groupPath == "/" ? std::string() : groupPath;
+    group.members.reserve(members.size());
+    for (const GroupMember& member : members) {
+        WalkedMember& walked = group.members.emplace_back();
+        walked.name = member.name;
+        walked.kind = member.kind;
+        walked.address = member.address;
+        walked.error = member.error;
+        if (member.kind != ObjectKind::Dataset || !member.error.empty()) continue;
+        const std::string path = prefix + "/" + member.name;
+        try {
+            walked.info = Inspect(path);
+            if (WantsValue(options.values, walked.info)) walked.value = ReadOneValue(path, options.maxTextBytes);
+        } catch (const HdfError& error) {
+            walked.error = MemberError(error);
+        }
+    }
+    // Members are all listed before any group is entered; a group reached again through another
+    // hard link (or a cycle) is listed, not entered.
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        WalkedMember& walked = group.members[i];
+        if (walked.kind != ObjectKind::Group || !walked.error.empty()) continue;
+        if (!entered.insert({members[i].fileNumber, members[i].address}).second) continue;
+        walked.entered = true;
+        walkGroups(prefix + "/" + walked.name, walked, options, entered);
+    }
+}
+
+std::vector<GroupMember> RemoteFile::ListGroup(const std::string& groupPath, std::size_t maxTextBytes) {
     std::string reply;
     try {
-        reply = Call(Writer(request(static_cast<std::uint8_t>(Request::ListGroup), groupPath)).u8(1).bytes());
+        reply = Call(
+            Writer(request(static_cast<std::uint8_t>(Request::ListGroup), groupPath)).u8(1).u64(maxTextBytes).bytes());
     } catch (const HdfError& error) {
         // One damaged dataset may have stopped the decoder while it looked ahead: list again
         // without looking ahead, so only that dataset's own request fails.
-        if (error.failure() != HdfFailure::DecoderStopped) throw;
-        reply = Call(Writer(request(static_cast<std::uint8_t>(Request::ListGroup), groupPath)).u8(0).bytes());
+        if (!StoppedByTheFile(error)) throw;
+        reply = Call(
+            Writer(request(static_cast<std::uint8_t>(Request::ListGroup), groupPath)).u8(0).u64(maxTextBytes).bytes());
     }
     Reader in(reply);
     std::vector<GroupMember> members = in.members();
@@ -322,8 +407,8 @@ DatasetInfo RemoteFile::Inspect(const std::string& datasetPath) {
     return Reader(reply).info();
 }
 
-void RemoteFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
-                            std::size_t bufferBytes, MemoryType memoryType) {
+ReadRoute RemoteFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
+                                 std::size_t bufferBytes, MemoryType memoryType, ChunkDecoding decoding) {
     SharedRange shared = FindSharedRange(buffer, bufferBytes);
     SharedMapping temporary;
     if (shared.fd < 0) {
@@ -342,11 +427,13 @@ void RemoteFile::ReadRegion(const std::string& datasetPath, const Hyperslab& sla
                               .text(datasetPath)
                               .slab(slab)
                               .u8(static_cast<std::uint8_t>(memoryType))
+                              .u8(static_cast<std::uint8_t>(decoding))
                               .u64(shared.offset)
                               .u64(bufferBytes)
                               .bytes();
-    Call(message, shared.fd);
+    std::string reply = Call(message, shared.fd);
     if (temporary.data) std::memcpy(buffer, temporary.data, bufferBytes);
+    return static_cast<ReadRoute>(Reader(reply).u8());
 }
 
 std::vector<std::string> RemoteFile::ReadStrings(const std::string& datasetPath, const Hyperslab& slab) {
@@ -360,9 +447,10 @@ std::vector<std::string> RemoteFile::ReadStrings(const std::string& datasetPath,
     return Reader(reply).texts();
 }
 
-OneValue RemoteFile::ReadOneValue(const std::string& datasetPath) {
+OneValue RemoteFile::ReadOneValue(const std::string& datasetPath, std::size_t maxTextBytes) {
     if (auto value = TakePrefetched(m_values, datasetPath, &Prefetched::value)) return *value;
-    std::string reply = Call(request(static_cast<std::uint8_t>(Request::ReadOneValue), datasetPath));
+    std::string reply =
+        Call(Writer(request(static_cast<std::uint8_t>(Request::ReadOneValue), datasetPath)).u64(maxTextBytes).bytes());
     return Reader(reply).value();
 }
 

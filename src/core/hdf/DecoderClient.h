@@ -3,6 +3,7 @@
 // restarted after it stopped. Requests are answered one at a time (HDF5 is used from one thread).
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,12 +31,16 @@ public:
     RemoteFile& operator=(const RemoteFile&) = delete;
 
     const std::string& path() const { return m_path; }
-    std::vector<GroupMember> ListGroup(const std::string& groupPath);
+    // The whole walk in one request; when some object of the file stops the decoder (or takes it
+    // over its memory cap or time), the walk is done again one group at a time, so that only the
+    // objects that stop it are left out (with their failure as the member's error).
+    WalkedMember Walk(const WalkOptions& options, WalkStatistics* statistics);
+    std::vector<GroupMember> ListGroup(const std::string& groupPath, std::size_t maxTextBytes = SIZE_MAX);
     DatasetInfo Inspect(const std::string& datasetPath);
-    void ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
-                    MemoryType memoryType);
+    ReadRoute ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
+                         MemoryType memoryType, ChunkDecoding decoding);
     std::vector<std::string> ReadStrings(const std::string& datasetPath, const Hyperslab& slab);
-    OneValue ReadOneValue(const std::string& datasetPath);
+    OneValue ReadOneValue(const std::string& datasetPath, std::size_t maxTextBytes = SIZE_MAX);
     std::pair<unsigned long, std::uint64_t> Identity(const std::string& path);
 
     // An answer that came with a group listing, taken (once) by the request that follows it.
@@ -47,6 +52,9 @@ public:
     };
 
 private:
+    using Identities = std::set<std::pair<unsigned long, std::uint64_t>>;
+    void walkGroups(const std::string& groupPath, WalkedMember& group, const WalkOptions& options,
+                    Identities& entered);
     std::uint32_t id();  // the file's id in the current decoder (opening it again when needed)
     std::string request(std::uint8_t code, const std::string& path);
 

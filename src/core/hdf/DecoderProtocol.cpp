@@ -31,12 +31,24 @@ Writer& Writer::info(const DatasetInfo& v) {
     i64(v.rank).numbers(v.extent);
     u8(static_cast<std::uint8_t>(v.traits.typeClass)).u64(v.traits.size).u8(v.traits.isSigned);
     u8(static_cast<std::uint8_t>(v.traits.pad)).u8(v.traits.isVariableString);
+    u8(static_cast<std::uint8_t>(v.traits.otherClass));
     return i64(v.elementType);
 }
 
 Writer& Writer::value(const OneValue& v) {
     u8(static_cast<std::uint8_t>(v.kind)).i64(v.elementType).i64(v.integer).u64(v.unsignedValue).f64(v.real);
-    return text(v.text);
+    return text(v.text).u8(v.textLeftOut);
+}
+
+Writer& Writer::walked(const WalkedMember& v) {
+    text(v.name).u8(static_cast<std::uint8_t>(v.kind)).text(v.error);
+    if (v.kind == ObjectKind::Dataset) {
+        info(v.info).u8(v.value.has_value());
+        if (v.value) value(*v.value);
+    }
+    u8(v.entered).u64(v.address).text(v.listError).u64(v.members.size());
+    for (const WalkedMember& member : v.members) walked(member);
+    return *this;
 }
 
 Writer& Writer::members(const std::vector<GroupMember>& v) {
@@ -120,6 +132,7 @@ DatasetInfo Reader::info() {
     v.traits.isSigned = u8() != 0;
     v.traits.pad = static_cast<StringPad>(u8());
     v.traits.isVariableString = u8() != 0;
+    v.traits.otherClass = static_cast<OtherClass>(u8());
     v.elementType = static_cast<ElementType>(i64());
     return v;
 }
@@ -132,6 +145,24 @@ OneValue Reader::value() {
     v.unsignedValue = u64();
     v.real = f64();
     v.text = text();
+    v.textLeftOut = u8() != 0;
+    return v;
+}
+
+WalkedMember Reader::walked() {
+    WalkedMember v;
+    v.name = text();
+    v.kind = static_cast<ObjectKind>(u8());
+    v.error = text();
+    if (v.kind == ObjectKind::Dataset) {
+        v.info = info();
+        if (u8() != 0) v.value = value();
+    }
+    v.entered = u8() != 0;
+    v.address = u64();
+    v.listError = text();
+    v.members.resize(count(8 + 1 + 8 + 1 + 8 + 8 + 8));  // the smallest member: three empty texts and fixed fields
+    for (WalkedMember& member : v.members) member = walked();
     return v;
 }
 

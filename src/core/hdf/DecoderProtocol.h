@@ -16,14 +16,16 @@ namespace kovis::hdf::protocol {
 enum class Request : std::uint8_t {
     Open = 1,         // path -> file id
     Close,            // file id -> nothing
-    ListGroup,        // file id, group path, look ahead (0/1) -> members, then for each dataset
-                      // member (when looking ahead) its Inspect and, for a one-element list, its
-                      // ReadOneValue answer
+    ListGroup,        // file id, group path, look ahead (0/1), longest text -> members, then for
+                      // each dataset member (when looking ahead) its Inspect and, for a
+                      // one-element list, its ReadOneValue answer
     Inspect,          // file id, dataset path -> DatasetInfo
-    ReadRegion,       // file id, dataset path, hyperslab, memory type, offset, bytes (+ fd) -> nothing
+    ReadRegion,       // file id, dataset path, hyperslab, memory type, chunk decoding, offset, bytes
+                      // (+ fd) -> read route
     ReadStrings,      // file id, dataset path, hyperslab -> texts
-    ReadOneValue,     // file id, dataset path -> OneValue
+    ReadOneValue,     // file id, dataset path, longest text -> OneValue
     Identity,         // file id, path -> file number, address
+    Walk,             // file id, "/", values wanted, longest text -> the walked tree, statistics
 };
 
 enum class Reply : std::uint8_t {
@@ -48,6 +50,7 @@ public:
     Writer& info(const DatasetInfo& v);
     Writer& value(const OneValue& v);
     Writer& members(const std::vector<GroupMember>& v);
+    Writer& walked(const WalkedMember& v);
     Writer& texts(const std::vector<std::string>& v);
     const std::string& bytes() const { return m_bytes; }
 
@@ -71,6 +74,7 @@ public:
     DatasetInfo info();
     OneValue value();
     std::vector<GroupMember> members();
+    WalkedMember walked();
     std::vector<std::string> texts();
 
 private:

@@ -31,14 +31,17 @@ bool IsMemoryFailure(const HdfError& error) {
 
 // Faults for the tests of the client: KOVIS_DECODER_FAULT="abort:TEXT" makes opening a file whose
 // path contains TEXT abort the decoder, "hang:TEXT" makes it wait forever, "allocate:TEXT" makes
-// it allocate until the memory cap refuses.
-void ApplyTestFault(const std::string& path) {
+// it allocate until the memory cap refuses. "walk-abort:TEXT" and the like do the same when the
+// whole file is walked instead.
+void ApplyTestFault(const std::string& path, const std::string& phase = {}) {
     const char* fault = std::getenv("KOVIS_DECODER_FAULT");
     if (!fault) return;
     std::string spec = fault;
     std::size_t colon = spec.find(':');
     if (colon == std::string::npos || path.find(spec.substr(colon + 1)) == std::string::npos) return;
     std::string kind = spec.substr(0, colon);
+    if (kind.compare(0, phase.size(), phase) != 0) return;
+    kind.erase(0, phase.size());
     if (kind == "abort") std::abort();
     if (kind == "hang")
         for (;;) pause();
@@ -108,7 +111,8 @@ private:
             case Request::ListGroup: {
                 HdfFile& f = file(in);
                 std::string path = in.text();
-                listGroup(f, path, in.u8() != 0, out);
+                bool prefetch = in.u8() != 0;
+                listGroup(f, path, prefetch, static_cast<std::size_t>(in.u64()), out);
                 return;
             }
             case Request::Inspect: {
@@ -116,7 +120,7 @@ private:
                 out.info(f.Inspect(in.text()));
                 return;
             }
-            case Request::ReadRegion: readRegion(in, fd); return;
+            case Request::ReadRegion: out.u8(static_cast<std::uint8_t>(readRegion(in, fd))); return;
             case Request::ReadStrings: {
                 HdfFile& f = file(in);
                 std::string path = in.text();
@@ -125,7 +129,19 @@ private:
             }
             case Request::ReadOneValue: {
                 HdfFile& f = file(in);
-                out.value(f.ReadOneValue(in.text()));
+                std::string path = in.text();
+                out.value(f.ReadOneValue(path, static_cast<std::size_t>(in.u64())));
+                return;
+            }
+            case Request::Walk: {
+                HdfFile& f = file(in);
+                in.text();  // the root: the walk always starts there
+                ApplyTestFault(f.path(), "walk-");
+                WalkOptions options;
+                options.values = static_cast<WalkValues>(in.u8());
+                options.maxTextBytes = static_cast<std::size_t>(in.u64());
+                WalkStatistics statistics;
+                out.walked(f.Walk(options, &statistics)).u64(statistics.objects).u64(statistics.pathSteps);
                 return;
             }
             case Request::Identity: {
@@ -141,7 +157,8 @@ private:
     // The members, then what the catalogue walk asks next about each dataset member (its facts,
     // and the value of a one-element list), so a group costs one round trip instead of one per
     // dataset. A failure is sent in place of the answer, as the request alone would have given it.
-    static void listGroup(HdfFile& f, const std::string& groupPath, bool prefetch, Writer& out) {
+    static void listGroup(HdfFile& f, const std::string& groupPath, bool prefetch, std::size_t maxTextBytes,
+                          Writer& out) {
         std::vector<GroupMember> members = f.ListGroup(groupPath);
         out.members(members);
         if (!prefetch) members.clear();
@@ -155,7 +172,7 @@ private:
             if (info.rank != 1 || info.extent[0] != 1) continue;
             out.u8(2).text(path);
             OneValue value;
-            answered(out, [&] { value = f.ReadOneValue(path); }, [&] { out.value(value); });
+            answered(out, [&] { value = f.ReadOneValue(path, maxTextBytes); }, [&] { out.value(value); });
         }
         out.u8(0);
     }
@@ -176,11 +193,12 @@ private:
     }
 
     // The values go straight into the client's shared memory file.
-    void readRegion(Reader& in, int fd) {
+    ReadRoute readRegion(Reader& in, int fd) {
         HdfFile& f = file(in);
         std::string path = in.text();
         Hyperslab slab = in.slab();
         auto memoryType = static_cast<MemoryType>(in.u8());
+        auto decoding = static_cast<ChunkDecoding>(in.u8());
         std::uint64_t offset = in.u64(), bytes = in.u64();
         if (fd < 0) throw HdfError("a region read without its memory");
         std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
@@ -194,7 +212,8 @@ private:
             std::size_t size;
             ~Unmap() { munmap(data, size); }
         } unmap{mapped, mapBytes};
-        f.ReadRegion(path, slab, static_cast<char*>(mapped) + lead, static_cast<std::size_t>(bytes), memoryType);
+        return f.ReadRegion(path, slab, static_cast<char*>(mapped) + lead, static_cast<std::size_t>(bytes), memoryType,
+                            decoding);
     }
 
     int m_socket;

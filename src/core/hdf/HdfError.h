@@ -40,7 +40,8 @@ private:
     HdfFailure m_failure = HdfFailure::Library;
 };
 
-// Turns off HDF5's automatic error printing (once per process). Safe to call repeatedly.
+// Turns off HDF5's automatic error printing for the calling thread (HdfFile::Open does it for
+// the thread that opens). Safe to call repeatedly.
 void SilenceLibraryErrors();
 
 }  // namespace kovis::hdf

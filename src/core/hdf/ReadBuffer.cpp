@@ -69,7 +69,8 @@ ReadBuffer ReadBuffer::Allocate(std::size_t bytes) {
         Shared().ranges[buffer.m_data] = {bytes, buffer.m_fd};
         return buffer;
     }
-    buffer.m_data = new (std::nothrow) std::byte[bytes];
+    buffer.m_local = LargeBuffer::Allocate(bytes);
+    buffer.m_data = buffer.m_local.data();
     buffer.m_size = buffer.m_data ? bytes : 0;
     return buffer;
 }
@@ -78,7 +79,7 @@ ReadBuffer::~ReadBuffer() { release(); }
 
 ReadBuffer::ReadBuffer(ReadBuffer&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
-      m_fd(std::exchange(other.m_fd, -1)) {}
+      m_fd(std::exchange(other.m_fd, -1)), m_local(std::move(other.m_local)) {}
 
 ReadBuffer& ReadBuffer::operator=(ReadBuffer&& other) noexcept {
     if (this != &other) {
@@ -86,6 +87,7 @@ ReadBuffer& ReadBuffer::operator=(ReadBuffer&& other) noexcept {
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);
         m_fd = std::exchange(other.m_fd, -1);
+        m_local = std::move(other.m_local);
     }
     return *this;
 }
@@ -100,7 +102,7 @@ void ReadBuffer::release() {
         SharedMapping mapping{m_fd, m_data, m_size};
         UnmapSharedMemory(mapping);
     } else {
-        delete[] m_data;
+        m_local.reset();
     }
     m_data = nullptr;
     m_size = 0;

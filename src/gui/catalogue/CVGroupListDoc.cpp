@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QCursor>
 #include <iostream>
+#include <new>
 
+#include "core/strings/Messages.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/Paths.h"
 #include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
-
 
 bool CVGroupListDoc::LoadContents() {
     m_strCaption = QStringLiteral("VGroup : ") + m_strFile;
@@ -17,14 +18,21 @@ bool CVGroupListDoc::LoadContents() {
     m_bOwnFormat = IsOwnFormatPath(path) ? 1 : 0;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    WalkResult walk = WalkFile(path, std::cerr);
+    WalkResult walk;
+    try {
+        walk = WalkFile(path, std::cerr);
+    } catch (const std::bad_alloc&) {
+        QApplication::restoreOverrideCursor();
+        ShowMessage(msg::kImageTooLarge);
+        return false;
+    }
     QApplication::restoreOverrideCursor();
 
     if (walk.cancelled) return false;
     *m_catalogue = std::move(walk.catalogue);
     if (!walk.opened) {
         ShowReadFailure(walk.failure);
-        return true;
+        return false;
     }
     PlivexApp().m_pCatalogue = m_catalogue;
     return true;

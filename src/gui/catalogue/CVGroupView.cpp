@@ -1,6 +1,7 @@
 #include "gui/catalogue/CVGroupView.h"
 
 #include "core/catalogue/BandText.h"
+#include "core/strings/Messages.h"
 #include "gui/catalogue/CVGroupListDoc.h"
 #include "gui/catalogue/ColourBandDialogs.h"
 #include "gui/framework/CommandIds.h"
@@ -9,8 +10,6 @@
 #include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
-
-constexpr int kTooManyStarsMessage = 60467;  // "マルチバンド定義ファイルで＊が３個以上指定されています"
 
 CVGroupView::CVGroupView() {
     commands().on(cmd::kTable, [this] { OnTable(); });
@@ -67,7 +66,7 @@ void CVGroupView::OnColour() {
     HandOffFile();
     for (std::size_t band = 0; band < 3; ++band) {
         const int refused = ParseBandRoles(choice->texts[band], app.m_nBandRole[band]);
-        for (int i = 0; i < refused; ++i) ShowMessage(kTooManyStarsMessage);
+        for (int i = 0; i < refused; ++i) ShowMessage(msg::kTooManyStars);
     }
     MainFrame()->postCommand(cmd::kOpenComposite);
 }

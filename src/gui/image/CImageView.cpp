@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/strings/Messages.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/Document.h"
@@ -19,7 +20,6 @@
 namespace kovis::gui {
 namespace {
 
-constexpr int kSaveFailedMessage = 61698;  // "%1 を保存できませんでした。\n%2"
 constexpr int kZoomPane = 1;
 
 }  // namespace
@@ -32,6 +32,8 @@ CImageView::CImageView() : View(this) {
     commands().on(cmd::kZoomDown, [this] { ZoomDown(); });
     commands().on(cmd::kEditUndo, [this] { Undo(); }, [this] { return !m_undoImage.empty(); });
     commands().on(cmd::kSaveBmp, [this] { SaveBitmap(); });
+    // The toolbar's "BMP保存" and Ctrl+S: a picture is saved as a bitmap, never as an empty CSV.
+    commands().on(cmd::kFileSave, [this] { SaveBitmap(); });
     commands().on(cmd::kStretch, [this] { RunStretchCommand(*this); });
     commands().on(cmd::kFiltering, [this] { RunFilteringCommand(*this); });
     commands().on(cmd::kMedian, [this] { RunMedianCommand(*this); });
@@ -41,6 +43,15 @@ CImageView::CImageView() : View(this) {
 CFColorDoc* CImageView::GetDocument() const { return qobject_cast<CFColorDoc*>(document()); }
 
 void CImageView::onInitialUpdate() {
+    // Another window of the same picture (57648): the documents keep no pixels, a view does.
+    if (m_image.empty() && document())
+        for (View* other : document()->views())
+            if (auto* shown = dynamic_cast<CImageView*>(other); shown && shown != this && !shown->m_image.empty()) {
+                m_image.CopyFrom(shown->m_image);
+                m_productKind = shown->m_productKind;
+                if (shown->frame() && frame()) setCaption(shown->frame()->windowTitle());
+                break;
+            }
     // Documents that name no caption of their own show their title, as the platform's frames do.
     if (frame() && frame()->windowTitle().isEmpty() && document()) setCaption(document()->title());
     const BandImage::Size size = m_image.GetSize();
@@ -92,7 +103,7 @@ void CImageView::SaveBitmap() {
     if (!path) return;
     std::string error;
     if (!m_image.SaveBmp(path->toStdString(), &error))
-        ShowMessage(kSaveFailedMessage, {*path, QString::fromStdString(error)});
+        ShowMessage(msg::kSaveFailed, {*path, QString::fromStdString(error)});
 }
 
 void CImageView::SetScrollRange(IntPoint range) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "core/strings/Messages.h"
 #include "gui/catalogue/CMetaDataDoc.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
@@ -23,7 +24,6 @@ namespace {
 const QString kSettingsOrganisation = QStringLiteral("Local AppWizard-Generated Applications");
 const QString kSettingsApplication = QStringLiteral("KOVIS HDF Viewer");
 const QString kRecentFileGroup = QStringLiteral("Recent File List");
-constexpr int kOpenFailedMessage = 61697;  // "%1 を開けませんでした。"
 
 // The open dialog's filters: Qt's "description (patterns)" form of the four pairs
 // "pr*.dat(HDFファイル)|pr*.dat|pg-PR*(HDFファイル)|pg-PR*|*.tnx(Tarnixファイル)|*.tnx|All Files (*.*)|*.*".
@@ -157,7 +157,7 @@ void CPlivexApp::onRecentFile(int index) {
         return;
     }
     if (document) document->closeDocument();
-    ShowMessage(kOpenFailedMessage, {path});
+    ShowMessage(msg::kOpenFailed, {path});
     paths.removeAt(index);
     saveRecentFiles(paths);
 }

@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "core/hdf/Decoding.h"
+#include "core/strings/Messages.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
 
@@ -13,8 +14,6 @@ namespace kovis::gui {
 namespace {
 
 constexpr double kProgressAfterSeconds = 0.5;
-constexpr int kReadingText = 61740;  // "HDFファイルを読み込んでいます..."
-constexpr int kCancelText = 61741;   // "キャンセル"
 
 // One dialog per waiting operation: created when the wait passes half a second, gone when it ends.
 class ProgressDialog {
@@ -32,7 +31,7 @@ public:
 
 private:
     void open() {
-        m_dialog = new QProgressDialog(StringText(kReadingText), StringText(kCancelText), 0, 0, MainFrame());
+        m_dialog = new QProgressDialog(StringText(msg::kReadingFile), StringText(msg::kCancel), 0, 0, MainFrame());
         m_dialog->setObjectName(QStringLiteral("decoderProgress"));
         m_dialog->setWindowTitle(MessageBoxCaption());
         m_dialog->setWindowModality(Qt::ApplicationModal);
