@@ -235,6 +235,14 @@ std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, s
     return texts;
 }
 
+// A dataset of one element read whole: no selections to build, which is most of the cost of a
+// walk over many small datasets.
+void ReadOnlyElement(hid_t dataset, const TypeTraits& traits, void* out, MemoryType memoryType) {
+    hid_t memType = MemoryTypeFor(traits, memoryType);
+    if (memType < 0) throw HdfError("the dataset is not numeric");
+    CheckStatus(H5Dread(dataset, memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, out), "cannot read the dataset");
+}
+
 OneValue ReadOneValueOpen(hid_t dataset, const DatasetInfo& info, std::size_t maxTextBytes) {
     if (info.elementCount() != 1) throw HdfError("the dataset does not hold exactly one value");
     OneValue value;
@@ -247,16 +255,16 @@ OneValue ReadOneValueOpen(hid_t dataset, const DatasetInfo& info, std::size_t ma
         case TypeClass::Integer:
             value.kind = OneValue::Kind::Integer;
             if (info.traits.isSigned) {
-                ReadRegionOpen(dataset, slab, &value.integer, sizeof value.integer, MemoryType::Int64);
+                ReadOnlyElement(dataset, info.traits, &value.integer, MemoryType::Int64);
                 value.unsignedValue = static_cast<std::uint64_t>(value.integer);
             } else {
-                ReadRegionOpen(dataset, slab, &value.unsignedValue, sizeof value.unsignedValue, MemoryType::UInt64);
+                ReadOnlyElement(dataset, info.traits, &value.unsignedValue, MemoryType::UInt64);
                 value.integer = static_cast<std::int64_t>(value.unsignedValue);
             }
             break;
         case TypeClass::Float:
             value.kind = OneValue::Kind::Real;
-            ReadRegionOpen(dataset, slab, &value.real, sizeof value.real, MemoryType::Double);
+            ReadOnlyElement(dataset, info.traits, &value.real, MemoryType::Double);
             break;
         case TypeClass::String:
             value.kind = OneValue::Kind::Text;
