@@ -27,6 +27,20 @@ public:
     void dataset(const std::string& path, hid_t type, const std::vector<hsize_t>& dims, const std::vector<T>& values) {
         dataset(path, type, dims, type, values.data());
     }
+    // A chunked dataset with shuffle and deflate (level `deflate`, 0 for none) and a user-defined
+    // fill value `fill` given in `memType`, as netCDF-4 writes them.
+    void filledDataset(const std::string& path, hid_t fileType, const std::vector<hsize_t>& dims, hid_t memType,
+                       const void* data, const std::vector<hsize_t>& chunk, int deflate, const void* fill);
+    // An attribute of the object at `objectPath` ("/" for the file): `dims` empty for a scalar.
+    void attribute(const std::string& objectPath, const std::string& name, hid_t fileType,
+                   const std::vector<hsize_t>& dims, hid_t memType, const void* data);
+    template <typename T>
+    void attribute(const std::string& objectPath, const std::string& name, hid_t type, const std::vector<T>& values) {
+        attribute(objectPath, name, type, values.size() == 1 ? std::vector<hsize_t>{} : std::vector<hsize_t>{values.size()},
+                  type, values.data());
+    }
+    // A scalar fixed-length text attribute (null-terminated, as netCDF writes them).
+    void textAttribute(const std::string& objectPath, const std::string& name, const std::string& text);
     // Fixed-length strings of `size` bytes with the given pad; values shorter than size are padded.
     void fixedStrings(const std::string& path, const std::vector<hsize_t>& dims, std::size_t size, H5T_str_t pad,
                       const std::vector<std::string>& values);
