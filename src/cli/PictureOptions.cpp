@@ -8,7 +8,9 @@ namespace kovis::cli {
 
 const char* const kPictureOptionsHelp =
     "  --stretch MODE     minmax, 3sigma or none (none only for unsigned-byte data)\n"
-    "  --exclude-zero     leave 0, -9999 and -32700 out of the stretch statistics\n"
+    "  --exclude-zero     leave 0, -9999 and -32700 out of the stretch statistics, and the\n"
+    "                     dataset's own _FillValue, missing_value and values outside its\n"
+    "                     valid_min/valid_max/valid_range\n"
     "  --no-exclude-zero  keep them in\n"
     "  -o OUT.bmp         the bitmap file to write (through a temporary file); required\n";
 
