@@ -85,7 +85,13 @@ ValueRules ValueRulesFrom(const std::vector<AttributeInfo>& attributes, const Ty
 }
 
 ValueRules ReadValueRules(const hdf::HdfFile& file, const std::string& datasetPath, hdf::DatasetInfo& info) {
-    ValueRules rules = ValueRulesFrom(file.ReadAttributes(datasetPath), info.traits);
+    // Attributes only refine the picture: a dataset whose attributes cannot be listed still shows.
+    std::vector<hdf::AttributeInfo> attributes;
+    try {
+        attributes = file.ReadAttributes(datasetPath);
+    } catch (const hdf::HdfError&) {
+    }
+    ValueRules rules = ValueRulesFrom(attributes, info.traits);
     if (rules.unsignedData) info.elementType = UnsignedElementType(info.elementType);
     return rules;
 }

@@ -21,7 +21,7 @@ struct ValueRules {
 
 ValueRules ValueRulesFrom(const std::vector<hdf::AttributeInfo>& attributes, const TypeTraits& data);
 
-// Reads the dataset's attributes (throws hdf::HdfError) and applies `_Unsigned` to `info`: a signed
+// Reads the dataset's attributes (none when they cannot be listed) and applies `_Unsigned` to `info`: a signed
 // integer dataset marked unsigned gets the unsigned element type of its size (the read itself is
 // unchanged: the same bytes, seen as unsigned).
 ValueRules ReadValueRules(const hdf::HdfFile& file, const std::string& datasetPath, hdf::DatasetInfo& info);
