@@ -8,6 +8,7 @@
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/Paths.h"
+#include "gui/framework/View.h"
 
 namespace kovis::gui {
 
@@ -16,6 +17,13 @@ CMetaDataDoc::CMetaDataDoc() : m_text(new QTextDocument(this)) {
 }
 
 void CMetaDataDoc::serialize(std::ostream& out) const { out << m_text->toPlainText().toStdString(); }
+
+void CMetaDataDoc::showReport(const QString& text, const QString& caption) {
+    m_text->setPlainText(text);
+    m_text->setModified(false);
+    setTitle(caption);
+    for (View* view : views()) view->setCaption(caption);
+}
 
 bool CMetaDataDoc::loadPlainText(const QString& path) {
     QFile file(path);
