@@ -31,7 +31,7 @@ private slots:
     void sevenTemplatesInOrder();
     void openCancelledKeepsFilePath();
     void openWalksTheChosenFileIntoANewTree();
-    void openOffersTheFourFilters();
+    void openOffersTheFourFiltersAndHdf5();
     void newDocumentOffersSevenTypes();
     void newDocumentTreeWalksTheHandedOffFile();
     void newDocumentCancelledOpensNothing();
@@ -103,14 +103,15 @@ void ShellTest::openWalksTheChosenFileIntoANewTree() {
     QVERIFY(fixture.questions().messages.isEmpty());
 }
 
-void ShellTest::openOffersTheFourFilters() {
+void ShellTest::openOffersTheFourFiltersAndHdf5() {
     AppFixture fixture;
     fixture.questions().answerOpen(std::nullopt);
     fixture.run(cmd::kFileOpen);
     QCOMPARE(fixture.questions().openRequests.size(), std::size_t(1));
     const FileRequest& request = fixture.questions().openRequests.front();
     QCOMPARE(request.filters, (QStringList{"pr*.dat(HDFファイル) (pr*.dat)", "pg-PR*(HDFファイル) (pg-PR*)",
-                                           "*.tnx(Tarnixファイル) (*.tnx)", "All Files (*.*) (*)"}));
+                                           "*.tnx(Tarnixファイル) (*.tnx)", "All Files (*.*) (*)",
+                                           "HDF5 (*.h5 *.he5 *.hdf5 *.hdf *.nc)"}));
     QCOMPARE(request.defaultSuffix, QString("h5"));
     QCOMPARE(request.initialName, QString("*.h5"));
 }
