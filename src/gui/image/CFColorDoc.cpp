@@ -30,6 +30,27 @@ void CFColorDoc::ShowPosition(int x, int y) {
     if (CMainFrame* frame = MainFrame()) frame->setPaneText(0, QStringLiteral(" (%1,%2)").arg(x).arg(y));
 }
 
+void CFColorDoc::ShowValue(int x, int y) {
+    if (CMainFrame* frame = MainFrame()) frame->setPaneText(CMainFrame::kValuePane, ValueText(x, y));
+}
+
+int CFColorDoc::valueReads() const {
+    int reads = 0;
+    for (const auto& reader : m_valueReaders) reads += reader->reads();
+    return reads;
+}
+
+QString CFColorDoc::ValueText(int x, int y) {
+    if (m_valueReaders.size() != kCompositeChannels) return {};
+    QStringList parts;
+    for (std::size_t s = 0; s < m_valueReaders.size(); ++s) {
+        std::optional<std::string> value = m_valueReaders[s]->ValueText(x, y);
+        if (!value) return {};
+        parts << QStringLiteral("%1=%2").arg(QLatin1String(kChannelLabels[s]), QString::fromStdString(*value));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 bool CFColorDoc::onNewDocument() {
     CImageView* view = FirstView();
     if (!view) return false;
@@ -66,6 +87,9 @@ bool CFColorDoc::onNewDocument() {
             return false;
         }
         view->setCaption(QString::fromStdString(CompositeCaption(inspection, filePath)));
+        for (const CompositeChannel& channel : inspection.channels)
+            m_valueReaders.push_back(std::make_unique<PixelValueReader>(
+                filePath, channel.path, channel.info, ChannelRegion(channel, region), channel.info.elementType));
         return true;
     } catch (const hdf::HdfError&) {
         ShowMessage(kHdfErrorMessage);

@@ -57,7 +57,15 @@ bool CImageDoc::Read() {
         ShowMessage(refusal.number);
         return false;
     }
+    m_valueReaders.push_back(std::make_unique<PixelValueReader>(app.m_strFilePath.toStdString(), m_strObjectPath,
+                                                                dataset.info, m_plane, dataset.info.elementType));
     return true;
+}
+
+QString CImageDoc::ValueText(int x, int y) {
+    if (m_valueReaders.size() != 1) return {};
+    std::optional<std::string> value = m_valueReaders.front()->ValueText(x, y);
+    return value ? QStringLiteral("値=") + QString::fromStdString(*value) : QString();
 }
 
 }  // namespace kovis::gui

@@ -68,6 +68,17 @@ void CSDataView::onInitialUpdate() {
     syncScrollBars();
 }
 
+QSize CSDataView::contentSize() const {
+    // Large tables are clamped long before the window's limit; the main frame bounds them anyway.
+    constexpr std::uint64_t kLimit = 1 << 16;
+    const std::uint64_t columns = std::min<std::uint64_t>(m_columns, kLimit), rows = std::min<std::uint64_t>(m_rows, kLimit);
+    const std::uint64_t width = static_cast<std::uint64_t>(m_headerWidth) + columns * static_cast<std::uint64_t>(m_cellWidth);
+    const std::uint64_t height = (rows + 1) * static_cast<std::uint64_t>(m_cellHeight) + 1;
+    const int frame = 2 * frameWidth();
+    return {static_cast<int>(std::min<std::uint64_t>(width + 1, kLimit)) + frame,
+            static_cast<int>(std::min<std::uint64_t>(height, kLimit)) + frame};
+}
+
 void CSDataView::computeLayout() {
     const QFontMetrics metrics = viewport()->fontMetrics();
     const QString sample = QString::fromStdString(SampleCellText(doc()->values().kind, doc()->numberFormat()));
