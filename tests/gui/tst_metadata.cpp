@@ -2,6 +2,7 @@
 // command (menus 129 and 140), a double click on a group, the file's own attributes when nothing
 // is selected, and the same text as `kovis info`.
 #include <QFile>
+#include <QMdiArea>
 #include <QMenu>
 #include <QTextDocument>
 #include <QTreeWidgetItemIterator>
@@ -104,19 +105,21 @@ void MetadataTest::doubleClickOnAGroupShowsIt() {
     OpenGranule granule(fixture);
     QTreeWidgetItem* group = ItemStartingWith(granule.tree, "group");
     QVERIFY(group);
-    const std::size_t windows = fixture.frame().childFrames().size();
-    QTreeWidgetItem* dataset = ItemStartingWith(granule.tree, "chlor");
-    QTest::mouseDClick(granule.tree->viewport(), Qt::LeftButton, {}, granule.tree->visualItemRect(dataset).center());
-    AppFixture::settle();
-    QCOMPARE(fixture.frame().childFrames().size(), windows);
     QTest::mouseDClick(granule.tree->viewport(), Qt::LeftButton, {}, granule.tree->visualItemRect(group).center());
     AppFixture::settle();
-    QCOMPARE(fixture.frame().childFrames().size(), windows + 1);
+    QCOMPARE(fixture.questions().messages, QStringList());
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(2));
     CFileViewView* text = ActiveText(fixture);
     QVERIFY(text);
     QCOMPARE(text->toPlainText().toStdString(), CoreReport(granule.file, "/group"));
     QVERIFY(text->toPlainText().contains("  comment  string[18]  scalar  \"a group with notes\""));
     QVERIFY(text->toPlainText().contains("  ramp  float64  100  0, 1, 2, 3, 4, 5, 6, 7, ... (100 values)"));
+    // On a dataset it opens nothing.
+    fixture.frame().mdiArea()->setActiveSubWindow(fixture.frame().childFrames().front());
+    QTreeWidgetItem* dataset = ItemStartingWith(granule.tree, "chlor");
+    QTest::mouseDClick(granule.tree->viewport(), Qt::LeftButton, {}, granule.tree->visualItemRect(dataset).center());
+    AppFixture::settle();
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(2));
 }
 
 void MetadataTest::commandFromThePopupMenu() {

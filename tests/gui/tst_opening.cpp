@@ -2,6 +2,7 @@
 // the recent-file list, which reopens an HDF5 file as a tree.
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
 #include <QMimeData>
 #include <QUrl>
 #include <QtTest>

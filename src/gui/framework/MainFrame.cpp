@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -373,14 +374,18 @@ void CMainFrame::fitFrameToContent(CChildFrame* frame) {
     View* view = frame->view();
     const QSize content = view ? view->contentSize() : QSize();
     if (!content.isValid() || frame->isMaximized() || !frame->widget()) return;
-    // The frame's border and title bar around its widget.
-    const QSize decoration = frame->size() - frame->widget()->size();
     const QSize area = m_mdiArea->viewport()->size();
-    const QSize wanted = (content + decoration).boundedTo(area).expandedTo(frame->minimumSizeHint());
-    QPoint position = frame->pos();
-    position.setX(std::max(0, std::min(position.x(), area.width() - wanted.width())));
-    position.setY(std::max(0, std::min(position.y(), area.height() - wanted.height())));
-    frame->setGeometry(QRect(position, wanted));
+    // The frame's border and title bar around its widget, measured after each resize: the frame
+    // lays its widget out only once it has a size of its own.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (frame->layout()) frame->layout()->activate();
+        const QSize decoration = frame->size() - frame->widget()->size();
+        const QSize wanted = (content + decoration).boundedTo(area).expandedTo(frame->minimumSizeHint());
+        QPoint position = frame->pos();
+        position.setX(std::max(0, std::min(position.x(), area.width() - wanted.width())));
+        position.setY(std::max(0, std::min(position.y(), area.height() - wanted.height())));
+        frame->setGeometry(QRect(position, wanted));
+    }
 }
 
 void CMainFrame::onSubWindowActivated(QMdiSubWindow*) {
