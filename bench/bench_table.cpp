@@ -55,7 +55,7 @@ int main() {
     for (float& v : values) v = radiance(random);
     {
         kovis::hdf::H5Writer writer(h5);
-        writer.dataset("/Radiance", H5T_IEEE_F32LE, {kSide, kSide}, values);
+        writer.dataset("/Radiance", kovis::hdf::StoredType::Float32, {kSide, kSide}, values);
     }
     std::string baselineCsv = dir.file("printf.csv"), cliCsv = dir.file("kovis.csv"), coreCsv = dir.file("core.csv");
 

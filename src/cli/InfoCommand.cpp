@@ -27,7 +27,7 @@ int RunInfo(CommandContext& context) {
     try {
         context.out << ObjectReport(*file, filePath, objectPath);
     } catch (const hdf::HdfError& error) {
-        context.err << "kovis info: " << objectPath << ": " << error.what() << "\n";
+        context.err << "kovis info: " << error.what() << "\n";  // names the file and the object
         return kExitBadInput;
     }
     return kExitOk;

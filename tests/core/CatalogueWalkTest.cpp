@@ -8,6 +8,7 @@
 #include "fixtures/CatalogueFiles.h"
 #include "fixtures/TempDir.h"
 #include "core/hdf/H5Writer.h"
+#include "core/hdf/HdfFile.h"
 
 namespace kovis {
 namespace {
@@ -109,7 +110,7 @@ TEST(CatalogueWalk, SameRootDatasetInTwoFiles) {
     TempDir dir;
     for (const char* name : {"one.h5", "two.h5"}) {
         hdf::H5Writer w(dir.file(name));
-        w.dataset("/Lat", H5T_IEEE_F32LE, {100}, H5T_NATIVE_FLOAT, nullptr);
+        w.dataset("/Lat", hdf::StoredType::Float32, {100}, std::vector<float>(100));
     }
     std::ostringstream errors;
     for (const char* name : {"one.h5", "two.h5"}) {
@@ -136,14 +137,12 @@ TEST(CatalogueWalk, ObjectThatFailsToOpenIsLeftOutAndTheWalkGoesOn) {
     std::uint64_t badAddress = 0;
     {
         hdf::H5Writer w(dir.file("bad.h5"), /*latestFormat=*/true);
-        w.dataset("/a_first", H5T_STD_I32LE, {3}, std::vector<std::int32_t>{1, 2, 3});
-        w.dataset("/b_bad", H5T_STD_I32LE, {3}, std::vector<std::int32_t>{4, 5, 6});
-        w.dataset("/c_last", H5T_STD_I32LE, {3}, std::vector<std::int32_t>{7, 8, 9});
-        H5Fflush(w.id(), H5F_SCOPE_GLOBAL);
-        H5O_info_t info;
-        ASSERT_GE(H5Oget_info_by_name2(w.id(), "/b_bad", &info, H5O_INFO_BASIC, H5P_DEFAULT), 0);
-        badAddress = info.addr;
+        w.dataset("/a_first", hdf::StoredType::Int32, {3}, std::vector<std::int32_t>{1, 2, 3});
+        w.dataset("/b_bad", hdf::StoredType::Int32, {3}, std::vector<std::int32_t>{4, 5, 6});
+        w.dataset("/c_last", hdf::StoredType::Int32, {3}, std::vector<std::int32_t>{7, 8, 9});
     }
+    // The identity's address is where the object header starts in the file.
+    badAddress = hdf::HdfFile::Open(dir.file("bad.h5")).Identity("/b_bad").second;
     // Damage b_bad's object header: its checksum no longer matches, so HDF5 refuses it.
     std::string bytes = fixtures::ReadFileBytes(dir.file("bad.h5"));
     ASSERT_EQ(bytes.compare(badAddress, 4, "OHDR"), 0);
@@ -157,7 +156,10 @@ TEST(CatalogueWalk, ObjectThatFailsToOpenIsLeftOutAndTheWalkGoesOn) {
     EXPECT_EQ(texts.count("/a_first"), 1u);
     EXPECT_EQ(texts.count("/b_bad"), 0u);
     EXPECT_EQ(texts.count("/c_last"), 1u);
-    EXPECT_NE(errors.str().find("b_bad"), std::string::npos) << errors.str();
+    // The warning names the file and the object, then the HDF5 error stack follows.
+    const std::string expectedStart = "kovis: " + dir.file("bad.h5") + ": /b_bad: ";
+    EXPECT_EQ(errors.str().rfind(expectedStart, 0), 0u) << errors.str();
+    EXPECT_NE(errors.str().find("\nHDF5-DIAG"), std::string::npos) << errors.str();
 }
 
 TEST(OwnFormat, ExtensionAfterTheLastDot) {

@@ -61,10 +61,10 @@ std::string WriteDefinitions(const fixtures::TempDir& dir) {
 void WriteOwnFormatFile(const std::string& path) {
     hdf::H5Writer w(path);
     w.group("/Bands");
-    w.dataset("/Bands/b001:Red", H5T_STD_U8LE, {4, 5}, std::vector<std::uint8_t>(20, 10));
-    w.dataset("/Bands/b002:Green", H5T_STD_U16LE, {4, 5}, std::vector<std::uint16_t>(20, 300));
-    w.dataset("/Bands/b007:Ratio", H5T_IEEE_F32LE, {4, 5}, std::vector<float>(20, 0.5f));
-    w.dataset("/Bands/b009:Signed", H5T_STD_I16LE, {4, 5}, std::vector<std::int16_t>(20, 1));
+    w.dataset("/Bands/b001:Red", hdf::StoredType::UInt8, {4, 5}, std::vector<std::uint8_t>(20, 10));
+    w.dataset("/Bands/b002:Green", hdf::StoredType::UInt16, {4, 5}, std::vector<std::uint16_t>(20, 300));
+    w.dataset("/Bands/b007:Ratio", hdf::StoredType::Float32, {4, 5}, std::vector<float>(20, 0.5f));
+    w.dataset("/Bands/b009:Signed", hdf::StoredType::Int16, {4, 5}, std::vector<std::int16_t>(20, 1));
 }
 
 }  // namespace

@@ -291,7 +291,7 @@ void TableTest::screenshot() {
                     values.push_back(static_cast<float>(80.0 + 40.0 * std::sin(line / 9.0) * std::cos(pixel / 13.0) +
                                                         band * 12.5 + pixel * 0.031));
         hdf::H5Writer writer(file);
-        writer.dataset("/Data/Radiance", H5T_IEEE_F32LE, {3, 200, 300}, values);
+        writer.dataset("/Data/Radiance", hdf::StoredType::Float32, {3, 200, 300}, values);
     }
     AppFixture fixture;
     AnswerPlane(fixture, 2, "1");

@@ -96,9 +96,9 @@ void TreeTest::showsTheCatalogueSortedWithIcons() {
     {
         hdf::H5Writer w(path.toStdString());
         for (const char* group : {"/gamma", "/Alpha", "/beta"}) w.group(group);
-        w.dataset("/beta/z", H5T_STD_I16LE, {4, 5}, H5T_NATIVE_INT16, nullptr);
-        w.dataset("/beta/a", H5T_STD_I16LE, {4, 5}, H5T_NATIVE_INT16, nullptr);
-        w.dataset("/Lat", H5T_IEEE_F32LE, {100}, H5T_NATIVE_FLOAT, nullptr);
+        w.dataset("/beta/z", hdf::StoredType::Int16, {4, 5}, std::vector<std::int16_t>(20));
+        w.dataset("/beta/a", hdf::StoredType::Int16, {4, 5}, std::vector<std::int16_t>(20));
+        w.dataset("/Lat", hdf::StoredType::Float32, {100}, std::vector<float>(100));
     }
     OpenTree tree = Open(fixture, path);
     QVERIFY(tree.view);

@@ -54,7 +54,7 @@ private:
         if (member.kind == hdf::ObjectKind::Group)
             return std::make_unique<ObjectEntry>(++m_lastNumber, ObjectEntry::kGroup, 0, member.name, member.name, 0);
         if (!member.error.empty()) {
-            m_errors << "kovis: " << groupPath << "/" << member.name << ": " << member.error;
+            m_errors << "kovis: " << m_file.path() << ": " << groupPath << "/" << member.name << ": " << member.error;
             return nullptr;
         }
         if (member.kind != hdf::ObjectKind::Dataset) return nullptr;  // links, named datatypes

@@ -14,14 +14,16 @@ std::size_t RegionElementSize(const hdf::DatasetInfo& info) {
 
 namespace {
 
-// Refuses what the hyperslab cannot express. Returns false when nothing is to be read.
-bool CheckRegion(const PlaneSelection& plane) {
-    if (plane.stridePixel == 0 || plane.strideLine == 0) throw hdf::HdfError("a stride of 0 selects nothing", {});
+// Refuses what the hyperslab cannot express, naming the dataset. Returns false when nothing is to
+// be read.
+bool CheckRegion(const hdf::HdfFile& file, const std::string& datasetPath, const PlaneSelection& plane) {
+    if (plane.stridePixel == 0 || plane.strideLine == 0)
+        throw hdf::HdfError("a stride of 0 selects nothing", file.path(), datasetPath, {});
     if (plane.rank != 0) return true;
     // One value (or none): the only region is the whole dataspace.
     std::uint64_t count = plane.countPixel * plane.countLine;
     if (plane.startPixel != 0 || plane.startLine != 0 || count > plane.width * plane.height)
-        throw hdf::HdfError("the region reaches beyond the dataset", {});
+        throw hdf::HdfError("the region reaches beyond the dataset", file.path(), datasetPath, {});
     return count != 0;
 }
 
@@ -29,13 +31,13 @@ bool CheckRegion(const PlaneSelection& plane) {
 
 void ReadRegion(const hdf::HdfFile& file, const std::string& datasetPath, const PlaneSelection& plane, void* buffer,
                 std::size_t bufferBytes) {
-    if (!CheckRegion(plane)) return;
+    if (!CheckRegion(file, datasetPath, plane)) return;
     file.ReadRegion(datasetPath, BuildHyperslab(plane), buffer, bufferBytes);
 }
 
 std::vector<std::string> ReadRegionTexts(const hdf::HdfFile& file, const std::string& datasetPath,
                                          const PlaneSelection& plane) {
-    if (!CheckRegion(plane)) return {};
+    if (!CheckRegion(file, datasetPath, plane)) return {};
     return file.ReadStrings(datasetPath, BuildHyperslab(plane));
 }
 

@@ -37,27 +37,25 @@ void WriteSampleGranule(const std::string& path) {
                 radiance[i] = static_cast<float>(Scene(x, y, width, height, b) * 120.0);
                 counts[i] = static_cast<std::uint16_t>(Scene(x, y, width, height, b) * 4000.0);
             }
-    w.dataset("/Data/Radiance", H5T_IEEE_F32LE, {bands, height, width}, H5T_NATIVE_FLOAT, radiance.data(),
-              {1, 120, 160}, 6);
-    w.dataset("/Data/Counts", H5T_STD_U16LE, {bands, height, width}, H5T_NATIVE_UINT16, counts.data(),
-              {1, 120, 160}, 6);
+    w.dataset("/Data/Radiance", hdf::StoredType::Float32, {bands, height, width}, radiance, {1, 120, 160}, 6);
+    w.dataset("/Data/Counts", hdf::StoredType::UInt16, {bands, height, width}, counts, {1, 120, 160}, 6);
     std::vector<std::uint8_t> mask(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             mask[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(Scene(x, y, width, height, 1) * 255);
-    w.dataset("/Data/Quality", H5T_STD_U8LE, {height, width}, H5T_NATIVE_UINT8, mask.data());
+    w.dataset("/Data/Quality", hdf::StoredType::UInt8, {height, width}, mask);
     std::vector<float> lat(static_cast<std::size_t>(width) * height), lon(lat.size());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             lat[static_cast<std::size_t>(y) * width + x] = 40.0f - 0.01f * static_cast<float>(y);
             lon[static_cast<std::size_t>(y) * width + x] = 135.0f + 0.012f * static_cast<float>(x);
         }
-    w.dataset("/Geolocation/Latitude", H5T_IEEE_F32LE, {height, width}, H5T_NATIVE_FLOAT, lat.data());
-    w.dataset("/Geolocation/Longitude", H5T_IEEE_F32LE, {height, width}, H5T_NATIVE_FLOAT, lon.data());
-    w.dataset("/Data/BandCount", H5T_STD_U8LE, {1}, std::vector<std::uint8_t>{bands});
-    w.fixedStrings("/Data/Instrument", {1}, 16, H5T_STR_NULLPAD, {"KWQ imager"});
+    w.dataset("/Geolocation/Latitude", hdf::StoredType::Float32, {height, width}, lat);
+    w.dataset("/Geolocation/Longitude", hdf::StoredType::Float32, {height, width}, lon);
+    w.dataset("/Data/BandCount", hdf::StoredType::UInt8, {1}, std::vector<std::uint8_t>{bands});
+    w.fixedStrings("/Data/Instrument", {1}, 16, StringPad::NullPad, {"KWQ imager"});
     std::vector<double> time{1.5e9};
-    w.dataset("/ScanTime", H5T_IEEE_F64LE, {1}, H5T_NATIVE_DOUBLE, time.data());
+    w.dataset("/ScanTime", hdf::StoredType::Float64, {1}, time);
 }
 
 // A filter list with the kernels an analyst reaches for first. Coefficients row by row, top first.

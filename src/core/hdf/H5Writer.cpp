@@ -1,9 +1,16 @@
 #include "core/hdf/H5Writer.h"
 
+#include <hdf5.h>
+
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace kovis::hdf {
+
+static_assert(std::is_same_v<TypeId, hid_t>, "TypeId carries hid_t unchanged");
+
 namespace {
 void Check(herr_t status, const char* what) {
     if (status < 0) throw std::runtime_error(std::string("sample writer: ") + what);
@@ -12,11 +19,49 @@ hid_t CheckId(hid_t id, const char* what) {
     if (id < 0) throw std::runtime_error(std::string("sample writer: ") + what);
     return id;
 }
-hid_t MakeSpace(const std::vector<hsize_t>& dims) {
+std::vector<hsize_t> Sizes(const H5Writer::Extents& extents) { return {extents.begin(), extents.end()}; }
+hid_t MakeSpace(const H5Writer::Extents& extents) {
+    std::vector<hsize_t> dims = Sizes(extents);
     return dims.empty() ? CheckId(H5Screate(H5S_SCALAR), "scalar space")
                         : CheckId(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), "space");
 }
+H5T_str_t StringPadOf(StringPad pad) {
+    switch (pad) {
+        case StringPad::NullPad: return H5T_STR_NULLPAD;
+        case StringPad::SpacePad: return H5T_STR_SPACEPAD;
+        default: return H5T_STR_NULLTERM;
+    }
+}
 }  // namespace
+
+TypeId H5Writer::FileTypeId(StoredType type) {
+    switch (type) {
+        case StoredType::UInt8: return H5T_STD_U8LE;
+        case StoredType::Int8: return H5T_STD_I8LE;
+        case StoredType::UInt16: return H5T_STD_U16LE;
+        case StoredType::UInt16BE: return H5T_STD_U16BE;
+        case StoredType::Int16: return H5T_STD_I16LE;
+        case StoredType::Int32: return H5T_STD_I32LE;
+        case StoredType::UInt32: return H5T_STD_U32LE;
+        case StoredType::Int64: return H5T_STD_I64LE;
+        case StoredType::UInt64: return H5T_STD_U64LE;
+        case StoredType::Float32: return H5T_IEEE_F32LE;
+        case StoredType::Float32BE: return H5T_IEEE_F32BE;
+        case StoredType::Float64: return H5T_IEEE_F64LE;
+    }
+    throw std::invalid_argument("sample writer: unknown stored type");
+}
+
+template <> TypeId H5Writer::NativeTypeId<std::uint8_t>() { return H5T_NATIVE_UINT8; }
+template <> TypeId H5Writer::NativeTypeId<std::int8_t>() { return H5T_NATIVE_INT8; }
+template <> TypeId H5Writer::NativeTypeId<std::uint16_t>() { return H5T_NATIVE_UINT16; }
+template <> TypeId H5Writer::NativeTypeId<std::int16_t>() { return H5T_NATIVE_INT16; }
+template <> TypeId H5Writer::NativeTypeId<std::uint32_t>() { return H5T_NATIVE_UINT32; }
+template <> TypeId H5Writer::NativeTypeId<std::int32_t>() { return H5T_NATIVE_INT32; }
+template <> TypeId H5Writer::NativeTypeId<std::uint64_t>() { return H5T_NATIVE_UINT64; }
+template <> TypeId H5Writer::NativeTypeId<std::int64_t>() { return H5T_NATIVE_INT64; }
+template <> TypeId H5Writer::NativeTypeId<float>() { return H5T_NATIVE_FLOAT; }
+template <> TypeId H5Writer::NativeTypeId<double>() { return H5T_NATIVE_DOUBLE; }
 
 H5Writer::H5Writer(const std::string& path, bool latestFormat) {
     hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
@@ -36,12 +81,13 @@ void H5Writer::group(const std::string& path) {
     H5Pclose(lcpl);
 }
 
-void H5Writer::dataset(const std::string& path, hid_t fileType, const std::vector<hsize_t>& dims, hid_t memType,
-                       const void* data, const std::vector<hsize_t>& chunk, int deflate, bool szip) {
+void H5Writer::dataset(const std::string& path, TypeId fileType, const Extents& dims, TypeId memType,
+                       const void* data, const Extents& chunk, int deflate, bool szip) {
     hid_t space = MakeSpace(dims);
     hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
     if (!chunk.empty()) {
-        Check(H5Pset_chunk(dcpl, static_cast<int>(chunk.size()), chunk.data()), "chunk");
+        std::vector<hsize_t> chunkSizes = Sizes(chunk);
+        Check(H5Pset_chunk(dcpl, static_cast<int>(chunkSizes.size()), chunkSizes.data()), "chunk");
         if (deflate > 0) Check(H5Pset_deflate(dcpl, static_cast<unsigned>(deflate)), "deflate");
         if (szip) Check(H5Pset_szip(dcpl, H5_SZIP_NN_OPTION_MASK, 8), "szip");
     }
@@ -55,12 +101,13 @@ void H5Writer::dataset(const std::string& path, hid_t fileType, const std::vecto
     H5Sclose(space);
 }
 
-void H5Writer::filledDataset(const std::string& path, hid_t fileType, const std::vector<hsize_t>& dims,
-                             hid_t memType, const void* data, const std::vector<hsize_t>& chunk, int deflate,
+void H5Writer::filledDataset(const std::string& path, TypeId fileType, const Extents& dims,
+                             TypeId memType, const void* data, const Extents& chunk, int deflate,
                              const void* fill) {
     hid_t space = MakeSpace(dims);
     hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
-    Check(H5Pset_chunk(dcpl, static_cast<int>(chunk.size()), chunk.data()), "chunk");
+    const std::vector<hsize_t> chunkSizes = Sizes(chunk);
+    Check(H5Pset_chunk(dcpl, static_cast<int>(chunkSizes.size()), chunkSizes.data()), "chunk");
     Check(H5Pset_shuffle(dcpl), "shuffle");
     if (deflate > 0) Check(H5Pset_deflate(dcpl, static_cast<unsigned>(deflate)), "deflate");
     Check(H5Pset_fill_value(dcpl, memType, fill), "fill value");
@@ -74,8 +121,8 @@ void H5Writer::filledDataset(const std::string& path, hid_t fileType, const std:
     H5Sclose(space);
 }
 
-void H5Writer::attribute(const std::string& objectPath, const std::string& name, hid_t fileType,
-                         const std::vector<hsize_t>& dims, hid_t memType, const void* data) {
+void H5Writer::attribute(const std::string& objectPath, const std::string& name, TypeId fileType,
+                         const Extents& dims, TypeId memType, const void* data) {
     hid_t space = MakeSpace(dims);
     hid_t attribute = CheckId(H5Acreate_by_name(m_file, objectPath.c_str(), name.c_str(), fileType, space, H5P_DEFAULT,
                                                 H5P_DEFAULT, H5P_DEFAULT),
@@ -93,19 +140,19 @@ void H5Writer::textAttribute(const std::string& objectPath, const std::string& n
     H5Tclose(type);
 }
 
-void H5Writer::fixedStrings(const std::string& path, const std::vector<hsize_t>& dims, std::size_t size,
-                            H5T_str_t pad, const std::vector<std::string>& values) {
+void H5Writer::fixedStrings(const std::string& path, const Extents& dims, std::size_t size, StringPad pad,
+                            const std::vector<std::string>& values) {
     hid_t type = H5Tcopy(H5T_C_S1);
     H5Tset_size(type, size);
-    H5Tset_strpad(type, pad);
-    std::vector<char> bytes(values.size() * size, pad == H5T_STR_SPACEPAD ? ' ' : '\0');
+    H5Tset_strpad(type, StringPadOf(pad));
+    std::vector<char> bytes(values.size() * size, pad == StringPad::SpacePad ? ' ' : '\0');
     for (std::size_t i = 0; i < values.size(); ++i)
         std::memcpy(bytes.data() + i * size, values[i].data(), std::min(size, values[i].size()));
     dataset(path, type, dims, type, bytes.data());
     H5Tclose(type);
 }
 
-void H5Writer::variableStrings(const std::string& path, const std::vector<hsize_t>& dims,
+void H5Writer::variableStrings(const std::string& path, const Extents& dims,
                                const std::vector<std::string>& values) {
     hid_t type = H5Tcopy(H5T_C_S1);
     H5Tset_size(type, H5T_VARIABLE);

@@ -1,5 +1,5 @@
 #pragma once
-#include <hdf5.h>
+#include <hdf5.h>  // inside the HDF5 layer only: included by src/core/hdf/*.cpp, never by a header outside it
 
 #include <utility>
 

@@ -1,14 +1,41 @@
 #include "core/hdf/HdfError.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
+#include "core/hdf/HdfCall.h"
+
 namespace kovis::hdf {
+namespace {
+
+// "<file>: <object>: <description>", leaving out what is not known.
+std::string Located(const std::string& description, const std::string& file, const std::string& object) {
+    std::string text;
+    if (!file.empty()) text += file + ": ";
+    if (!object.empty()) text += object + ": ";
+    return text + description;
+}
+
+}  // namespace
+
+HdfError::HdfError(const std::string& description, std::string stack)
+    : std::runtime_error(description), m_description(description), m_stack(std::move(stack)) {}
+
+HdfError::HdfError(const std::string& description, const std::string& file, const std::string& object,
+                   std::string stack)
+    : std::runtime_error(Located(description, file, object)),
+      m_description(description),
+      m_file(file),
+      m_object(object),
+      m_stack(std::move(stack)) {}
 
 void SilenceLibraryErrors() {
     static std::once_flag once;
     std::call_once(once, [] { H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); });
 }
+
+namespace detail {
 
 std::string CurrentErrorStack() {
     // H5Eprint2 writes to a FILE*; an in-memory stream collects it.
@@ -37,4 +64,5 @@ herr_t CheckStatus(herr_t status, const char* what) {
     return status;
 }
 
+}  // namespace detail
 }  // namespace kovis::hdf

@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/hdf/Handle.h"
+#include <memory>
+
 #include "core/hdf/HdfError.h"
 #include "core/hdf/ObjectDetails.h"
 #include "core/types/ElementType.h"
@@ -13,8 +14,9 @@
 namespace kovis::hdf {
 
 // The one door to HDF5: open a file read-only, list a group, inspect a dataset, read a region,
-// read one value. Everything above this layer works with the plain types below, so the decoding
-// can move elsewhere (a child process) without touching the documents. All calls throw HdfError.
+// read strings, read one value, identify an object. Everything above this layer works with the plain
+// types below (no HDF5 header, no hid_t), so the decoding can move elsewhere (a child process)
+// without touching the documents. All calls throw HdfError naming the file and the object.
 // HDF5 here is the serial build: use one HdfFile from one thread at a time.
 
 enum class ObjectKind { Group, Dataset, Other };
@@ -63,6 +65,12 @@ class HdfFile {
 public:
     // Opens read-only. Throws HdfError when the file is missing or not an HDF5 file.
     static HdfFile Open(const std::string& path);
+    HdfFile(HdfFile&&) noexcept;
+    HdfFile& operator=(HdfFile&&) noexcept;
+    ~HdfFile();
+
+    // The path the file was opened with.
+    const std::string& path() const;
 
     // Members of a group in name order (the classic group iteration order).
     std::vector<GroupMember> ListGroup(const std::string& groupPath) const;
@@ -93,14 +101,10 @@ public:
     // Identity (file number, address) of the object at `path`, for cycle detection.
     std::pair<unsigned long, std::uint64_t> Identity(const std::string& path) const;
 
-    hid_t id() const { return m_file.get(); }
-
 private:
-    explicit HdfFile(Handle file) : m_file(std::move(file)) {}
-    Handle m_file;
+    class Impl;
+    explicit HdfFile(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
 };
-
-// Opens the dataset by path; the handle closes it.
-Handle OpenDataset(hid_t file, const std::string& path);
 
 }  // namespace kovis::hdf

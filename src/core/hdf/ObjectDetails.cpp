@@ -2,9 +2,11 @@
 #include <cstring>
 #include <limits>
 
-#include "core/hdf/HdfFile.h"
+#include "core/hdf/Handle.h"
+#include "core/hdf/HdfCall.h"
+#include "core/hdf/ObjectDetailsCalls.h"
 
-namespace kovis::hdf {
+namespace kovis::hdf::detail {
 namespace {
 
 TypeTraits TraitsOf(hid_t type) {
@@ -247,13 +249,13 @@ void DescribeDataset(hid_t dataset, ObjectDetails& details) {
 
 }  // namespace
 
-std::vector<AttributeInfo> HdfFile::ReadAttributes(const std::string& objectPath) const {
-    Handle object(Check(H5Oopen(m_file.get(), objectPath.c_str(), H5P_DEFAULT), "cannot open the object"), H5Oclose);
+std::vector<AttributeInfo> ReadAttributesAt(hid_t file, const std::string& objectPath) {
+    Handle object(Check(H5Oopen(file, objectPath.c_str(), H5P_DEFAULT), "cannot open the object"), H5Oclose);
     return AttributesOf(object.get());
 }
 
-ObjectDetails HdfFile::Describe(const std::string& objectPath) const {
-    Handle object(Check(H5Oopen(m_file.get(), objectPath.c_str(), H5P_DEFAULT), "cannot open the object"), H5Oclose);
+ObjectDetails DescribeAt(hid_t file, const std::string& objectPath) {
+    Handle object(Check(H5Oopen(file, objectPath.c_str(), H5P_DEFAULT), "cannot open the object"), H5Oclose);
     ObjectDetails details;
     details.attributes = AttributesOf(object.get());
     switch (H5Iget_type(object.get())) {
@@ -273,4 +275,4 @@ ObjectDetails HdfFile::Describe(const std::string& objectPath) const {
     return details;
 }
 
-}  // namespace kovis::hdf
+}  // namespace kovis::hdf::detail

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Fails when the layering of src/ is broken:
+#  - an HDF5 header (hdf5.h, H5Cpp.h, H5*public.h) is included outside src/core/hdf, or a file
+#    outside src/core/hdf includes a header of that folder that reaches HDF5 (only HdfFile.h,
+#    HdfError.h and H5Writer.h are meant for the layers above);
+# Prints every offending line. Run from anywhere; exit status 0 when clean.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+hdf_dir=src/core/hdf
+hdf5_header='(hdf5\.h|H5Cpp\.h|H5[A-Za-z]*public\.h|hdf5_hl\.h)'
+status=0
+
+# Headers of src/core/hdf that reach an HDF5 header, directly or through each other.
+reaching=$(grep -lE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]$hdf5_header[>\"]" "$hdf_dir"/*.h || true)
+while :; do
+    added=0
+    for header in "$hdf_dir"/*.h; do
+        grep -qxF "$header" <<<"$reaching" && continue
+        for known in $reaching; do
+            if grep -qE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"core/hdf/$(basename "$known")\"" "$header"; then
+                reaching+=$'\n'"$header"
+                added=1
+                break
+            fi
+        done
+    done
+    [ "$added" = 0 ] && break
+done
+
+outside=$(find src -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) \
+    -not -path "$hdf_dir/*" | sort)
+
+report() {  # file:line:text, then why
+    echo "$1  <- $2" >&2
+    status=1
+}
+
+for file in $outside; do
+    while IFS= read -r hit; do
+        report "$file:$hit" "HDF5 header outside $hdf_dir"
+    done < <(grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]$hdf5_header[>\"]" "$file" || true)
+    for header in $reaching; do
+        while IFS= read -r hit; do
+            report "$file:$hit" "$(basename "$header") reaches HDF5; use HdfFile.h / HdfError.h"
+        done < <(grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"core/hdf/$(basename "$header")\"" "$file" || true)
+    done
+done
+
+if [ "$status" != 0 ]; then
+    echo "check_layers: HDF5 must stay behind src/core/hdf (see src/gui/framework/GUIDE.md)" >&2
+fi
+exit "$status"
