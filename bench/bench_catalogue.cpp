@@ -1,4 +1,5 @@
-// The catalogue walk of a file of 10,000 datasets in 100 groups, against `h5ls -r` on the same file.
+// The catalogue walk against `h5ls -r` on the same file, for three shapes: 10,000 datasets in 100
+// groups, 10,000 groups nested inside each other, 100,000 one-element datasets in one group.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -29,29 +30,44 @@ int RunQuiet(const char* program, const char* option, const std::string& file) {
     return status;
 }
 
-}  // namespace
+struct Shape {
+    const char* name;
+    void (*write)(const std::string& path);
+    int repeats;
+};
 
-int main() {
-    kovis::fixtures::TempDir dir;
-    std::string file = dir.file("wide.h5");
-    kovis::fixtures::WriteWideFile(file, 100, 100);
-
+void Measure(const Shape& shape, const std::string& file) {
+    shape.write(file);
     std::size_t records = 0;
-    double ours = kovis::bench::BestSeconds(5, [&] {
+    double ours = kovis::bench::BestSeconds(shape.repeats, [&] {
         std::ostringstream errors;
         kovis::WalkResult result = kovis::WalkFile(file, errors);
         records = 0;
         result.catalogue.forEach([&](const kovis::ObjectEntry&, int) { ++records; });
     });
-    if (RunQuiet("h5ls", "-r", file) != 0) {
+    double baseline = kovis::bench::BestSeconds(shape.repeats, [&] { RunQuiet("h5ls", "-r", file); });
+    // The same walk as a process printing its catalogue, like h5ls does.
+    double cli = kovis::bench::BestSeconds(shape.repeats, [&] { RunQuiet(KOVIS_CLI_PATH, "ls", file); });
+    std::printf("%s: %zu records\n", shape.name, records);
+    kovis::bench::PrintRatio("  walk (in process)", ours, baseline, "h5ls -r", 1.0);
+    kovis::bench::PrintRatio("  kovis ls (process, output to null)", cli, baseline, "h5ls -r", 1.0);
+}
+
+}  // namespace
+
+int main() {
+    kovis::fixtures::TempDir dir;
+    if (RunQuiet("h5ls", "-r", "/dev/null") < 0) {
         std::fprintf(stderr, "h5ls is not available (scripts/setup.sh installs hdf5-tools)\n");
         return 1;
     }
-    double baseline = kovis::bench::BestSeconds(5, [&] { RunQuiet("h5ls", "-r", file); });
-    // The same walk as a process printing its catalogue, like h5ls does.
-    double cli = kovis::bench::BestSeconds(5, [&] { RunQuiet(KOVIS_CLI_PATH, "ls", file); });
-    std::printf("catalogue walk: %zu records\n", records);
-    kovis::bench::PrintRatio("walk (in process)", ours, baseline, "h5ls -r", 1.0);
-    kovis::bench::PrintRatio("kovis ls (process, output to null)", cli, baseline, "h5ls -r", 1.0);
+    const Shape shapes[] = {
+        {"10,000 datasets in 100 groups", [](const std::string& p) { kovis::fixtures::WriteWideFile(p, 100, 100); }, 5},
+        {"10,000 nested groups", [](const std::string& p) { kovis::fixtures::WriteDeepFile(p, 10000); }, 3},
+        {"100,000 one-element datasets in one group",
+         [](const std::string& p) { kovis::fixtures::WriteFlatFile(p, 100000); }, 3},
+    };
+    int index = 0;
+    for (const Shape& shape : shapes) Measure(shape, dir.file("shape" + std::to_string(index++) + ".h5"));
     return 0;
 }

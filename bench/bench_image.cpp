@@ -12,33 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "RatioBenchmark.h"
 #include "core/image/BandImage.h"
 #include "core/image/PictureRenderer.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// Times `work` and `baseline` alternately; reports the ratio of their best times.
-template <typename Work, typename Baseline>
-void RunRatio(benchmark::State& state, Work work, Baseline baseline) {
-    double bestWork = 1e30, bestBase = 1e30;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        baseline();
-        auto t1 = Clock::now();
-        work();
-        auto t2 = Clock::now();
-        bestBase = std::min(bestBase, Seconds(t0, t1));
-        bestWork = std::min(bestWork, Seconds(t1, t2));
-        state.SetIterationTime(Seconds(t1, t2));
-    }
-    state.counters["ratio"] = bestWork / bestBase;
-    state.counters["work_ms"] = bestWork * 1e3;
-    state.counters["baseline_ms"] = bestBase * 1e3;
-}
 
 void BM_ConvertFloat32MinMaxGrey(benchmark::State& state) {
     const int size = 8192;
@@ -52,7 +33,7 @@ void BM_ConvertFloat32MinMaxGrey(benchmark::State& state) {
     std::memset(copy.get(), 1, count * sizeof(float));
     kovis::BandImage picture;
     if (!picture.Create(size, size)) state.SkipWithError("no memory for the picture");
-    RunRatio(
+    kovis::bench::RunRatio(
         state, [&] { picture.SetBandFloat32(kovis::kChannelGrey, plane.data(), kovis::kStretchMinMax, 0); },
         [&] {
             std::memcpy(copy.get(), plane.data(), count * sizeof(float));
@@ -76,7 +57,7 @@ void BM_PaintLargePicture(benchmark::State& state) {
     // One renderer for the whole run, as the view keeps one: its first paint at 1/16 takes the
     // sampled copy, every later paint reuses it.
     kovis::PictureRenderer renderer;
-    RunRatio(
+    kovis::bench::RunRatio(
         state,
         [&] {
             renderer.Paint(std::as_const(picture), zoom, -scroll, -scroll, cw, ch, window.data(), cw, 0xffffffffu);

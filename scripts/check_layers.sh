@@ -3,6 +3,8 @@
 #  - an HDF5 header (hdf5.h, H5Cpp.h, H5*public.h) is included outside src/core/hdf, or a file
 #    outside src/core/hdf includes a header of that folder that reaches HDF5 (only HdfFile.h,
 #    HdfError.h and H5Writer.h are meant for the layers above);
+#  - vector intrinsics, processor checks or threads appear in src/core outside its kernel layer
+#    (src/core/parallel);
 # Prints every offending line. Run from anywhere; exit status 0 when clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,5 +51,14 @@ done
 
 if [ "$status" != 0 ]; then
     echo "check_layers: HDF5 must stay behind src/core/hdf (see src/gui/framework/GUIDE.md)" >&2
+fi
+
+kernel_dir=src/core/parallel
+kernel_only='immintrin|[a-z]mmintrin\.h|__builtin_cpu_(supports|init)|std::thread|<thread>|_mm(256|512)?_[a-z]'
+kernel_hits=$(grep -rnE "$kernel_only" src/core --include='*.h' --include='*.cpp' | grep -v "^$kernel_dir/" || true)
+if [ -n "$kernel_hits" ]; then
+    echo "$kernel_hits" >&2
+    echo "check_layers: intrinsics, processor checks and threads belong to $kernel_dir" >&2
+    status=1
 fi
 exit "$status"

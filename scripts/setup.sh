@@ -5,10 +5,12 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libhdf5-dev hdf5-tools libaec-dev zlib1g-dev
+  libhdf5-dev hdf5-tools libaec-dev zlib1g-dev libdeflate-dev
   qt6-base-dev libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libopencv-dev
+  clang libclang-rt-14-dev
   xvfb xauth fonts-ipafont-gothic
+  python3-h5py python3-numpy time
 )
 
 missing=()

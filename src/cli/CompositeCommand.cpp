@@ -4,16 +4,18 @@
 #include <sstream>
 
 #include "cli/Command.h"
+#include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
+#include "core/io/SafeFileWriter.h"
 #include "core/image/CompositeReading.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {
 
 constexpr const char* kUsage = "usage: kovis composite FILE RED GREEN BLUE [options] -o OUT.bmp\n";
-constexpr int kTooManyStarsMessage = 60467;
 
 struct CompositeArguments {
     std::string file;
@@ -52,25 +54,26 @@ int RunComposite(CommandContext& context) {
     CompositeArguments args;
     std::string usage;
     if (!ParseArguments(context.args, args, usage)) return Refuse(context, "kovis composite: " + usage + "\n" + kUsage);
+    InputFileGuard input(args.file);
     // As the tree's colour command hands off: catalogue numbers and the roles of each band text.
     std::ostringstream walkErrors;
     WalkResult walk = WalkFile(args.file, walkErrors);
-    if (!walk.opened) return Refuse(context, LoadString(kHdfErrorMessage));
+    if (!walk.opened) return Refuse(context, ReadFailureText(walk.failure));
     std::array<int, kCompositeChannels> numbers{};
     std::array<BandRoles, kCompositeChannels> roles{};
     for (std::size_t s = 0; s < args.bands.size(); ++s) {
         numbers[s] = FindBandNumber(walk.catalogue, args.bands[s]);
         for (int refused = ParseBandRoles(args.bands[s], roles[s]); refused > 0; --refused)
-            context.err << LoadString(kTooManyStarsMessage) << "\n";
+            context.err << LoadString(msg::kTooManyStars) << "\n";
     }
     auto paths = ResolveCompositeBands(numbers, args.bands, &walk.catalogue);
-    if (!paths) return Refuse(context, LoadString(kHdfErrorMessage));
+    if (!paths) return Refuse(context, LoadString(msg::kHdfError));
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(args.file);
         CompositeInspection inspection;
         if (ReadingMessage refusal = InspectComposite(file, *paths, roles, inspection))
             return Refuse(context, refusal.text());
-        if (inspection.sizesDiffer) context.err << LoadString(kSizeWarning) << "\n";
+        if (inspection.sizesDiffer) context.err << LoadString(msg::kBandSizesDiffer) << "\n";
         CompositeDisplay display = DefaultCompositeDisplay(inspection);
         display.excludeZero = args.picture.excludeZero.value_or(display.excludeZero);
         std::string error;
@@ -84,10 +87,10 @@ int RunComposite(CommandContext& context) {
         if (ReadingMessage refusal = ReadComposite(file, inspection, region, display, picture))
             return Refuse(context, refusal.text());
         return SavePicture(context, picture, args.picture.output) ? kExitOk : kExitFailure;
-    } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(kHdfErrorMessage));
+    } catch (const hdf::HdfError& error) {
+        return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {
-        return Refuse(context, LoadString(kTooLargeMessage));
+        return Refuse(context, LoadString(msg::kImageTooLarge));
     }
 }
 

@@ -6,12 +6,11 @@
 #include "cli/ProcessingCommand.h"
 #include "core/processing/Convolution.h"
 #include "core/processing/FilterList.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {
-
-constexpr int kIntegerPrompt = 61712;  // "整数を入力してください。"
 
 // The settings from --list FILE [--index N]; an error text when they cannot be had.
 std::string SettingsFromList(const ProcessingArguments& arguments, FilterSettings& settings) {
@@ -19,8 +18,9 @@ std::string SettingsFromList(const ProcessingArguments& arguments, FilterSetting
     if (arguments.has("--index") && !ParseInteger(arguments.value("--index"), 0, INT32_MAX, index))
         return "--index takes a filter number from 0";
     std::string path = arguments.value("--list");
-    auto entries = ReadFilterList(path);
-    if (!entries) return "cannot read the filter list " + path;
+    std::string error;
+    auto entries = ReadFilterList(path, &error);
+    if (!entries) return "cannot read the filter list " + path + ": " + error;
     if (entries->empty()) return "the filter list " + path + " holds no filter";
     if (static_cast<std::size_t>(index) >= entries->size())
         return "the filter list " + path + " holds " + std::to_string(entries->size()) + " filters (--index 0 to " +
@@ -35,11 +35,11 @@ std::string SettingsFromKernel(const ProcessingArguments& arguments, FilterSetti
     std::vector<std::int32_t> kernel;
     std::int32_t scale = 1, offset = 0;
     prompt = true;
-    if (!ParseIntegerList(arguments.value("--kernel"), kernel)) return LoadString(kIntegerPrompt);
+    if (!ParseIntegerList(arguments.value("--kernel"), kernel)) return LoadString(msg::kPromptInteger);
     if (arguments.has("--scale") && !ParseInteger(arguments.value("--scale"), INT32_MIN, INT32_MAX, scale))
-        return LoadString(kIntegerPrompt);
+        return LoadString(msg::kPromptInteger);
     if (arguments.has("--offset") && !ParseInteger(arguments.value("--offset"), INT32_MIN, INT32_MAX, offset))
-        return LoadString(kIntegerPrompt);
+        return LoadString(msg::kPromptInteger);
     prompt = false;
     if (scale == 0) return "the scale must not be 0";
     if (kernel.size() == 9) {

@@ -3,9 +3,12 @@
 #include <ostream>
 
 #include "cli/Command.h"
+#include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
+#include "core/io/SafeFileWriter.h"
 #include "core/image/ImageReading.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
@@ -47,6 +50,7 @@ int RunImage(CommandContext& context) {
     ImageArguments args;
     std::string usage;
     if (!ParseArguments(context.args, args, usage)) return Refuse(context, "kovis image: " + usage + "\n" + kUsage);
+    InputFileGuard input(args.file);
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(args.file);
         ImageDataset dataset;
@@ -67,10 +71,10 @@ int RunImage(CommandContext& context) {
         if (ReadingMessage refusal = ReadImage(file, args.dataset, dataset, display, picture))
             return Refuse(context, refusal.text());
         return SavePicture(context, picture, args.picture.output) ? kExitOk : kExitFailure;
-    } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(kHdfErrorMessage));
+    } catch (const hdf::HdfError& error) {
+        return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {
-        return Refuse(context, LoadString(kTooLargeMessage));
+        return Refuse(context, LoadString(msg::kImageTooLarge));
     }
 }
 

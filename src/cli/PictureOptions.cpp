@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
@@ -12,10 +13,10 @@ const char* const kPictureOptionsHelp =
     "                     dataset's own _FillValue, missing_value and values outside its\n"
     "                     valid_min/valid_max/valid_range\n"
     "  --no-exclude-zero  keep them in\n"
-    "  -o OUT.bmp         the bitmap file to write (through a temporary file); required\n";
+    "  -o OUT.bmp         the bitmap file to write (through a temporary file), - for\n"
+    "                     standard output; required\n";
 
 namespace {
-constexpr int kSaveFailedMessage = 61698;  // "%1 を保存できませんでした。\n%2"
 }
 
 bool TakePictureOption(const std::vector<std::string>& args, std::size_t& i, PictureOptions& options,
@@ -55,9 +56,17 @@ std::optional<int> StretchChoice(const PictureOptions& options, int fallback, bo
 }
 
 bool SavePicture(CommandContext& context, const BandImage& picture, const std::string& output) {
+    if (output == "-") {
+        std::string bytes = picture.BmpBytes();
+        context.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        context.out.flush();
+        if (context.out) return true;
+        context.err << FormatString(msg::kSaveFailed, {"-", "cannot write to standard output"}) << "\n";
+        return false;
+    }
     std::string error;
     if (picture.SaveBmp(output, &error)) return true;
-    context.err << FormatString(kSaveFailedMessage, {output, error}) << "\n";
+    context.err << FormatString(msg::kSaveFailed, {output, error}) << "\n";
     return false;
 }
 

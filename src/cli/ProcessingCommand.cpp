@@ -5,13 +5,14 @@
 #include <exception>
 #include <ostream>
 
+#include "cli/PictureOptions.h"
 #include "core/image/BmpReader.h"
+#include "core/io/SafeFileWriter.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {
-
-constexpr int kTooLargeMessage = 60449;
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -92,19 +93,20 @@ bool ParseIntegerList(const std::string& text, std::vector<std::int32_t>& values
 
 int RunOnBitmap(CommandContext& context, const std::string& command, const ProcessingArguments& arguments,
                 const std::function<void(const BandImage& undo, BandImage& display)>& operation) {
+    InputFileGuard input(arguments.input);
     BandImage undo, display;
     try {
         ReadBmp(arguments.input, undo);
     } catch (const BmpReadError& error) {
         std::string message = error.what();
-        if (message == LoadString(kTooLargeMessage))
+        if (message == LoadString(msg::kImageTooLarge))
             context.err << message << "\n";
         else
             context.err << "kovis " << command << ": " << message << "\n";
         return kExitBadInput;
     }
     if (!display.CopyFrom(undo)) {
-        context.err << LoadString(kTooLargeMessage) << "\n";
+        context.err << LoadString(msg::kImageTooLarge) << "\n";
         return kExitBadInput;
     }
     try {
@@ -113,11 +115,7 @@ int RunOnBitmap(CommandContext& context, const std::string& command, const Proce
         context.err << "kovis " << command << ": " << error.what() << "\n";
         return kExitFailure;
     }
-    if (!display.SaveBmp(arguments.output)) {
-        context.err << "kovis " << command << ": cannot write " << arguments.output << "\n";
-        return kExitFailure;
-    }
-    return kExitOk;
+    return SavePicture(context, display, arguments.output) ? kExitOk : kExitFailure;
 }
 
 int BadUsage(CommandContext& context, const std::string& command, const std::string& message) {

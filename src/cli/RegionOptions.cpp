@@ -5,6 +5,8 @@
 
 #include "core/dataset/DimensionChoice.h"
 #include "core/dataset/NumberField.h"
+#include "core/dataset/RegionCheck.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
@@ -71,7 +73,7 @@ bool TakeRegionOption(const std::vector<std::string>& args, std::size_t& i, Regi
 }
 
 std::string ChoosePlane(const RegionOptions& options, PlaneSelection& plane) {
-    const std::string invalid = LoadString(kInvalidSliceMessage);
+    const std::string invalid = LoadString(msg::kInvalidPlane);
     if (!plane.needsDimensionChoice()) return options.plane.empty() && options.slices.empty() ? "" : invalid;
     int a = plane.rank - 1, b = plane.rank - 2;
     if (!options.plane.empty()) {
@@ -86,7 +88,7 @@ std::string ChoosePlane(const RegionOptions& options, PlaneSelection& plane) {
         auto dimension = ParseSignedField(std::string_view(slice).substr(0, std::min(equals, slice.size())));
         if (equals == std::string::npos || !dimension) return invalid;
         auto index = ParseSignedField(std::string_view(slice).substr(equals + 1));
-        if (!index) return LoadString(kPromptInteger);
+        if (!index) return LoadString(msg::kPromptInteger);
         bool found = false;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             if (rows[r].dimension + 1 != *dimension) continue;
@@ -102,7 +104,7 @@ std::string ChoosePlane(const RegionOptions& options, PlaneSelection& plane) {
 
 std::string ApplyRegion(const RegionOptions& options, PlaneSelection& plane, std::uint64_t scaleLimit) {
     SetDefaultRegion(plane);
-    const std::string notUnsigned = LoadString(kPromptUnsigned);
+    const std::string notUnsigned = LoadString(msg::kPromptUnsigned);
     if (!ParsePair(options.start, plane.startPixel, plane.startLine)) return notUnsigned;
     if (!ParsePair(options.size, plane.sizePixel, plane.sizeLine)) return notUnsigned;
     if (!ParsePair(options.stride, plane.stridePixel, plane.strideLine)) return notUnsigned;
@@ -111,9 +113,15 @@ std::string ApplyRegion(const RegionOptions& options, PlaneSelection& plane, std
         if (!scale) return notUnsigned;
         plane.scale = *scale;
     }
-    if (plane.stridePixel == 0 || plane.strideLine == 0) return RangePrompt(1, kMaxUnsignedField);
-    if (scaleLimit != 0 && (plane.scale < 1 || plane.scale > scaleLimit)) return RangePrompt(1, scaleLimit);
+    if (auto refusal = CheckRegionFields(plane, scaleLimit)) return RangePrompt(refusal->low, refusal->high);
     ComputeCounts(plane);
+    if (auto overrun = FindRegionOverrun(plane)) {
+        const bool start = overrun->field == RegionField::StartPixel || overrun->field == RegionField::StartLine;
+        const bool pixel = overrun->field == RegionField::StartPixel || overrun->field == RegionField::SizePixel;
+        return std::string("the region reaches beyond the plane of ") + std::to_string(plane.width) + " x " +
+               std::to_string(plane.height) + " values: " + (start ? "--start " : "--size ") +
+               (pixel ? "pixel" : "line") + " " + RangePrompt(overrun->low, overrun->high);
+    }
     return "";
 }
 

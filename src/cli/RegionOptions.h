@@ -33,7 +33,9 @@ std::string ChoosePlane(const RegionOptions& options, PlaneSelection& plane);
 // Sets the region from the dialogs' defaults and the options, and computes the counts. Returns the
 // prompt text of the refusal, empty when the region is set: 61719 for a value that is not an
 // unsigned integer, the range prompt for a stride of 0 or (when `scaleLimit` is nonzero) a scale
-// outside 1..scaleLimit.
+// outside 1..scaleLimit, a pixel region other than start 0, size 1, stride 1 on a rank-1
+// dataset, and a region that reaches beyond the plane (what is wrong, then the range
+// prompt of the value to change).
 std::string ApplyRegion(const RegionOptions& options, PlaneSelection& plane, std::uint64_t scaleLimit);
 
 }  // namespace kovis::cli

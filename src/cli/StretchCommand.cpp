@@ -4,12 +4,11 @@
 #include "cli/Command.h"
 #include "cli/ProcessingCommand.h"
 #include "core/processing/StretchTables.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {
-
-constexpr int kRangePrompt = 61714;  // "%1 から %2 までの整数を入力してください。"
 
 int ChannelOfLetter(const std::string& letter) {
     if (letter == "B") return 0;
@@ -44,7 +43,7 @@ int RunStretch(CommandContext& context) {
             return BadUsage(context, "stretch", "--range takes C:INLO,INHI,OUTLO,OUTHI with C one of B, G, R");
         for (std::int32_t v : values)
             if (v < 0 || v > 255) {
-                context.err << FormatString(kRangePrompt, {"0", "255"}) << "\n";  // the edits' validation
+                context.err << FormatString(msg::kPromptRange, {"0", "255"}) << "\n";  // the edits' validation
                 return kExitBadInput;
             }
         ranges.inputLower[channel] = values[0];

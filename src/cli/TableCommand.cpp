@@ -3,18 +3,17 @@
 #include <ostream>
 
 #include "cli/Command.h"
+#include "core/dataset/ReadFailure.h"
 #include "cli/RegionOptions.h"
+#include "core/io/SafeFileWriter.h"
 #include "core/dataset/NumberField.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 #include "core/table/TableCsv.h"
 #include "core/types/ElementType.h"
 
 namespace kovis::cli {
 namespace {
-
-constexpr int kRankMessage = 60447;
-constexpr int kOpenErrorMessage = 60468;
-constexpr int kTooLargeMessage = 60449;
 
 struct TableArguments {
     std::string file, dataset, output;
@@ -69,7 +68,7 @@ std::string ApplyNumberFormat(const TableArguments& args, const hdf::DatasetInfo
     for (auto [text, field] : {std::pair{&args.digits, &format.totalDigits}, {&args.decimals, &format.decimals}}) {
         if (text->empty()) continue;
         auto value = ParseUnsignedField(*text);
-        if (!value) return LoadString(kPromptUnsigned);
+        if (!value) return LoadString(msg::kPromptUnsigned);
         *field = static_cast<int>(std::min<std::uint64_t>(*value, kMaxFormatDigits));
     }
     return "";
@@ -82,7 +81,7 @@ int Refuse(CommandContext& context, const std::string& message) {
 
 bool WriteOutput(CommandContext& context, const TableArguments& args, const TableValues& values,
                  const NumberFormat& format) {
-    if (args.output.empty()) {
+    if (args.output.empty() || args.output == "-") {
         WriteTableCsv(values, format, [&](std::string_view chunk) {
             context.out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
             return static_cast<bool>(context.out);
@@ -103,23 +102,24 @@ int RunTable(CommandContext& context) {
         context.err << "kovis table: " << usage << "\nusage: kovis table FILE DATASET [options] [-o OUT.csv]\n";
         return kExitBadInput;
     }
+    InputFileGuard input(args.file);
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(args.file);
         hdf::DatasetInfo info = file.Inspect(args.dataset);
-        if (PlaneRankMessage(info.rank, PlaneUse::Table)) return Refuse(context, LoadString(kRankMessage));
+        if (PlaneRankMessage(info.rank, PlaneUse::Table)) return Refuse(context, LoadString(msg::kTooManyDimensions));
         PlaneSelection plane = MakePlaneSelection(info.extent);
         if (std::string refusal = ChoosePlane(args.region, plane); !refusal.empty()) return Refuse(context, refusal);
         if (TableClassMessage(info))
-            return Refuse(context, FormatString(kUnsupportedTypeMessage, {ElementTypeName(info.elementType)}));
+            return Refuse(context, FormatString(msg::kNotTableType, {DataTypeName(info.traits)}));
         NumberFormat format;
         for (std::string refusal : {ApplyNumberFormat(args, info, format), ApplyRegion(args.region, plane, 0)})
             if (!refusal.empty()) return Refuse(context, refusal);
         TableValues values = ReadTableValues(file, args.dataset, info, plane);
         return WriteOutput(context, args, values, format) ? kExitOk : kExitFailure;
-    } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(kOpenErrorMessage));
+    } catch (const hdf::HdfError& error) {
+        return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {
-        return Refuse(context, LoadString(kTooLargeMessage));
+        return Refuse(context, LoadString(msg::kImageTooLarge));
     }
 }
 
@@ -133,7 +133,7 @@ const CommandRegistration kTable(
          "                     strings the stored string size)\n"
          "  --decimals N       digits after the point of real numbers (default 3)\n"
          "  --exponent         real numbers in exponent form (%8.3e) instead of fixed (%8.3f)\n"
-         "  -o OUT.csv         the file to write (through a temporary file)\n\n"
+         "  -o OUT.csv         the file to write (through a temporary file); - for standard output\n\n"
          "Exit status 2 on bad input (unknown dataset, more than five dimensions, invalid\n"
          "plane or slice, unsupported type, stride 0) with the viewer's message on standard\n"
          "error; 1 when the output cannot be written.\n",

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "CliRunner.h"
 #include "fixtures/CatalogueFiles.h"
@@ -33,6 +37,44 @@ TEST(KovisLs, UnopenableFileIsBadInput) {
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "HDFファイルオープンエラー\n");
     }
+}
+
+// Control characters in names and values never break a record's line or reach the terminal.
+TEST(KovisLs, OneRecordIsOneLineWithControlsEscaped) {
+    fixtures::TempDir dir;
+    fixtures::WriteHostileNamesFile(dir.file("h.h5"));
+    auto result = RunKovis({"ls", dir.file("h.h5")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream lines(result.out);
+    std::vector<std::string> records;
+    for (std::string line; std::getline(lines, line);) {
+        records.push_back(line);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
+    }
+    EXPECT_EQ(records.size(), 7u);
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(result.out.find('\x07'), std::string::npos);
+    EXPECT_NE(result.out.find("esc\\x1b[31mred dim( 2 )\t/esc\\x1b[31mred\tdataset"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("text str [two\\nlines\\x1b]0;title\\x07 back\\\\slash]\t/text\t"), std::string::npos);
+    EXPECT_NE(result.out.find("line\\nbreak\tline\\nbreak\tgroup"), std::string::npos);
+    EXPECT_NE(result.out.find("  tab\\there long [7]\t/line\\nbreak/tab\\there\tdataset"), std::string::npos);
+    EXPECT_NE(result.out.find("huge\t/huge\tdataset"), std::string::npos);
+    EXPECT_LT(result.out.size(), 2000u);
+}
+
+// A 1.6 KB file declaring a 4 GiB string lists under a 1 GiB address-space limit.
+TEST(KovisLs, ADeclaredHugeValueNeedsNoMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#else
+    fixtures::TempDir dir;
+    fixtures::WriteHostileNamesFile(dir.file("h.h5"));
+    std::string command = "ulimit -v 1048576; exec '" KOVIS_CLI_PATH "' ls '" + dir.file("h.h5") + "' > '" +
+                          dir.file("out.txt") + "' 2>&1";
+    int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << fixtures::ReadFileBytes(dir.file("out.txt"));
+    EXPECT_NE(fixtures::ReadFileBytes(dir.file("out.txt")).find("huge\t/huge\tdataset"), std::string::npos);
+#endif
 }
 
 TEST(KovisLs, HelpVersionAndUsage) {

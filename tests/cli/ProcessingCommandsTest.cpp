@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "CliRunner.h"
@@ -147,6 +149,21 @@ TEST_F(ProcessingCommands, BadOptionsAreRefused) {
     EXPECT_NE(index.err.find("holds 1 filters"), std::string::npos);
 }
 
+// Inputs that are not files to read are refused at once with a reason and exit status 2: no
+// abort on /proc/self/mem, no endless read of /dev/zero, no wait on a FIFO.
+TEST_F(ProcessingCommands, InputsThatAreNotRegularFilesAreRefused) {
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    for (std::string path : {std::string("/proc/self/mem"), std::string("/dev/zero"), dir.file("fifo")}) {
+        SCOPED_TRACE(path);
+        auto list = RunKovis({"filter", in, out, "--list", path});
+        EXPECT_EQ(list.status, 2);
+        EXPECT_NE(list.err.find("cannot read the filter list " + path + ": "), std::string::npos) << list.err;
+        auto picture = RunKovis({"median", path, out});
+        EXPECT_EQ(picture.status, 2);
+        EXPECT_NE(picture.err.find(path + ": "), std::string::npos) << picture.err;
+    }
+}
+
 TEST_F(ProcessingCommands, InputsThatAreNot24BitBitmapsAndUnwritableOutputs) {
     fixtures::WriteFileBytes(dir.file("grey.bmp"), fixtures::MakeBmpBytes({4, 3, 8, 0, 40, 1}, std::string(12, '\0')));
     auto grey = RunKovis({"median", dir.file("grey.bmp"), out});
@@ -156,7 +173,8 @@ TEST_F(ProcessingCommands, InputsThatAreNot24BitBitmapsAndUnwritableOutputs) {
     EXPECT_EQ(missing.status, 2);
     auto unwritable = RunKovis({"median", in, dir.file("no/such/dir/out.bmp")});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
+    EXPECT_NE(unwritable.err.find("を保存できませんでした。"), std::string::npos) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("No such file or directory"), std::string::npos) << unwritable.err;
     for (const char* command : {"stretch", "filter", "median", "ratio"}) {
         auto help = RunKovis({command, "--help"});
         EXPECT_EQ(help.status, 0);

@@ -54,7 +54,9 @@ TEST_F(KovisTable, DefaultsAreTheDialogs) {
     EXPECT_EQ(result.out, "      42\n");
     // Strings start at their stored size; reals at 8.3.
     result = RunKovis({"table", Table(), "/comma"});
-    EXPECT_EQ(result.out, "a,b,c,d\n");
+    EXPECT_EQ(result.out, "a,\"b,c\",d\n");
+    result = RunKovis({"table", Table(), "/quotes"});
+    EXPECT_EQ(result.out, "plain,\"say \"\"hi\"\"\",\"two\nlines\"\n\"cr\rend\", lead,\"\"\"\"\n");
     result = RunKovis({"table", Table(), "/f32", "--size", "2,1"});
     EXPECT_EQ(result.out, "   1.500,  -1.500\n");
     result = RunKovis({"table", Table(), "/f32", "--size", "2,1", "--exponent", "--decimals", "2", "--digits", "10"});
@@ -78,6 +80,38 @@ TEST_F(KovisTable, FileOutputIsTheSameBytes) {
     EXPECT_FALSE(std::filesystem::exists(out.file("no")));
 }
 
+// A one-dimensional dataset has one column: its pixel region is start 0, size 1, stride 1.
+// Anything else is refused before reading, so no cell ever shows memory the read did not fill.
+TEST_F(KovisTable, OneDimensionalDatasetsHaveOneColumn) {
+    const std::string oneOnly = "1 から 1 までの整数を入力してください。\n";
+    struct Row {
+        std::string dataset;
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Row refused[] = {
+        {"/column", {"--size", "4,6"}, oneOnly},
+        {"/column", {"--size", "0,6"}, oneOnly},
+        {"/column", {"--stride", "2,1"}, oneOnly},
+        {"/column", {"--start", "3,0"}, "0 から 0 までの整数を入力してください。\n"},
+        {"/textcolumn", {"--size", "20,20"}, oneOnly},
+    };
+    for (const Row& row : refused) {
+        std::vector<std::string> args{"table", Planes(), row.dataset};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        auto result = RunKovis(args);
+        EXPECT_EQ(result.status, 2) << row.dataset << " " << row.options[1];
+        EXPECT_EQ(result.err, row.message) << row.dataset << " " << row.options[1];
+        EXPECT_EQ(result.out, "");
+    }
+    auto lines = RunKovis({"table", Planes(), "/column", "--size", "1,6", "--start", "0,2", "--stride", "1,2"});
+    ASSERT_EQ(lines.status, 0) << lines.err;
+    EXPECT_EQ(lines.out, "      -2\n      -4\n      -6\n");
+    auto texts = RunKovis({"table", Planes(), "/textcolumn", "--size", "1,3", "--start", "0,27"});
+    ASSERT_EQ(texts.status, 0) << texts.err;
+    EXPECT_EQ(texts.out, "t27\nt28\nt29\n");
+}
+
 TEST_F(KovisTable, BadInputPrintsTheMessageAndExits2) {
     struct Row {
         std::vector<std::string> args;
@@ -93,12 +127,20 @@ TEST_F(KovisTable, BadInputPrintsTheMessageAndExits2) {
         {{Planes(), "/cube", "--plane", "2-3"}, "断面次元の指定が不正です"},
         {{Planes(), "/matrix", "--slice", "1=0"}, "断面次元の指定が不正です"},
         {{Planes(), "/cube", "--slice", "1=x"}, "整数を入力してください。"},
-        {{Planes(), "/compound"}, "イメージデータとして対応していない型です[符号付き１バイト整数]"},
+        {{Planes(), "/compound"}, "表として表示できない型です[複合型]"},
+        {{Planes(), "/enum"}, "表として表示できない型です[列挙型]"},
+        {{Planes(), "/array"}, "表として表示できない型です[配列型]"},
         {{Planes(), "/matrix", "--stride", "0,1"}, "1 から 4294967295 までの整数を入力してください。"},
         {{Planes(), "/matrix", "--start", "-1,0"}, "正の整数を入力してください。"},
         {{Planes(), "/matrix", "--size", "3"}, "正の整数を入力してください。"},
         {{Planes(), "/matrix", "--digits", "x"}, "正の整数を入力してください。"},
-        {{Planes(), "/matrix", "--start", "4,0"}, "HDFファイルオープンエラー"},  // beyond the plane
+        // Beyond the plane: refused before reading, naming the value to change and its range.
+        {{Planes(), "/matrix", "--start", "4,0"},
+         "the region reaches beyond the plane of 6 x 4 values: --size pixel 0 から 2 までの整数を入力してください。"},
+        {{Planes(), "/matrix", "--start", "0,4", "--size", "6,1"},
+         "the region reaches beyond the plane of 6 x 4 values: --start line 0 から 3 までの整数を入力してください。"},
+        {{Planes(), "/matrix", "--size", "6,5"},
+         "the region reaches beyond the plane of 6 x 4 values: --size line 0 から 4 までの整数を入力してください。"},
     };
     for (const Row& row : rows) {
         std::vector<std::string> args{"table"};

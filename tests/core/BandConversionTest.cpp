@@ -182,6 +182,37 @@ TEST(BandConversionCases, RealDataKeepRealBounds) {
     EXPECT_NEAR(GreyAfter(wide, 50, 40, 1, 0, 1000), 128, 1);  // three sigma, centred
 }
 
+// One infinity, NaN or 8-byte real beyond the float range among the samples leaves the statistics
+// as they are without it; the pixel itself then clamps (+inf and +1e300 white, -inf and NaN black).
+TEST(BandConversionCases, NonFiniteSamplesLeaveStatisticsAlone) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> withOdd = {10, inf, 20, -inf, std::nanf(""), 40, 30};
+    std::vector<float> finite = {10, 20, 40, 30};
+    std::vector<double> wideOdd = {10, 1e300, 20, -1e300, static_cast<double>(inf), 40, 30};
+    for (int mode : {kStretchMinMax, kStretchThreeSigma}) {
+        SCOPED_TRACE(mode);
+        StretchBounds expected = ChooseStretch(finite.data(), 4, 1, mode, false);
+        StretchBounds odd = ChooseStretch(withOdd.data(), 7, 1, mode, false);
+        StretchBounds wide = ChooseStretch(wideOdd.data(), 7, 1, mode, false);
+        EXPECT_EQ(odd.lo, expected.lo);
+        EXPECT_EQ(odd.gain, expected.gain);
+        EXPECT_EQ(wide.lo, expected.lo);
+        EXPECT_EQ(wide.gain, expected.gain);
+    }
+    SampleStatistics s = GatherSampleStatistics(withOdd.data(), 7, 1, false);
+    EXPECT_EQ(s.n, 4);
+    EXPECT_EQ(s.min, 10.0f);
+    EXPECT_EQ(s.max, 40.0f);
+    EXPECT_EQ(GreyAfter(withOdd, 7, 1, 0, 0, 0), 0);
+    EXPECT_EQ(GreyAfter(withOdd, 7, 1, 0, 0, 5), 255);
+    EXPECT_EQ(GreyAfter(withOdd, 7, 1, 0, 0, 1), 255);  // +inf
+    EXPECT_EQ(GreyAfter(withOdd, 7, 1, 0, 0, 3), 0);    // -inf
+    EXPECT_EQ(GreyAfter(withOdd, 7, 1, 0, 0, 4), 0);    // NaN
+    EXPECT_EQ(GreyAfter(withOdd, 7, 1, 0, 0, 2), 85);   // (20 - 10) * 255 / 30 + 0.5
+    EXPECT_EQ(GreyAfter(wideOdd, 7, 1, 0, 0, 1), 255);
+    EXPECT_EQ(GreyAfter(wideOdd, 7, 1, 0, 0, 3), 0);
+}
+
 // The fill values neither move the bounds nor the running mean and spread; they still convert.
 TEST(BandConversionCases, ExcludedValuesLeaveStatisticsAlone) {
     std::vector<std::int16_t> withFill = {100, 0, 150, -9999, 200, -32700, 120};
@@ -292,6 +323,57 @@ TEST(BandConversionLarge, MatchesReferenceBeyondTheCache) {
     ReferenceConvert(reference, kChannelGrey, data.data(), kStretchMinMax, 0, 1, W, H);
     ASSERT_EQ(std::memcmp(fast.bits(), reference.bits(), fast.imageSize()), 0);
 }
+
+}  // namespace
+}  // namespace kovis
+
+#include "TestPictures.h"
+
+namespace kovis {
+namespace {
+
+// Every element type, mode, channel and step on the odd shapes, on each kernel path. The target
+// starts as 0x77 everywhere, so a byte written where it must not be (another channel, the row
+// padding) shows as well.
+template <typename T>
+void CheckEveryConversion(const KernelPolicy& policy, std::mt19937& random) {
+    for (auto shape : testing::DifferentialShapes())
+        for (int step : {1, 2, 3}) {
+            const int W = shape.width * step + step / 2, H = shape.height * step;
+            std::vector<T> data = RandomPlane<T>(static_cast<std::size_t>(W) * H, random);
+            for (int mode : {0, 1, 2, 4})
+                for (int channel = 0; channel <= 4; ++channel) {
+                    const int exclude = (channel + mode + step) % 2;
+                    BandImage fast, reference;
+                    ASSERT_TRUE(fast.Create(shape.width, shape.height));
+                    ASSERT_TRUE(reference.Create(shape.width, shape.height));
+                    std::memset(fast.bits(), 0x77, fast.imageSize());
+                    std::memset(reference.bits(), 0x77, reference.imageSize());
+                    BandConversion conversion{channel, mode, exclude != 0, step, W, H};
+                    ASSERT_TRUE(ConvertBand(fast.plane(), data.data(), conversion, policy));
+                    ReferenceConvert(reference, channel, data.data(), mode, exclude, step, W, H);
+                    ASSERT_EQ(std::memcmp(fast.bits(), reference.bits(), fast.imageSize()), 0)
+                        << "element type " << ElementTypeOf<T>() << ", " << shape.width << "x" << shape.height
+                        << " step " << step << " mode " << mode << " channel " << channel;
+                }
+        }
+}
+
+class BandConversionDifferential : public testing::KernelPathTest {};
+
+TEST_P(BandConversionDifferential, MatchesTheReference) {
+    std::mt19937 random(23);
+    CheckEveryConversion<std::uint8_t>(GetParam(), random);
+    CheckEveryConversion<std::int8_t>(GetParam(), random);
+    CheckEveryConversion<std::int16_t>(GetParam(), random);
+    CheckEveryConversion<std::uint16_t>(GetParam(), random);
+    CheckEveryConversion<std::int32_t>(GetParam(), random);
+    CheckEveryConversion<std::uint32_t>(GetParam(), random);
+    CheckEveryConversion<float>(GetParam(), random);
+    CheckEveryConversion<double>(GetParam(), random);
+}
+INSTANTIATE_TEST_SUITE_P(Paths, BandConversionDifferential, ::testing::ValuesIn(testing::AllPolicies()),
+                         testing::PolicyName);
 
 }  // namespace
 }  // namespace kovis

@@ -136,11 +136,13 @@ TEST(BandRatio, NoDefinedSampleLeavesThePictureUnchanged) {
     EXPECT_THROW(SampleRatioRange(picture->plane(), Settings(14, 0)), std::invalid_argument);
 }
 
-TEST(BandRatioDifferential, MatchesTheReference) {
+class BandRatioDifferential : public testing::KernelPathTest {};
+
+TEST_P(BandRatioDifferential, MatchesTheReference) {
+    const KernelPolicy policy = GetParam();
     std::mt19937 random(41);
     std::vector<testing::Shape> shapes = testing::DifferentialShapes();
     shapes.push_back({230, 210});
-    const std::vector<KernelPolicy> policies = {{0, 1, 1}, {64, 1, 1}, {64, 3, 1}};
     const float vals[] = {0.0f, 10.0f, -3.5f, 0.37f, 1e30f, 1e38f};
     for (auto shape : shapes) {
         auto undo = testing::RandomPicture(shape.width, shape.height, random, shape.width % 2 ? 256 : 4);
@@ -149,17 +151,17 @@ TEST(BandRatioDifferential, MatchesTheReference) {
                                        static_cast<int>(random() % 3), vals[random() % 6]);
             auto expected = testing::Copy(*undo);
             bool expectedChanged = reference::BandRatio(*undo, *expected, s);
-            for (const auto& policy : policies) {
-                auto display = testing::Copy(*undo);
-                bool changed = ComputeBandRatio(undo->plane(), display->plane(), s, policy);
-                ASSERT_EQ(changed, expectedChanged);
-                ASSERT_EQ(display->BmpBytes(), expected->BmpBytes())
-                    << shape.width << "x" << shape.height << " formula " << formula << " display " << s.display
-                    << " A " << s.channelA << " B " << s.channelB << " val " << s.val << ", " << testing::Describe(policy);
-            }
+            auto display = testing::Copy(*undo);
+            bool changed = ComputeBandRatio(undo->plane(), display->plane(), s, policy);
+            ASSERT_EQ(changed, expectedChanged);
+            ASSERT_EQ(display->BmpBytes(), expected->BmpBytes())
+                << shape.width << "x" << shape.height << " formula " << formula << " display " << s.display
+                << " A " << s.channelA << " B " << s.channelB << " val " << s.val;
         }
     }
 }
+INSTANTIATE_TEST_SUITE_P(Paths, BandRatioDifferential, ::testing::ValuesIn(testing::AllPolicies()),
+                         testing::PolicyName);
 
 }  // namespace
 }  // namespace kovis

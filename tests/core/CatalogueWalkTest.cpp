@@ -162,6 +162,62 @@ TEST(CatalogueWalk, ObjectThatFailsToOpenIsLeftOutAndTheWalkGoesOn) {
     EXPECT_NE(errors.str().find("\nHDF5-DIAG"), std::string::npos) << errors.str();
 }
 
+// A value whose size comes from the file is read only up to what the record shows: the 4 GiB
+// fixed string and the 70,000-byte texts are left out of their records' texts, not allocated.
+TEST(CatalogueWalk, LongTextsAreLeftOutOfTheSuffix) {
+    TempDir dir;
+    fixtures::WriteHostileNamesFile(dir.file("h.h5"));
+    std::ostringstream errors;
+    WalkResult result = WalkFile(dir.file("h.h5"), errors);
+    ASSERT_TRUE(result.opened);
+    auto texts = TextsByPath(result.catalogue);
+    EXPECT_EQ(texts["/huge"], "huge");
+    EXPECT_EQ(texts["/long"], "long");
+    EXPECT_EQ(texts["/longfixed"], "longfixed");
+    // Control characters stay in the record; the tree and the command line make them visible.
+    EXPECT_EQ(texts["/text"], "text str [two\nlines\x1b]0;title\x07 back\\slash]");
+    EXPECT_EQ(texts["/line\nbreak/tab\there"], "tab\there long [7]");
+    EXPECT_EQ(errors.str(), "");
+}
+
+// Each group is opened from its parent's open handle and each object once: the names the walk
+// resolves grow with the number of objects, not with the square of the depth.
+TEST(CatalogueWalk, DeepNestingIsWalkedByRelativeOpens) {
+    TempDir dir;
+    const int depth = 1000;
+    fixtures::WriteDeepFile(dir.file("deep.h5"), depth);
+    hdf::HdfFile file = hdf::HdfFile::Open(dir.file("deep.h5"));
+    hdf::WalkStatistics statistics;
+    hdf::WalkOptions options;
+    options.values = hdf::WalkValues::OneElement;
+    hdf::WalkedMember root = file.Walk(options, &statistics);
+    EXPECT_EQ(statistics.objects, 2u * depth);
+    EXPECT_LE(statistics.pathSteps, statistics.objects + depth);
+    int levels = 0;
+    for (const hdf::WalkedMember* group = &root; !group->members.empty() && group->members[0].name == "g";) {
+        group = &group->members[0];
+        ++levels;
+        ASSERT_TRUE(group->entered);
+        ASSERT_EQ(group->members.back().name, "v");
+        ASSERT_TRUE(group->members.back().value.has_value());
+    }
+    EXPECT_EQ(levels, depth);
+
+    std::ostringstream errors;
+    WalkResult result = WalkFile(dir.file("deep.h5"), errors);
+    std::size_t records = 0;
+    int deepest = 0;
+    result.catalogue.forEach([&](const ObjectEntry& entry, int level) {
+        ++records;
+        if (entry.m_nKind == ObjectEntry::kDataset) {
+            EXPECT_EQ(entry.m_strText, "v long [" + std::to_string(level - 1) + "]");  // the group level
+            deepest = std::max(deepest, level);
+        }
+    });
+    EXPECT_EQ(records, 2u * depth);
+    EXPECT_EQ(deepest, depth);
+}
+
 TEST(OwnFormat, ExtensionAfterTheLastDot) {
     EXPECT_TRUE(IsOwnFormatPath("D:/data/a.TnX"));
     EXPECT_TRUE(IsOwnFormatPath("x.tnx"));

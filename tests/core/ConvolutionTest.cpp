@@ -87,7 +87,10 @@ TEST(Convolution, BorderFramesStayUntouched) {
     EXPECT_EQ(Filtered(*small, zero3)->BmpBytes(), small->BmpBytes());
 }
 
-TEST(ConvolutionDifferential, MatchesTheReferenceOnEveryPath) {
+class ConvolutionDifferential : public testing::KernelPathTest {};
+
+TEST_P(ConvolutionDifferential, MatchesTheReference) {
+    const KernelPolicy policy = GetParam();
     std::mt19937 random(21);
     struct KernelKind {
         const char* name;
@@ -122,16 +125,16 @@ TEST(ConvolutionDifferential, MatchesTheReferenceOnEveryPath) {
             ++round;
             auto expected = testing::Copy(*undo);
             reference::Convolve(*undo, *expected, settings);
-            for (const auto& policy : testing::AllPolicies()) {
-                auto display = testing::Copy(*undo);
-                Convolve(undo->plane(), display->plane(), settings, policy);
-                ASSERT_EQ(display->BmpBytes(), expected->BmpBytes())
-                    << shape.width << "x" << shape.height << " " << kind.name << " scale " << settings.scale
-                    << " offset " << settings.offset << ", " << testing::Describe(policy);
-            }
+            auto display = testing::Copy(*undo);
+            Convolve(undo->plane(), display->plane(), settings, policy);
+            ASSERT_EQ(display->BmpBytes(), expected->BmpBytes())
+                << shape.width << "x" << shape.height << " " << kind.name << " scale " << settings.scale
+                << " offset " << settings.offset;
         }
     }
 }
+INSTANTIATE_TEST_SUITE_P(Paths, ConvolutionDifferential, ::testing::ValuesIn(testing::AllPolicies()),
+                         testing::PolicyName);
 
 }  // namespace
 }  // namespace kovis

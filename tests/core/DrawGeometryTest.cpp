@@ -137,3 +137,70 @@ TEST(PictureRenderer, SampledCopyPaintsTheSamePixels) {
 
 }  // namespace
 }  // namespace kovis
+
+#include "TestPictures.h"
+
+namespace kovis {
+namespace {
+
+// The literal definition: window pixel (x, y) shows picture pixel (columns[x], lines[y]) made
+// opaque, or the background where the window shows no picture.
+std::vector<std::uint32_t> ReferencePaint(const BandImage& picture, const DrawMaps& maps, std::uint32_t background) {
+    const std::size_t width = maps.columns.size();
+    std::vector<std::uint32_t> window(width * maps.lines.size());
+    for (std::size_t y = 0; y < maps.lines.size(); ++y)
+        for (std::size_t x = 0; x < width; ++x) {
+            int column = maps.columns[x], line = maps.lines[y];
+            std::uint32_t pixel = background;
+            if (column >= 0 && line >= 0) {
+                const std::uint8_t* p = picture.plane().line(line) + 3 * column;
+                pixel = 0xff000000u | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+            }
+            window[y * width + x] = pixel;
+        }
+    return window;
+}
+
+class DrawDifferential : public testing::KernelPathTest {};
+
+// Direct rendering and the renderer (with its sampled copy far zoomed out) on each kernel path, on
+// the odd picture shapes, windows of odd sizes and scroll positions. The window rows are longer
+// than the client area: the cells beyond it must stay as they were.
+TEST_P(DrawDifferential, PaintsTheReferencePixels) {
+    const KernelPolicy policy = GetParam();
+    const std::uint32_t background = 0xff102030u, untouched = 0x5a5a5a5au;
+    std::mt19937 random(17);
+    std::vector<testing::Shape> shapes = testing::DifferentialShapes();
+    shapes.push_back({230, 190});
+    for (auto shape : shapes) {
+        auto picture = testing::RandomPicture(shape.width, shape.height, random);
+        PictureRenderer renderer;
+        for (float zoom : {1.0f / 16, 1.0f / 4, 0.5f, 1.0f, 2.0f, 8.0f})
+            for (auto [cw, ch] : {std::pair{1, 1}, std::pair{7, 5}, std::pair{61, 33}})
+                for (auto [ox, oy] : {std::pair{0, 0}, std::pair{-3, -2}}) {
+                    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " zoom " +
+                                 std::to_string(zoom) + " window " + std::to_string(cw) + "x" + std::to_string(ch) +
+                                 " origin " + std::to_string(ox) + "," + std::to_string(oy));
+                    DrawMaps maps = BuildDrawMaps(PlanDraw(shape.width, shape.height, zoom, ox, oy, cw, ch),
+                                                  shape.width, shape.height);
+                    const std::vector<std::uint32_t> want = ReferencePaint(*picture, maps, background);
+                    const std::size_t stride = static_cast<std::size_t>(cw) + 3;
+                    std::vector<std::uint32_t> direct(stride * ch, untouched), painted(stride * ch, untouched);
+                    RenderDraw(picture->plane(), maps, direct.data(), stride, background, policy);
+                    renderer.Paint(std::as_const(*picture), zoom, ox, oy, cw, ch, painted.data(), stride, background,
+                                   policy);
+                    for (int y = 0; y < ch; ++y)
+                        for (std::size_t x = 0; x < stride; ++x) {
+                            std::uint32_t expected = x < static_cast<std::size_t>(cw)
+                                                         ? want[static_cast<std::size_t>(y * cw) + x]
+                                                         : untouched;
+                            ASSERT_EQ(direct[y * stride + x], expected) << "direct, pixel " << x << "," << y;
+                            ASSERT_EQ(painted[y * stride + x], expected) << "renderer, pixel " << x << "," << y;
+                        }
+                }
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Paths, DrawDifferential, ::testing::ValuesIn(testing::AllPolicies()), testing::PolicyName);
+
+}  // namespace
+}  // namespace kovis

@@ -4,11 +4,12 @@
 #include <sstream>
 
 #include "core/catalogue/ObjectCatalogue.h"
-#include "fixtures/ImageFiles.h"
-#include "fixtures/TempDir.h"
 #include "core/image/CompositeReading.h"
 #include "core/image/ImageReading.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
+#include "fixtures/ImageFiles.h"
+#include "fixtures/TempDir.h"
 
 namespace kovis {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(ImageReading, RefusesRankAndType) {
     ImageDataset dataset;
     EXPECT_EQ(InspectImageDataset(file, "/line", dataset).text(), "次元数は５次元までです");
     EXPECT_EQ(InspectImageDataset(file, "/i64", dataset).text(), "イメージデータとして対応していない型です[符号付き8バイト整数]");
-    EXPECT_EQ(InspectImageDataset(file, "/compound", dataset).number, kUnsupportedMessage);
+    EXPECT_EQ(InspectImageDataset(file, "/compound", dataset).number, msg::kUnsupportedType);
     EXPECT_THROW(InspectImageDataset(file, "/missing", dataset), hdf::HdfError);
     EXPECT_FALSE(InspectImageDataset(file, "/cube", dataset));
     EXPECT_TRUE(dataset.plane.needsDimensionChoice());
@@ -132,15 +133,15 @@ TEST_F(ImageReading, CompositeRefusals) {
     hdf::HdfFile file = hdf::HdfFile::Open(Path());
     ReadingMessage message;
     Inspect(file, {"/001", "/i64", "/003"}, &message);
-    EXPECT_EQ(message.number, kUnsupportedMessage);
+    EXPECT_EQ(message.number, msg::kUnsupportedType);
     Inspect(file, {"/001", "/002", "/line"}, &message);
-    EXPECT_EQ(message.number, kRankMessage);
+    EXPECT_EQ(message.number, msg::kTooManyDimensions);
     Inspect(file, {"/cube", "/002", "/001"}, &message, {kLineAxis, 0, 0, 0, 0});  // no pixel axis
-    EXPECT_EQ(message.number, kInvalidPlaneMessage);
+    EXPECT_EQ(message.number, msg::kInvalidPlane);
     Inspect(file, {"/cube", "/002", "/001"}, &message, {3, kLineAxis, kPixelAxis, 0, 0});  // 3 of 0..2
-    EXPECT_EQ(message.number, kInvalidPlaneMessage);
+    EXPECT_EQ(message.number, msg::kInvalidPlane);
     Inspect(file, {"/001", "/002", "/001"}, &message, {0, kLineAxis, 0, 0, 0});
-    EXPECT_EQ(message.number, kInvalidPlaneMessage);
+    EXPECT_EQ(message.number, msg::kInvalidPlane);
     EXPECT_THROW(Inspect(file, {"/001", "/nothing", "/003"}), hdf::HdfError);
 
     // A band that names no dataset is refused before any read.

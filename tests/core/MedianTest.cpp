@@ -78,18 +78,21 @@ TEST(Median, ChannelsAreFilteredApart) {
     EXPECT_EQ(At(*out, 1, 1, 2), 0);
 }
 
-TEST(MedianDifferential, MatchesTheEliminationOnEveryPath) {
+class MedianDifferential : public testing::KernelPathTest {};
+
+TEST_P(MedianDifferential, MatchesTheElimination) {
+    const KernelPolicy policy = GetParam();
     std::mt19937 random(31);
     for (auto shape : testing::DifferentialShapes())
         for (int levels : {256, 3}) {
             auto undo = testing::RandomPicture(shape.width, shape.height, random, levels);
             auto expected = testing::Copy(*undo);
             reference::MedianFilter(*undo, *expected);
-            for (const auto& policy : testing::AllPolicies())
-                ASSERT_EQ(Filtered(*undo, policy)->BmpBytes(), expected->BmpBytes())
-                    << shape.width << "x" << shape.height << " levels " << levels << ", " << testing::Describe(policy);
+            ASSERT_EQ(Filtered(*undo, policy)->BmpBytes(), expected->BmpBytes())
+                << shape.width << "x" << shape.height << " levels " << levels;
         }
 }
+INSTANTIATE_TEST_SUITE_P(Paths, MedianDifferential, ::testing::ValuesIn(testing::AllPolicies()), testing::PolicyName);
 
 }  // namespace
 }  // namespace kovis

@@ -157,7 +157,10 @@ TEST(StretchState, UndoGivesBackTheAppliedRanges) {
     EXPECT_EQ(state.current, applied);
 }
 
-TEST(StretchDifferential, HistogramAndApplyMatchTheReference) {
+class StretchDifferential : public testing::KernelPathTest {};
+
+TEST_P(StretchDifferential, HistogramAndApplyMatchTheReference) {
+    const KernelPolicy policy = GetParam();
     std::mt19937 random(11);
     StretchLut lut;
     for (auto& table : lut)
@@ -166,22 +169,20 @@ TEST(StretchDifferential, HistogramAndApplyMatchTheReference) {
         auto undo = testing::RandomPicture(shape.width, shape.height, random);
         auto expected = testing::Copy(*undo);
         reference::ApplyLut(*undo, *expected, lut);
-        for (const auto& policy : testing::AllPolicies()) {
-            SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + ", " +
-                         testing::Describe(policy));
-            auto display = testing::Copy(*undo);
-            ApplyLut(undo->plane(), display->plane(), lut, policy);
-            ASSERT_EQ(display->BmpBytes(), expected->BmpBytes());
-            for (int channel = 0; channel <= kAllChannels; ++channel) {
-                auto want = reference::CountHistogram(*undo, channel, channel == 1);
-                auto got = CountHistogram(undo->plane(), channel, channel == 1, policy);
-                ASSERT_EQ(got.counts, want.counts);
-                ASSERT_EQ(got.total, want.total);
-                ASSERT_EQ(got.peak, want.peak);
-            }
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        auto display = testing::Copy(*undo);
+        ApplyLut(undo->plane(), display->plane(), lut, policy);
+        ASSERT_EQ(display->BmpBytes(), expected->BmpBytes());
+        for (int channel = 0; channel <= kAllChannels; ++channel) {
+            auto want = reference::CountHistogram(*undo, channel, channel == 1);
+            auto got = CountHistogram(undo->plane(), channel, channel == 1, policy);
+            ASSERT_EQ(got.counts, want.counts);
+            ASSERT_EQ(got.total, want.total);
+            ASSERT_EQ(got.peak, want.peak);
         }
     }
 }
+INSTANTIATE_TEST_SUITE_P(Paths, StretchDifferential, ::testing::ValuesIn(testing::AllPolicies()), testing::PolicyName);
 
 }  // namespace
 }  // namespace kovis

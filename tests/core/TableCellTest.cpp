@@ -12,6 +12,7 @@
 #include "fixtures/TempDir.h"
 #include "core/table/CellFormat.h"
 #include "core/table/TableCsv.h"
+#include "core/strings/StringTable.h"
 
 namespace kovis {
 namespace {
@@ -131,8 +132,15 @@ TEST(CellFormat, FormatsSamplesAndHeaders) {
 
 TEST_F(TableCells, CsvBytesOfRegionsAndStrings) {
     EXPECT_EQ(TableCsvBytes(ReadWhole("/u16"), {}), "       0,       1,     255\n     256,   40000,   65535\n");
-    // A comma inside a string cell is not quoted.
-    EXPECT_EQ(TableCsvBytes(ReadWhole("/comma"), {}), "a,b,c,d\n");
+    // A text cell holding a comma, a double quote or a line break is quoted, inner quotes doubled;
+    // every other cell is written as it is shown (the leading blank stays, unquoted).
+    EXPECT_EQ(TableCsvBytes(ReadWhole("/comma"), {}), "a,\"b,c\",d\n");
+    EXPECT_EQ(TableCsvBytes(ReadWhole("/quotes"), {}),
+              "plain,\"say \"\"hi\"\"\",\"two\nlines\"\n\"cr\rend\", lead,\"\"\"\"\n");
+    EXPECT_EQ(TableCsvBytes(ReadWhole("/fixedcomma"), {}), "\"x,y\",z\n");
+    // The cell texts the table window shows stay unquoted.
+    TableValues quotes = ReadWhole("/quotes");
+    EXPECT_EQ(CellFormatter(quotes, {}).text(0, 1), "say \"hi\"");
     EXPECT_EQ(TableCsvBytes(ReadWhole("/space"), {}), "a     ,bb    ,ccc   \ndddddd,      ,e f   \n");
 
     // Plane 3-2 of the cube at index 1 of dimension 1, pixels from 1 by 2, lines 0..3 by 3.
@@ -174,6 +182,26 @@ TEST_F(TableCells, UnsupportedClassesAndDefaults) {
     EXPECT_EQ(DefaultDigitCount(file.Inspect("/f32")), -1);
     EXPECT_EQ(TableClassMessage(file.Inspect("/f32")), 0);
     EXPECT_EQ(TableClassMessage(file.Inspect("/varlen")), 0);
+}
+
+// A type the table cannot show is named by its HDF5 class, not by the code a compound or an
+// enumeration happens to derive (signed byte).
+TEST(TableTypes, RefusedClassesAreNamed) {
+    fixtures::TempDir dir;
+    fixtures::WritePlaneFile(dir.file("planes.h5"));
+    hdf::HdfFile file = hdf::HdfFile::Open(dir.file("planes.h5"));
+    const std::pair<const char*, const char*> rows[] = {
+        {"/compound", "表として表示できない型です[複合型]"},
+        {"/enum", "表として表示できない型です[列挙型]"},
+        {"/array", "表として表示できない型です[配列型]"},
+    };
+    for (auto [path, message] : rows) {
+        hdf::DatasetInfo info = file.Inspect(path);
+        ASSERT_EQ(TableClassMessage(info), msg::kNotTableType) << path;
+        EXPECT_EQ(FormatString(msg::kNotTableType, {DataTypeName(info.traits)}), message);
+    }
+    EXPECT_EQ(DataTypeName(file.Inspect("/column").traits), "符号付き２バイト整数");
+    EXPECT_EQ(DataTypeName(file.Inspect("/textone").traits), "固定長文字列(空白埋め）");
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "TestPictures.h"
 
+#include <algorithm>
+
+#include "core/parallel/VectorWidth.h"
+
 namespace kovis::testing {
 
 std::unique_ptr<BandImage> RandomPicture(int width, int height, std::mt19937& random, int levels) {
@@ -33,13 +37,22 @@ std::vector<Shape> DifferentialShapes() {
 
 std::vector<KernelPolicy> AllPolicies() {
     std::vector<KernelPolicy> policies;
-    for (int bytes : {0, 16, 32, 64})
-        for (int threads : {1, 3}) policies.push_back({bytes, threads, 1});
+    std::vector<int> widths;
+    for (int bytes : {0, 16, 32, 64}) {
+        int runs = simd::PickVectorBytes(bytes);
+        if (runs != bytes || std::find(widths.begin(), widths.end(), runs) != widths.end()) continue;
+        widths.push_back(runs);
+        for (int blocks : {1, 3}) policies.push_back({bytes, blocks, 1});
+    }
     return policies;
 }
 
 std::string Describe(const KernelPolicy& policy) {
-    return "vector bytes " + std::to_string(policy.vectorBytes) + ", threads " + std::to_string(policy.maxThreads);
+    int bytes = simd::PickVectorBytes(policy.vectorBytes);
+    std::string name = bytes == 0 ? "Plain" : "Lanes" + std::to_string(bytes);
+    return name + "_" + std::to_string(policy.maxThreads) + (policy.maxThreads == 1 ? "Block" : "Blocks");
 }
+
+std::string PolicyName(const ::testing::TestParamInfo<KernelPolicy>& info) { return Describe(info.param); }
 
 }  // namespace kovis::testing

@@ -1,12 +1,15 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/image/BandImage.h"
-#include "core/processing/KernelPolicy.h"
+#include "core/parallel/KernelPolicy.h"
 
 namespace kovis::testing {
 
@@ -30,9 +33,22 @@ struct Shape {
 };
 std::vector<Shape> DifferentialShapes();
 
-// Every way a kernel can run: the plain path and each vector width, on one and on three threads
-// (with tiny row blocks so that small pictures are split as well).
+// Every way a kernel can run on this machine and build: the plain path and each vector width the
+// processor has, on one and on three row blocks (tiny blocks, so that small pictures are split as
+// well). A width the processor lacks would only run a narrower one again, so it is left out.
 std::vector<KernelPolicy> AllPolicies();
+// The vector width that runs under `policy`, and the policy's name after it: "Plain_1Block",
+// "Lanes64_3Blocks"; usable as a test name.
 std::string Describe(const KernelPolicy& policy);
 
+// A differential test over every kernel path: TEST_P(ItsName, ...) with `GetParam()` the policy,
+// then INSTANTIATE_TEST_SUITE_P(Paths, ItsName, ::testing::ValuesIn(AllPolicies()), PolicyName).
+class KernelPathTest : public ::testing::TestWithParam<KernelPolicy> {};
+std::string PolicyName(const ::testing::TestParamInfo<KernelPolicy>& info);
+
 }  // namespace kovis::testing
+
+namespace kovis {
+// How GoogleTest shows a policy parameter.
+inline void PrintTo(const KernelPolicy& policy, std::ostream* out) { *out << testing::Describe(policy); }
+}  // namespace kovis

@@ -1,6 +1,7 @@
 // What the user sees: Japanese texts have a font, the main window with a file tree open and the
 // About box lay out completely. With KOVIS_SCREENSHOT_DIR set (run under xvfb-run with
 // QT_QPA_PLATFORM=xcb), the windows are also saved there as PNG files for review.
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -60,6 +62,8 @@ private slots:
     void mainWindowWithATree();
     void aboutBox();
     void openDialogShowsTheFilterNames();
+    void productWindowsOfTheDemo_data();
+    void productWindowsOfTheDemo();
 };
 
 void AppearanceTest::japaneseTextHasAFont() {
@@ -119,11 +123,14 @@ void AppearanceTest::openDialogShowsTheFilterNames() {
     PrepareFileDialog(dialog, request);
     dialog.show();
     AppFixture::settle();
-    // The "*.h5" of the name field decides what the list shows: the granule, not filter.dat.
+    // The "*.h5" of the name field decides what the list shows: the granules, not filter.dat.
     auto* files = dialog.findChild<QListView*>("listView");
     QVERIFY(files);
-    QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 1);
-    QCOMPARE(files->model()->index(0, 0, files->rootIndex()).data().toString(), QString("sample_granule.h5"));
+    QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), 3);
+    QStringList names;
+    for (int row = 0; row < 3; ++row) names << files->model()->index(row, 0, files->rootIndex()).data().toString();
+    names.sort();
+    QCOMPARE(names, (QStringList{"kwq_l1b_granule.h5", "kwq_l1bplus_granule.h5", "sample_granule.h5"}));
     auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
     QVERIFY(types);
     QStringList shown;
@@ -132,6 +139,48 @@ void AppearanceTest::openDialogShowsTheFilterNames() {
                                  "HDF5"}));
     QCOMPARE(types->currentIndex(), 0);  // the first type stays selected
     SaveForReview(dialog, "open-dialog.png");
+}
+
+void AppearanceTest::productWindowsOfTheDemo_data() {
+    QTest::addColumn<QString>("granule");
+    QTest::addColumn<QString>("screenshot");
+    QTest::newRow("L1B") << "kwq_l1b_granule.h5" << "product-l1b.png";
+    QTest::newRow("L1B+") << "kwq_l1bplus_granule.h5" << "product-l1bplus.png";
+}
+
+// The demo's imager granules in their product windows, the mouse over the coast: the status bar
+// tells where it is.
+void AppearanceTest::productWindowsOfTheDemo() {
+    QFETCH(QString, granule);
+    QFETCH(QString, screenshot);
+    AppFixture fixture;
+    CMainFrame& frame = fixture.frame();
+    frame.resize(1000, 720);
+    WriteDemoFolder(fixture.dir().file("demo"));
+    QVERIFY(fixture.openFile(QString::fromStdString(fixture.dir().file("demo")) + "/" + granule));
+    QVERIFY(fixture.run(cmd::kImagerProduct));
+    AppFixture::settle();
+    View* view = frame.activeView();
+    QVERIFY(view && frame.activeChildFrame()->windowTitle().startsWith("Color Image : ("));
+    frame.activeChildFrame()->setGeometry(30, 20, 760, 540);
+    auto* scroll = dynamic_cast<QAbstractScrollArea*>(view);
+    QVERIFY(scroll);
+    scroll->horizontalScrollBar()->setValue(120);  // the coast, lake Kasumigaura and the sea
+    scroll->verticalScrollBar()->setValue(300);
+    AppFixture::settle();
+    QWidget* top = scroll->window();
+    for (QPoint at : {QPoint(10, 10), QPoint(300, 220)}) {  // a move, whatever the last position was
+        QTest::mouseMove(top->windowHandle(), scroll->viewport()->mapTo(top, at));
+        AppFixture::settle();
+    }
+    const QString position = QStringLiteral(" (%1,%2)")
+                                 .arg(scroll->horizontalScrollBar()->value() + 300)
+                                 .arg(scroll->verticalScrollBar()->value() + 220);
+    QVERIFY2(frame.paneText(0).startsWith("Lat=36.") && frame.paneText(0).endsWith(position),
+             qPrintable(frame.paneText(0) + " at" + position));
+    auto* status = frame.statusBar()->findChild<QLabel*>("pane0");
+    QVERIFY(status && status->width() >= status->fontMetrics().horizontalAdvance(frame.paneText(0)));
+    SaveForReview(frame, screenshot);
 }
 
 QTEST_MAIN(AppearanceTest)

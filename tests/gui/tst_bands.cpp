@@ -76,6 +76,7 @@ private slots:
     void directoryEditAndFolderChooser();
     void unreadableDefinitionReported();
     void bandListDialogFields();
+    void typedNumberMustNameAListedBand();
     void colourCommandCancelled();
     void colourCommandThroughDefinitionDialog();
     void colourCommandThroughBandListDialog();
@@ -204,13 +205,55 @@ void BandsTest::bandListDialogFields() {
 
     dialog.list(1013)->SelectBand(1);
     dialog.list(1012)->SelectBand(2);
-    dialog.list(1011)->setEditText("9");
+    dialog.list(1011)->setEditText("7");
     dialog.accept();
     QVERIFY(dialog.choice().has_value());
     QCOMPARE(dialog.choice()->numbers[0], dialog.list(1013)->itemData(0).toInt());
     QCOMPARE(dialog.choice()->numbers[1], dialog.list(1012)->itemData(1).toInt());
-    QCOMPARE(dialog.choice()->numbers[2], 9);
+    QCOMPARE(dialog.choice()->numbers[2], band7);
     QCOMPARE(QString::fromStdString(dialog.choice()->texts[0]), dialog.list(1013)->itemText(0));
+}
+
+// A typed number that the band list does not hold (band 9 is a signed 16-bit band, not listed;
+// 3 is also some record's catalogue number) is refused with a message; the dialog stays open
+// until every list names one of its bands.
+void BandsTest::typedNumberMustNameAListedBand() {
+    AppFixture fixture;
+    const QString path = QString::fromStdString(fixture.dir().file("own.tnx"));
+    WriteOwnFormatFile(path.toStdString());
+    auto* tree = qobject_cast<CVGroupListDoc*>(fixture.openFile(path));
+    QVERIFY(tree);
+    PlivexApp().m_pCatalogue = tree->m_catalogue;
+    CDisplayBandDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto type = [&](int id, const QString& text) {
+        QLineEdit* edit = dialog.list(id)->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    };
+    auto clickOk = [&] {
+        dialog.setResult(QDialog::Rejected);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+        return dialog.result() == QDialog::Accepted;
+    };
+    type(1013, "1");
+    type(1012, "2");
+    for (const char* typed : {"9", "3", "UNKOWN BAND", ""}) {
+        fixture.questions().messages.clear();
+        type(1011, typed);
+        QVERIFY2(!clickOk(), typed);
+        QCOMPARE(fixture.questions().messages, QStringList{QString("バンドリストにないバンドです[%1]").arg(typed)});
+        QWidget* focus = dialog.focusWidget();
+        QVERIFY(focus == dialog.list(1011) || dialog.list(1011)->isAncestorOf(focus));
+        QVERIFY(!dialog.choice().has_value());
+    }
+    type(1011, "7");
+    QVERIFY(clickOk());
+    QCOMPARE(dialog.choice()->numbers[2], dialog.list(1011)->itemData(2).toInt());
+    QCOMPARE(dialog.choice()->numbers[1], dialog.list(1012)->itemData(1).toInt());
 }
 
 void BandsTest::colourCommandCancelled() {

@@ -42,6 +42,21 @@ QStringList RegionTexts(QWidget& dialog) {
 
 const QString kRangePrompt = QStringLiteral("1 から 4294967295 までの整数を入力してください。");
 
+// Replaces an edit's text as a user does: select all with the keyboard, type.
+void Type(QWidget& dialog, int id, const QString& text) {
+    QLineEdit* edit = Control(dialog, id);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+// Clicks OK with the mouse; true when the dialog closed with it.
+bool ClickOk(QDialog& dialog) {
+    dialog.setResult(QDialog::Rejected);
+    QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+    return dialog.result() == QDialog::Accepted;
+}
+
 }  // namespace
 
 class DatasetDialogsTest : public QObject {
@@ -49,12 +64,17 @@ class DatasetDialogsTest : public QObject {
 private slots:
     void dimensionEntriesOfA3DDataset();
     void dimensionSliceValidation();
+    void dimensionPlaneChosenWithMouseOrKeys();
     void dimensionFiveDimensionsUseThreeRows();
     void twoDimensionsNeedNoDialog();
     void tableInitialValuesAndEnabling_data();
     void tableInitialValuesAndEnabling();
     void tableStyleSwitchesTheTotalDigits();
     void tableScaleUncheckedStrideRefused();
+    void regionBeyondThePlaneIsRefused_data();
+    void regionBeyondThePlaneIsRefused();
+    void oneDimensionalPlaneHasOneColumn_data();
+    void oneDimensionalPlaneHasOneColumn();
     void regionEditsTakeUnsignedIntegersOnly_data();
     void regionEditsTakeUnsignedIntegersOnly();
     void imageDialogScaleRange_data();
@@ -122,6 +142,28 @@ void DatasetDialogsTest::dimensionSliceValidation() {
     QCOMPARE(Control(dialog, 1022)->text(), QString("1"));
     QVERIFY(PressOk(dialog));
     QCOMPARE(dialog.roles(), (DimensionRoles{-2, -1, 1, -1, -1}));
+}
+
+// The slice labels follow the plane however it is chosen: a click on the entry (which makes the
+// row current before it selects it), the arrow keys.
+void DatasetDialogsTest::dimensionPlaneChosenWithMouseOrKeys() {
+    ScriptedQuestions questions;
+    CDimensionDlg dialog;
+    dialog.setPlane(MakePlaneSelection({3, 1000, 2000}));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = Control<QListWidget>(dialog, 1027);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(list->currentRow(), 2);
+    QCOMPARE(Control(dialog, 1021)->text(), QString("1  (0 - 2)"));
+    QTest::keyClick(list, Qt::Key_Up);  // 3 - 1: dimension 2 is cut
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(Control(dialog, 1021)->text(), QString("2  (0 - 999)"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCOMPARE(Control(dialog, 1021)->text(), QString("3  (0 - 1999)"));
+    Type(dialog, 1022, "1500");
+    QVERIFY(ClickOk(dialog));
+    QCOMPARE(dialog.roles(), (DimensionRoles{-2, -1, 1500, -1, -1}));
 }
 
 void DatasetDialogsTest::dimensionFiveDimensionsUseThreeRows() {
@@ -232,13 +274,13 @@ void DatasetDialogsTest::tableScaleUncheckedStrideRefused() {
     }
     QVERIFY(questions.messages.isEmpty());
     QCOMPARE(dialog.region().scale, 4294967295u);
-    // Size need not be a multiple of the stride, nor fit in the plane.
-    Control(dialog, 1004)->setText("1000");
+    // Size need not be a multiple of the stride, nor fit in the plane: only the values read must.
+    Control(dialog, 1004)->setText("12");
     Control(dialog, 1002)->setText("3");
     QVERIFY(PressOk(dialog));
     PlaneSelection plane = MakePlaneSelection({10, 10});
     dialog.region().applyTo(plane);
-    QCOMPARE(plane.countPixel, 333u);
+    QCOMPARE(plane.countPixel, 4u);  // pixels 0, 3, 6 and 9
     for (int stride : {1002, 1003}) {
         questions.messages.clear();
         Control(dialog, 1002)->setText("1");
@@ -248,6 +290,82 @@ void DatasetDialogsTest::tableScaleUncheckedStrideRefused() {
         QCOMPARE(questions.messages, QStringList{kRangePrompt});
         QCOMPARE(dialog.focusWidget(), Control(dialog, stride));
     }
+}
+
+// A region that would read beyond the 10 x 8 plane is refused with the range prompt of the value
+// to change, before any read (the file library would refuse it only when reading).
+void DatasetDialogsTest::regionBeyondThePlaneIsRefused_data() {
+    QTest::addColumn<QStringList>("region");  // start pixel, start line, size pixel, size line, strides
+    QTest::addColumn<int>("focus");           // 0: accepted
+    QTest::addColumn<QString>("prompt");
+    const QString range = QStringLiteral("%1 から %2 までの整数を入力してください。");
+    QTest::newRow("start pixel") << QStringList{"10", "0", "1", "1", "1", "1"} << 1000 << range.arg(0).arg(9);
+    QTest::newRow("start line") << QStringList{"0", "8", "1", "1", "1", "1"} << 1001 << range.arg(0).arg(7);
+    QTest::newRow("whole width after a start") << QStringList{"4", "0", "10", "8", "1", "1"} << 1004 << range.arg(0).arg(6);
+    QTest::newRow("one line too many") << QStringList{"0", "0", "10", "9", "1", "1"} << 1005 << range.arg(0).arg(8);
+    QTest::newRow("stride reaches past") << QStringList{"1", "0", "12", "8", "3", "1"} << 1004 << range.arg(0).arg(9);
+    QTest::newRow("stride stays inside") << QStringList{"0", "1", "12", "8", "3", "2"} << 0 << QString();
+    QTest::newRow("nothing read") << QStringList{"100", "100", "2", "1", "3", "2"} << 0 << QString();
+}
+
+void DatasetDialogsTest::regionBeyondThePlaneIsRefused() {
+    QFETCH(QStringList, region);
+    QFETCH(int, focus);
+    QFETCH(QString, prompt);
+    ScriptedQuestions questions;
+    CSDataImageDlg dialog;
+    dialog.setPlaneSize(10, 8);
+    dialog.show();
+    const int ids[] = {1000, 1001, 1004, 1005, 1002, 1003};
+    for (int i = 0; i < 6; ++i) {
+        QLineEdit* edit = Control(dialog, ids[i]);
+        edit->selectAll();
+        QTest::keyClicks(edit, region[i]);
+    }
+    if (focus == 0) {
+        QVERIFY(PressOk(dialog));
+        QVERIFY(questions.messages.isEmpty());
+        return;
+    }
+    QVERIFY(!PressOk(dialog));
+    QCOMPARE(questions.messages, QStringList{prompt});
+    QCOMPARE(dialog.focusWidget(), Control(dialog, focus));
+}
+
+void DatasetDialogsTest::oneDimensionalPlaneHasOneColumn_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("prompt");
+    const QString one = QStringLiteral("1 から 1 までの整数を入力してください。");
+    QTest::newRow("pixel size 1000") << 1004 << "1000" << one;
+    QTest::newRow("pixel size 0") << 1004 << "0" << one;
+    QTest::newRow("pixel stride 2") << 1002 << "2" << one;
+    QTest::newRow("pixel start 3") << 1000 << "3" << QStringLiteral("0 から 0 までの整数を入力してください。");
+}
+
+// A rank-1 plane has one column: the pixel region is start 0, size 1, stride 1, and anything
+// else keeps the dialog open with the range prompt, the focus on the refused edit.
+void DatasetDialogsTest::oneDimensionalPlaneHasOneColumn() {
+    QFETCH(int, id);
+    QFETCH(QString, text);
+    QFETCH(QString, prompt);
+    ScriptedQuestions questions;
+    CSDataTableDlg dialog;
+    dialog.setPlane(MakePlaneSelection({100}));
+    dialog.setDataKind(ClassKind::String, 8);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(RegionTexts(dialog), (QStringList{"0", "0", "1", "100", "1", "1", "1"}));
+    const QString before = Control(dialog, id)->text();
+    Type(dialog, id, text);
+    Type(dialog, 1005, "20");
+    QVERIFY(!ClickOk(dialog));
+    QCOMPARE(questions.messages, QStringList{prompt});
+    QCOMPARE(dialog.focusWidget(), Control(dialog, id));
+    Type(dialog, id, before);
+    QVERIFY(ClickOk(dialog));
+    QCOMPARE(dialog.region().sizePixel, 1u);
+    QCOMPARE(dialog.region().sizeLine, 20u);
 }
 
 void DatasetDialogsTest::regionEditsTakeUnsignedIntegersOnly_data() {
@@ -271,6 +389,9 @@ void DatasetDialogsTest::regionEditsTakeUnsignedIntegersOnly() {
     dialog.setPlaneSize(10, 10);
     dialog.setDataKind(ClassKind::Real, -1);
     dialog.show();
+    // A one-value region, so any start below 10 stays inside the plane.
+    Control(dialog, 1004)->setText("1");
+    Control(dialog, 1005)->setText("1");
     Control(dialog, id)->setText(text);
     QVERIFY(!PressOk(dialog));
     QCOMPARE(questions.messages, QStringList{"正の整数を入力してください。"});
@@ -380,7 +501,8 @@ void DatasetDialogsTest::screenshots() {
     colour.setNeedsStretch(0);
     for (QDialog* dialog : std::initializer_list<QDialog*>{&dimensions, &table, &image, &colour}) {
         dialog->show();
-        QTest::qWait(100);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCoreApplication::processEvents();
         QVERIFY(dialog->grab().save(dir + "/dialog" + dialog->objectName() + ".png"));
     }
 }

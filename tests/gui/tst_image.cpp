@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QSignalSpy>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
@@ -100,6 +101,8 @@ private slots:
     void shiftWheelScrollsHorizontally();
     void undoTwiceShowsThePictureBeforeTheCommand();
     void bitmapSaveWritesThePicture();
+    void saveButtonAndCtrlSWriteTheBitmap();
+    void anotherWindowShowsTheSamePicture();
 };
 
 void ImageTest::treeImageCommandOpensThePicture() {
@@ -352,6 +355,52 @@ void ImageTest::bitmapSaveWritesThePicture() {
     QVERIFY(fixture.run(cmd::kSaveBmp));
     QCOMPARE(fixture.questions().messages.size(), 1);
     QVERIFY(fixture.questions().messages.front().contains("を保存できませんでした。"));
+}
+
+// In an image window the toolbar's "BMP保存" and Ctrl+S (57603) save the picture as a bitmap, as
+// "BMPファイル保存..." does; they used to ask for a CSV name and write an empty file.
+void ImageTest::saveButtonAndCtrlSWriteTheBitmap() {
+    AppFixture fixture;
+    CImageView* view = OpenField(fixture);
+    QVERIFY(view);
+    fixture.frame().show();
+    fixture.frame().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.frame()));
+    fixture.frame().updateCommandStates();
+    QWidget* button = fixture.frame().toolBar()->widgetForAction(fixture.frame().action(cmd::kFileSave));
+    QVERIFY(button && button->isEnabled());
+    const QString byButton = QString::fromStdString(fixture.dir().file("button.bmp"));
+    fixture.questions().answerSave(byButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(fixture.questions().saveRequests.size(), 1u);
+    QCOMPARE(fixture.questions().saveRequests.back().filters.front(), QString("Bitmap Files (*.bmp)"));
+    QVERIFY(fixtures::ReadFileBytes(byButton.toStdString()) == view->m_image.BmpBytes());
+
+    const QString byKey = QString::fromStdString(fixture.dir().file("key.bmp"));
+    fixture.questions().answerSave(byKey);
+    view->viewport()->setFocus();
+    QTest::keyClick(view->viewport(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fixture.questions().saveRequests.size(), 2u);
+    QVERIFY(fixtures::ReadFileBytes(byKey.toStdString()) == view->m_image.BmpBytes());
+    QVERIFY(fixture.questions().messages.isEmpty());
+    QVERIFY(fixture.questions().unexpected.isEmpty());
+}
+
+// "新しいｳｨﾝﾄﾞｳを開く" (57648) is offered in image windows too and shows the same picture again.
+void ImageTest::anotherWindowShowsTheSamePicture() {
+    AppFixture fixture;
+    CImageView* view = OpenField(fixture);
+    QVERIFY(view);
+    fixture.frame().updateCommandStates();
+    QVERIFY(fixture.frame().action(cmd::kWindowNew)->isEnabled());
+    fixture.frame().action(cmd::kWindowNew)->trigger();
+    AppFixture::settle();
+    CImageView* second = ActiveImageView(fixture);
+    QVERIFY(second && second != view);
+    QCOMPARE(second->document(), view->document());
+    QVERIFY(second->m_image.BmpBytes() == view->m_image.BmpBytes());
+    QCOMPARE(second->frame()->windowTitle(), view->frame()->windowTitle());
+    QCOMPARE(fixture.frame().childFrames().size(), 2u);
 }
 
 QTEST_MAIN(ImageTest)

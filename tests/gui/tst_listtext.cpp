@@ -1,5 +1,5 @@
 // The list window (columns, sorted rows, comma-separated save) and the metadata text window
-// (font, plain-text save, no question on close, printing), and saving through the framework.
+// (font, plain-text save, the save question on close, printing), and saving through the framework.
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPrintDialog>
@@ -65,7 +65,8 @@ private slots:
     void emptyListWindowSavesOneLineBreak();
     void listShowsRowsSortedAndSavesInDocumentOrder();
     void metadataWindowStartsEmptyInCourierNew();
-    void metadataSavesPlainTextAndClosesWithoutAsking();
+    void metadataSavesPlainText();
+    void metadataAsksBeforeClosingChangedText();
     void saveUnderANameAsksOnlyOnce();
     void failedSaveReportsAndLeavesNoFile();
     void recentEntryOpensAsText();
@@ -122,7 +123,7 @@ void ListTextTest::metadataWindowStartsEmptyInCourierNew() {
     QCOMPARE(view->currentCharFormat().font().pointSize(), 10);
 }
 
-void ListTextTest::metadataSavesPlainTextAndClosesWithoutAsking() {
+void ListTextTest::metadataSavesPlainText() {
     AppFixture fixture;
     auto* view = dynamic_cast<CFileViewView*>(OpenNewType(fixture, 2));
     view->insertHtml("<b>bold</b> line<br>第二行");
@@ -131,9 +132,66 @@ void ListTextTest::metadataSavesPlainTextAndClosesWithoutAsking() {
     SaveFileCommand(fixture);
     QCOMPARE(fixtures::ReadFileBytes(out.toStdString()), std::string("bold line\n第二行"));
     QCOMPARE(fixture.frame().activeDocument()->title(), QString("meta.csv"));
-    // Changed after the save: closing still asks nothing.
-    view->insertPlainText(" more");
+    // Saved: nothing left to ask about.
+    QVERIFY(!view->GetDocument()->text()->isModified());
+    QVERIFY(fixture.run(cmd::kFileClose));
+    AppFixture::settle();
+    QVERIFY(fixture.frame().childFrames().empty());
+    QVERIFY(fixture.questions().messages.isEmpty());
+    QVERIFY(fixture.questions().unexpected.isEmpty());
+}
+
+// Text typed and not saved: closing asks "save the changes?" as any editor does. Cancel keeps the
+// window, no closes without saving, yes saves (under a name asked for) and closes.
+void ListTextTest::metadataAsksBeforeClosingChangedText() {
+    AppFixture fixture;
+    const QString question = QStringLiteral("KOVIS HDF View1 への変更を保存しますか?");
+    auto* view = dynamic_cast<CFileViewView*>(OpenNewType(fixture, 2));
+    QVERIFY(view);
+    QTest::keyClicks(view, "first draft");
     QVERIFY(view->GetDocument()->text()->isModified());
+
+    fixture.questions().answerMessage(QMessageBox::Cancel);
+    QVERIFY(fixture.run(cmd::kFileClose));  // ﾌｧｲﾙ > 閉じる
+    AppFixture::settle();
+    QCOMPARE(fixture.questions().messages, QStringList{question});
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(1));
+
+    // Yes, then the name dialog cancelled: nothing saved, the window stays.
+    fixture.questions().answerMessage(QMessageBox::Yes);
+    fixture.questions().answerSave(std::nullopt);
+    QVERIFY(!view->frame()->close());  // the frame's close button
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(1));
+
+    const QString out = QString::fromStdString(fixture.dir().file("draft.txt"));
+    fixture.questions().answerMessage(QMessageBox::Yes);
+    fixture.questions().answerSave(out);
+    QVERIFY(view->frame()->close());
+    AppFixture::settle();
+    QVERIFY(fixture.frame().childFrames().empty());
+    QCOMPARE(fixtures::ReadFileBytes(out.toStdString()), std::string("first draft"));
+
+    // No: closed without saving. Unchanged text: closed without a question.
+    fixture.questions().messages.clear();
+    view = dynamic_cast<CFileViewView*>(OpenNewType(fixture, 2));
+    QTest::keyClicks(view, "thrown away");
+    fixture.questions().answerMessage(QMessageBox::No);
+    QVERIFY(fixture.run(cmd::kFileClose));
+    AppFixture::settle();
+    QVERIFY(fixture.frame().childFrames().empty());
+    QCOMPARE(fixture.questions().messages, QStringList{"KOVIS HDF View2 への変更を保存しますか?"});
+    fixture.questions().messages.clear();
+    OpenNewType(fixture, 2);
+    QVERIFY(fixture.run(cmd::kFileClose));
+    AppFixture::settle();
+    QVERIFY(fixture.frame().childFrames().empty());
+    QVERIFY(fixture.questions().messages.isEmpty());
+
+    // Saved with Ctrl+S, then closed: no question either.
+    view = dynamic_cast<CFileViewView*>(OpenNewType(fixture, 2));
+    QTest::keyClicks(view, "kept");
+    fixture.questions().answerSave(QString::fromStdString(fixture.dir().file("kept.txt")));
+    QVERIFY(fixture.run(cmd::kFileSave));
     QVERIFY(fixture.run(cmd::kFileClose));
     AppFixture::settle();
     QVERIFY(fixture.frame().childFrames().empty());

@@ -26,6 +26,13 @@ using kovis::testing::AppFixture;
 
 namespace {
 
+// A double click as the window system delivers it: press, release, double click, release.
+void DoubleClick(QWidget* widget, QPoint position) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, position);
+}
+
 QTreeWidgetItem* ItemStartingWith(CVGroupView* tree, const QString& text) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         if ((*it)->text(0).startsWith(text)) return *it;
@@ -105,7 +112,7 @@ void MetadataTest::doubleClickOnAGroupShowsIt() {
     OpenGranule granule(fixture);
     QTreeWidgetItem* group = ItemStartingWith(granule.tree, "group");
     QVERIFY(group);
-    QTest::mouseDClick(granule.tree->viewport(), Qt::LeftButton, {}, granule.tree->visualItemRect(group).center());
+    DoubleClick(granule.tree->viewport(), granule.tree->visualItemRect(group).center());
     AppFixture::settle();
     QCOMPARE(fixture.questions().messages, QStringList());
     QCOMPARE(fixture.frame().childFrames().size(), std::size_t(2));
@@ -117,7 +124,7 @@ void MetadataTest::doubleClickOnAGroupShowsIt() {
     // On a dataset it opens nothing.
     fixture.frame().mdiArea()->setActiveSubWindow(fixture.frame().childFrames().front());
     QTreeWidgetItem* dataset = ItemStartingWith(granule.tree, "chlor");
-    QTest::mouseDClick(granule.tree->viewport(), Qt::LeftButton, {}, granule.tree->visualItemRect(dataset).center());
+    DoubleClick(granule.tree->viewport(), granule.tree->visualItemRect(dataset).center());
     AppFixture::settle();
     QCOMPARE(fixture.frame().childFrames().size(), std::size_t(2));
 }

@@ -2,6 +2,12 @@
 // its value dialogs (106, 108), and the band-ratio dialog (110): initial values, validation
 // prompts, buttons, the marker mouse editing and what each yields.
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListView>
+#include <QTimer>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -100,6 +106,7 @@ private slots:
     void filterListFromAFile();
     void filterListMissingFileKeepsTheSettings();
     void filterSelectionAndFilterFile();
+    void filterFileListsFilesWithoutAnExtension();
     void filterValueDialogs();
     void filterValueDialogValidation_data();
     void filterValueDialogValidation();
@@ -461,6 +468,44 @@ void ProcessingDialogsTest::filterSelectionAndFilterFile() {
     QCOMPARE(path, other);
 }
 
+// "Filter File" with the real open dialog: its initial name "*.*" lists every file, those without
+// an extension too, and the file chosen there with the mouse becomes the filter list.
+void ProcessingDialogsTest::filterFileListsFilesWithoutAnExtension() {
+    fixtures::TempDir dir;
+    WriteText(dir.file("filter.dat"), testing::kFilterListText);
+    WriteText(dir.file("sharpen"), "Sharp,1,0,9,0,0,0,0,1,0,0,0,0\n");
+    QString path = QString::fromStdString(dir.file("filter.dat"));
+    CFilterDlg dialog(FilterSettings(), &path);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QStringList listed;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files) return;
+        auto* view = files->findChild<QListView*>(QStringLiteral("listView"));
+        auto* buttons = files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        auto count = [&] { return view ? view->model()->rowCount(view->rootIndex()) : 0; };
+        QTest::qWaitFor([&] { return count() >= 2; });
+        for (int row = 0; row < count(); ++row)
+            listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        const int chosen = static_cast<int>(listed.indexOf(QStringLiteral("sharpen")));
+        if (chosen >= 0 && buttons) {
+            const QModelIndex item = view->model()->index(chosen, 0, view->rootIndex());
+            view->scrollTo(item);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+        }
+        if (files->isVisible()) files->reject();
+    });
+    QTest::mouseClick(Control<QPushButton>(dialog, 145), Qt::LeftButton);
+    QVERIFY2(listed.contains(QStringLiteral("sharpen")), qPrintable(listed.join(',')));
+    QVERIFY(listed.contains(QStringLiteral("filter.dat")));
+    QCOMPARE(QFileInfo(path).fileName(), QString("sharpen"));
+    auto* list = Control<QComboBox>(dialog, 142);
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->itemText(0), QString("Sharp"));
+}
+
 void ProcessingDialogsTest::filterValueDialogs() {
     ScriptedQuestions questions;
     QString noList;
@@ -577,19 +622,43 @@ void ProcessingDialogsTest::ratioInitialValuesAndChannels() {
     QCOMPARE(other.settings().val, -2.5f);
 }
 
+// Chooses item `index` of a combo box as a user does with the mouse: click the combo to open its
+// popup, then click the item in the popup's list.
+void ChooseWithMouse(QComboBox* combo, int index) {
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* popup = combo->view();
+    QTRY_VERIFY(popup->isVisible());
+    const QPoint item = popup->visualRect(combo->model()->index(index, 0)).center();
+    // The popup ignores a release within the double-click time of its opening (the release of the
+    // click that opened it); a user's later click takes the item.
+    QTRY_VERIFY((QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item), !popup->isVisible()));
+}
+
+// Val follows the formula however it is chosen: the popup list with the mouse, the arrow keys.
 void ProcessingDialogsTest::ratioValEnablingAndValidation() {
     ScriptedQuestions questions;
     CRatioDlg dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* formula = Control<QComboBox>(dialog, 108);
     QLineEdit* val = Control(dialog, 156);
-    QFocusEvent left(QEvent::FocusOut, Qt::TabFocusReason);
-    formula->setCurrentIndex(3);
-    QVERIFY(val->isEnabled());  // only leaving the combo changes it
-    QApplication::sendEvent(formula, &left);
+    QVERIFY(val->isEnabled());  // opens enabled whatever the formula
+    ChooseWithMouse(formula, 3);
+    QCOMPARE(formula->currentIndex(), 3);
     QVERIFY(!val->isEnabled());
     QVERIFY(Control<QRadioButton>(dialog, 154)->isEnabled());  // B stays enabled
-    formula->setCurrentIndex(11);
-    QApplication::sendEvent(formula, &left);
+    ChooseWithMouse(formula, 10);  // "A-(val)"
+    QCOMPARE(formula->currentIndex(), 10);
+    QVERIFY(val->isEnabled());
+    ChooseWithMouse(formula, 9);
+    QVERIFY(!val->isEnabled());
+    formula->setFocus();
+    QTest::keyClick(formula, Qt::Key_Down);  // 10 "A-(val)"
+    QCOMPARE(formula->currentIndex(), 10);
+    QVERIFY(val->isEnabled());
+    QTest::keyClick(formula, Qt::Key_Up);
+    QVERIFY(!val->isEnabled());
+    ChooseWithMouse(formula, 13);
     QVERIFY(val->isEnabled());
     for (const char* bad : {"abc", "", "1e999", "nan"}) {
         questions.messages.clear();
@@ -600,6 +669,7 @@ void ProcessingDialogsTest::ratioValEnablingAndValidation() {
     val->setText("1e-3");
     QVERIFY(Click(dialog, 1));
     QCOMPARE(dialog.settings().val, 1e-3f);
+    QCOMPARE(dialog.settings().formula, 13);
 }
 
 QTEST_MAIN(ProcessingDialogsTest)

@@ -141,11 +141,8 @@ void ShellTest::newDocumentTreeWalksTheHandedOffFile() {
         return int(QDialog::Accepted);
     });
     QVERIFY(fixture.run(cmd::kFileNew));
-    auto* empty = qobject_cast<CVGroupListDoc*>(fixture.frame().activeDocument());
-    QVERIFY(empty);
-    QVERIFY(empty->m_catalogue->empty());
     QCOMPARE(fixture.questions().messages, QStringList{"HDFファイルオープンエラー"});
-    QCOMPARE(fixture.frame().activeChildFrame()->windowTitle(), QString("VGroup : "));
+    QVERIFY(fixture.frame().childFrames().empty());  // nothing to show: no window
 
     const QString path = QString::fromStdString(fixture.dir().file("b.h5"));
     fixtures::WriteDataGlobalFile(path.toStdString());
@@ -156,7 +153,7 @@ void ShellTest::newDocumentTreeWalksTheHandedOffFile() {
     });
     QVERIFY(fixture.run(cmd::kFileNew));
     auto* tree = qobject_cast<CVGroupListDoc*>(fixture.frame().activeDocument());
-    QVERIFY(tree && tree != empty);
+    QVERIFY(tree);
     QCOMPARE(tree->m_strFile, path);
     QCOMPARE(tree->m_catalogue->m_roots.size(), std::size_t(2));
 }

@@ -1,5 +1,6 @@
 // The table document and view: reading through dialogs 141 and 142, refusals, the caption, the
 // CSV save, the drawn grid, and scrolling by whole cells.
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -78,11 +79,16 @@ private slots:
     void planeRegionCaptionAndSave();
     void tableCommandOfTheTree();
     void oneColumnAndOneValue();
+    void oneDimensionalTextsKeepOneColumn();
     void refusalsLeaveNoWindow_data();
     void refusalsLeaveNoWindow();
     void cancelLeavesNoWindowAndNoMessage();
     void saveFailureIsReported();
+    void savingOverTheShownFileIsRefused();
     void gridHeadersAndCellsAreDrawn();
+    void textStaysInItsCellAndNothingPastTheData();
+    void rowHeaderWidensForLargeLineNumbers();
+    void anotherWindowOfATable();
     void scrollLimits();
     void wheelScrollsRowsOrColumns();
     void screenshot();
@@ -166,14 +172,50 @@ void TableTest::oneColumnAndOneValue() {
     QCOMPARE(fixture.questions().dialogsShown, (QStringList{"142", "142"}));  // no plane to choose
 }
 
+// Pixel size 1000 on a one-dimensional variable-length string dataset: dialog 142 refuses it
+// with the range prompt (it used to open a table of cells the read never filled, and crash).
+void TableTest::oneDimensionalTextsKeepOneColumn() {
+    AppFixture fixture;
+    fixture.questions().answerDialog("142", [](QDialog& dialog) {
+        auto type = [&](int id, const QString& text) {
+            QLineEdit* edit = Control(dialog, id);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, text);
+        };
+        dialog.show();
+        type(1004, "1000");
+        QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+        if (dialog.result() == QDialog::Accepted) return int(QDialog::Accepted);
+        type(1004, "1");
+        type(1001, "27");
+        type(1005, "3");
+        QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+        return dialog.result();
+    });
+    CSDataView* view = OpenTable(fixture, m_planes, "/textcolumn");
+    QVERIFY(view);
+    QCOMPARE(fixture.questions().messages, QStringList{"1 から 1 までの整数を入力してください。"});
+    QCOMPARE(Doc(view)->values().columns, 1u);
+    QCOMPARE(Doc(view)->values().rows, 3u);
+    QCOMPARE(QString::fromStdString(TableCsvBytes(Doc(view)->values(), Doc(view)->numberFormat())),
+             QString("t27\nt28\nt29\n"));
+    view->frame()->resize(600, 300);
+    AppFixture::settle();
+    view->viewport()->grab();  // paints every visible cell
+}
+
 void TableTest::refusalsLeaveNoWindow_data() {
     QTest::addColumn<QString>("object");
     QTest::addColumn<bool>("asksRegion");
     QTest::addColumn<QString>("message");
     QTest::newRow("six dimensions") << "/six" << false << "次元数は５次元までです";
-    QTest::newRow("compound") << "/compound" << false << "イメージデータとして対応していない型です[符号付き１バイト整数]";
+    QTest::newRow("compound") << "/compound" << false << "表として表示できない型です[複合型]";
+    QTest::newRow("enumeration") << "/enum" << false << "表として表示できない型です[列挙型]";
+    QTest::newRow("array") << "/array" << false << "表として表示できない型です[配列型]";
     QTest::newRow("missing dataset") << "/missing" << false << "HDFファイルオープンエラー";
-    QTest::newRow("region beyond the plane") << "/matrix" << true << "HDFファイルオープンエラー";
+    // Refused by the region dialog before any read: the range prompt of the size to change.
+    QTest::newRow("region beyond the plane") << "/matrix" << true << "0 から 2 までの整数を入力してください。";
 }
 
 void TableTest::refusalsLeaveNoWindow() {
@@ -210,6 +252,19 @@ void TableTest::saveFailureIsReported() {
     QVERIFY(fixture.questions().messages.front().contains("t.csv"));
 }
 
+// The table's own HDF5 file chosen as the CSV's name: refused with the reason, the file intact.
+void TableTest::savingOverTheShownFileIsRefused() {
+    AppFixture fixture;
+    AnswerTable(fixture);
+    QVERIFY(OpenTable(fixture, m_table, "/u8"));
+    const std::string before = fixtures::ReadFileBytes(m_table);
+    fixture.questions().answerSave(QString::fromStdString(m_table));
+    QVERIFY(fixture.run(cmd::kFileSaveAs));
+    QCOMPARE(fixture.questions().messages.size(), 1);
+    QVERIFY(fixture.questions().messages.front().contains("the output is the input file"));
+    QVERIFY(fixtures::ReadFileBytes(m_table) == before);
+}
+
 void TableTest::gridHeadersAndCellsAreDrawn() {
     AppFixture fixture;
     AnswerPlane(fixture, 2, "1");
@@ -229,6 +284,85 @@ void TableTest::gridHeadersAndCellsAreDrawn() {
         for (int py = h; py < 2 * h; ++py) black = black || image.pixelColor(px, py).lightness() < 60;
     QVERIFY(blue);   // column header 0001
     QVERIFY(black);  // the first cell
+}
+
+namespace {
+
+// True when some pixel of `area` is not the background: text, a line or a header number.
+bool DrawnIn(const QImage& image, QRect area, QRgb background) {
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != background) return true;
+    return false;
+}
+
+bool BlueIn(const QImage& image, QRect area) {
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y).blue() > 150 && image.pixelColor(x, y).red() < 100) return true;
+    return false;
+}
+
+}  // namespace
+
+// 1e20 in "%8.3f" is 25 characters: it is cut at its cell's edge instead of running over the
+// next cell, and nothing (no header number, no grid line) is drawn past the last column and row.
+void TableTest::textStaysInItsCellAndNothingPastTheData() {
+    AppFixture fixture;
+    AnswerTable(fixture);
+    CSDataView* view = OpenTable(fixture, m_table, "/wide");
+    QVERIFY(view);
+    view->frame()->resize(900, 400);
+    AppFixture::settle();
+    const QImage image = view->viewport()->grab().toImage();
+    const QRgb background = view->viewport()->palette().color(QPalette::Base).rgb();
+    const int x0 = view->headerWidth(), cw = view->cellWidth(), ch = view->cellHeight();
+    QVERIFY(x0 + 3 * cw < image.width() && 4 * ch < image.height());
+    // Cell (0, 1) shows "   1.000": its three leading blanks stay blank.
+    const int blanks = view->viewport()->fontMetrics().horizontalAdvance(QStringLiteral("   "));
+    QVERIFY(!DrawnIn(image, QRect(x0 + cw + 2, ch + 2, blanks, ch - 4), background));
+    QVERIFY(DrawnIn(image, QRect(x0 + 2, ch + 2, cw - 4, ch - 4), background));  // 1e20 itself
+    // Right of the second column and below the second row: nothing at all.
+    QVERIFY(!DrawnIn(image, QRect(x0 + 2 * cw + 2, 0, image.width(), image.height()), background));
+    QVERIFY(!DrawnIn(image, QRect(0, 3 * ch + 2, image.width(), image.height()), background));
+}
+
+// Line numbers of five digits and more widen the header column instead of covering the first
+// column of data.
+void TableTest::rowHeaderWidensForLargeLineNumbers() {
+    AppFixture fixture;
+    AnswerTable(fixture, {{1001, "11990"}, {1005, "10"}});
+    CSDataView* view = OpenTable(fixture, m_table, "/long");
+    QVERIFY(view);
+    view->frame()->resize(500, 400);
+    AppFixture::settle();
+    const QFontMetrics metrics = view->viewport()->fontMetrics();
+    QVERIFY(view->headerWidth() >= metrics.horizontalAdvance(QStringLiteral("11999")) + 6);
+    const QImage image = view->viewport()->grab().toImage();
+    const int x0 = view->headerWidth(), ch = view->cellHeight();
+    QVERIFY(BlueIn(image, QRect(0, ch + 1, x0, ch)));                              // the number 11990
+    QVERIFY(!BlueIn(image, QRect(x0 + 1, ch + 1, view->cellWidth(), 10 * ch)));  // none over the data
+}
+
+// "新しいｳｨﾝﾄﾞｳを開く" (57648) in a table window: a second window of the same table.
+void TableTest::anotherWindowOfATable() {
+    AppFixture fixture;
+    AnswerTable(fixture);
+    CSDataView* view = OpenTable(fixture, m_table, "/u16");
+    QVERIFY(view);
+    fixture.frame().updateCommandStates();
+    QAction* another = fixture.frame().action(cmd::kWindowNew);
+    QVERIFY(another->isEnabled());
+    another->trigger();
+    AppFixture::settle();
+    auto* second = dynamic_cast<CSDataView*>(fixture.frame().activeView());
+    QVERIFY(second && second != view);
+    QCOMPARE(second->document(), view->document());
+    QCOMPARE(second->frame()->windowTitle(), view->frame()->windowTitle());
+    QCOMPARE(second->headerWidth(), view->headerWidth());
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(2));
 }
 
 void TableTest::scrollLimits() {
@@ -300,8 +434,8 @@ void TableTest::screenshot() {
     QVERIFY(view);
     fixture.frame().resize(1000, 620);
     view->frame()->setGeometry(8, 8, 960, 500);
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.frame()));
     AppFixture::settle();
-    QTest::qWait(200);
     QVERIFY(fixture.frame().grab().save(dir + "/table.png"));
 }
 

@@ -74,7 +74,8 @@ class TreeTest : public QObject {
 private slots:
     void cleanup() { ColourDialogs() = {}; }
     void showsTheCatalogueSortedWithIcons();
-    void unreadableFileGivesEmptyTreeAndMessage();
+    void unreadableFileGivesMessageAndNoWindow();
+    void controlCharactersShowVisibly();
     void tableAndImageOnADataset_data();
     void tableAndImageOnADataset();
     void tableAndImageOnAGroupPostNothing();
@@ -114,15 +115,35 @@ void TreeTest::showsTheCatalogueSortedWithIcons() {
     QCOMPARE(tree.view->frame()->windowTitle(), "VGroup : " + path);
 }
 
-void TreeTest::unreadableFileGivesEmptyTreeAndMessage() {
+// Line breaks, tabs and terminal escapes in names and values show as visible escapes on one line;
+// a value too long for a record is left out of its text.
+void TreeTest::controlCharactersShowVisibly() {
+    AppFixture fixture;
+    const QString path = QString::fromStdString(fixture.dir().file("hostile.h5"));
+    fixtures::WriteHostileNamesFile(path.toStdString());
+    OpenTree tree = Open(fixture, path);
+    QVERIFY(tree.view);
+    QCOMPARE(ItemTexts(tree.view), (QStringList{"esc\\x1b[31mred dim( 2 )", "huge", "line\\nbreak", "tab\\there long [7]",
+                                                "long", "longfixed",
+                                                "text str [two\\nlines\\x1b]0;title\\x07 back\\slash]"}));
+    QVERIFY(fixture.questions().messages.isEmpty());
+}
+
+// A file HDF5 cannot open is reported, and after the message no window opens (an empty tree
+// window used to follow it).
+void TreeTest::unreadableFileGivesMessageAndNoWindow() {
     AppFixture fixture;
     const QString path = QString::fromStdString(fixture.dir().file("notes.txt"));
     std::ofstream(path.toStdString()) << "not an HDF5 file\n";
     OpenTree tree = Open(fixture, path);
-    QVERIFY(tree.view);
-    QCOMPARE(tree.view->topLevelItemCount(), 0);
+    QVERIFY(!tree.view);
+    QVERIFY(!tree.document);
+    QVERIFY(fixture.frame().childFrames().empty());
     QCOMPARE(fixture.questions().messages, QStringList{"HDFファイルオープンエラー"});
-    QCOMPARE(tree.view->frame()->windowTitle(), "VGroup : " + path);
+    // A readable file opens as before.
+    OpenTree sample = OpenSample(fixture);
+    QVERIFY(sample.view);
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(1));
 }
 
 void TreeTest::tableAndImageOnADataset_data() {

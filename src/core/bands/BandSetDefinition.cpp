@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <system_error>
+
+#include "core/io/RegularFile.h"
 
 namespace kovis {
 
@@ -27,14 +28,15 @@ BandSetDefinition ParseBandSetDefinition(std::string_view text) {
     return definition;
 }
 
-std::optional<BandSetDefinition> ReadBandSetDefinition(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return ParseBandSetDefinition(text);
+std::optional<BandSetDefinition> ReadBandSetDefinition(const std::string& path, std::string* error) {
+    std::optional<std::string> text = ReadRegularFile(path, kMaxTextFileBytes, error);
+    if (!text) return std::nullopt;
+    try {
+        return ParseBandSetDefinition(*text);
+    } catch (const std::bad_alloc&) {
+        if (error) *error = "out of memory";
+        return std::nullopt;
+    }
 }
 
 std::vector<std::string> ListDefinitionFiles(const std::string& directory) {

@@ -25,8 +25,9 @@ struct BandSetDefinition {
 // group are ignored.
 BandSetDefinition ParseBandSetDefinition(std::string_view text);
 
-// The definition file at `path`; nothing when it cannot be read.
-std::optional<BandSetDefinition> ReadBandSetDefinition(const std::string& path);
+// The definition file at `path`; nothing when it cannot be read (it must be a regular file of at
+// most kMaxTextFileBytes), with the reason in `error` when given.
+std::optional<BandSetDefinition> ReadBandSetDefinition(const std::string& path, std::string* error = nullptr);
 
 // The names of the definition files of `directory`: its regular files (or links to them) whose
 // names end in ".def", in byte order. Empty when the directory cannot be listed.

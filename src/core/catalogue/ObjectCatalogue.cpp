@@ -8,83 +8,62 @@
 #include <utility>
 
 #include "core/catalogue/ObjectText.h"
+#include "core/hdf/Decoding.h"
 #include "core/hdf/HdfFile.h"
 
 namespace kovis {
 namespace {
 
-class CatalogueWalker {
-public:
-    CatalogueWalker(const hdf::HdfFile& file, std::ostream& errors) : m_file(file), m_errors(errors) {
-        try {
-            m_entered.insert(m_file.Identity("/"));  // a link back to the root is not entered again
-        } catch (const hdf::HdfError& error) {
-            report(error);
-        }
-    }
+// The longest text a one-value suffix shows; a longer one is left out of the record's text.
+constexpr std::size_t kMaxSuffixText = std::size_t{64} << 10;
 
-    // Appends one record per group or dataset member of `groupPath` to `out`, then walks each
-    // new group record. Members are all recorded before any of them is entered.
+// Turns the walked groups into catalogue records: members of a group are all numbered before any
+// of them is entered, as the tree shows them; a member that could not be read is reported and
+// left out.
+class CatalogueBuilder {
+public:
+    CatalogueBuilder(std::string file, std::ostream& errors) : m_file(std::move(file)), m_errors(errors) {}
+
     template <typename Record>
-    void walkGroup(const std::string& groupPath, std::vector<std::unique_ptr<Record>>& out) {
-        std::vector<hdf::GroupMember> members;
-        try {
-            members = m_file.ListGroup(groupPath.empty() ? "/" : groupPath);
-        } catch (const hdf::HdfError& error) {
-            report(error);
-            return;
-        }
-        std::vector<std::pair<ObjectEntry*, hdf::GroupMember>> groups;
-        for (const auto& member : members) {
+    void addGroup(const std::string& groupPath, const hdf::WalkedMember& group,
+                  std::vector<std::unique_ptr<Record>>& out) {
+        if (!group.listError.empty()) report(groupPath.empty() ? "/" : groupPath, group.listError);
+        std::vector<std::pair<ObjectEntry*, const hdf::WalkedMember*>> groups;
+        for (const hdf::WalkedMember& member : group.members) {
             std::unique_ptr<ObjectEntry> record = makeRecord(groupPath, member);
             if (!record) continue;
-            if (record->m_nKind == ObjectEntry::kGroup) groups.emplace_back(record.get(), member);
+            if (record->m_nKind == ObjectEntry::kGroup) groups.emplace_back(record.get(), &member);
             out.push_back(std::unique_ptr<Record>(static_cast<Record*>(record.release())));
         }
-        for (auto& [record, member] : groups) {
-            // A group already entered (reached again through another hard link, or a cycle back
-            // to an ancestor) is listed but not entered a second time.
-            if (!m_entered.insert({member.fileNumber, member.address}).second) continue;
-            walkGroup(groupPath + "/" + record->m_strText, record->m_children);
-        }
+        // A group reached again through another hard link (or a cycle) is listed, not entered.
+        for (auto& [record, member] : groups)
+            if (member->entered) addGroup(groupPath + "/" + record->m_strText, *member, record->m_children);
     }
 
 private:
-    std::unique_ptr<ObjectEntry> makeRecord(const std::string& groupPath, const hdf::GroupMember& member) {
+    std::unique_ptr<ObjectEntry> makeRecord(const std::string& groupPath, const hdf::WalkedMember& member) {
+        if (!member.error.empty()) {
+            report(groupPath + "/" + member.name, member.error);
+            return nullptr;
+        }
         if (member.kind == hdf::ObjectKind::Group)
             return std::make_unique<ObjectEntry>(++m_lastNumber, ObjectEntry::kGroup, 0, member.name, member.name, 0);
-        if (!member.error.empty()) {
-            m_errors << "kovis: " << m_file.path() << ": " << groupPath << "/" << member.name << ": " << member.error;
-            return nullptr;
-        }
         if (member.kind != hdf::ObjectKind::Dataset) return nullptr;  // links, named datatypes
-        std::string path = groupPath + "/" + member.name;
-        try {
-            hdf::DatasetInfo info = m_file.Inspect(path);
-            std::string text = member.name + datasetSuffix(path, info);
-            return std::make_unique<ObjectEntry>(++m_lastNumber, ObjectEntry::kDataset, info.elementType,
-                                                 std::move(text), std::move(path), 2);
-        } catch (const hdf::HdfError& error) {
-            report(error);
-            return nullptr;
-        }
+        std::string text = member.name;
+        if (member.info.rank >= 1 && member.info.extent[0] > 1) text += DimensionText(member.info.extent);
+        else if (member.value && !member.value->textLeftOut) text += ValueSuffix(*member.value);
+        return std::make_unique<ObjectEntry>(++m_lastNumber, ObjectEntry::kDataset, member.info.elementType,
+                                             std::move(text), groupPath + "/" + member.name, 2);
     }
 
-    std::string datasetSuffix(const std::string& path, const hdf::DatasetInfo& info) {
-        if (info.rank >= 1 && info.extent[0] > 1) return DimensionText(info.extent);
-        if (info.rank == 1 && info.extent[0] == 1) return ValueSuffix(m_file.ReadOneValue(path));
-        return {};  // scalars, 1 x N, empty datasets: the bare name
-    }
-
-    void report(const hdf::HdfError& error) {
-        m_errors << "kovis: " << error.what() << "\n" << error.errorStack();
+    void report(const std::string& path, const std::string& error) {
+        m_errors << "kovis: " << m_file << ": " << path << ": " << error;
         m_errors.flush();
     }
 
-    const hdf::HdfFile& m_file;
+    std::string m_file;  // named in every warning
     std::ostream& m_errors;
     int m_lastNumber = 0;
-    std::set<std::pair<unsigned long, std::uint64_t>> m_entered;
 };
 
 template <typename F>
@@ -108,15 +87,23 @@ const ObjectEntry* ObjectCatalogue::findNumber(int number) const {
 
 WalkResult WalkFile(const std::string& path, std::ostream& errors) {
     WalkResult result;
-    std::optional<hdf::HdfFile> file;
+    hdf::DecoderWait wait;  // the whole walk is one operation for the progress shown
+    hdf::WalkedMember root;
     try {
-        file.emplace(hdf::HdfFile::Open(path));
-    } catch (const hdf::HdfError&) {
+        hdf::HdfFile file = hdf::HdfFile::Open(path);
+        hdf::WalkOptions options;
+        options.values = hdf::WalkValues::OneElementLists;  // scalars, 1 x N, empty datasets: the bare name
+        options.maxTextBytes = kMaxSuffixText;
+        root = file.Walk(options);
+    } catch (const hdf::HdfError& error) {
+        // The file could not be opened, or its walk ended the decoder (a crash, the memory cap,
+        // the watchdog) or was cancelled: there is no tree to show.
+        result.failure = DescribeReadFailure(error);
+        result.cancelled = result.failure.cancelled;
         return result;
     }
     result.opened = true;
-    CatalogueWalker walker(*file, errors);
-    walker.walkGroup(std::string(), result.catalogue.m_roots);
+    CatalogueBuilder(path, errors).addGroup(std::string(), root, result.catalogue.m_roots);
     return result;
 }
 

@@ -39,7 +39,6 @@ struct DimensionResult {
     std::optional<DimensionRoles> roles;
     int invalidRow = -1;  // 0-based row, -1 when the roles are set
 };
-inline constexpr int kInvalidSliceMessage = 60462;  // "断面次元の指定が不正です"
 
 DimensionResult ChooseRoles(const PlaneSelection& plane, int a, int b,
                             const std::array<std::int64_t, kSliceRows>& sliceValues);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis {
@@ -41,7 +42,7 @@ std::optional<std::int64_t> ParseSignedField(std::string_view text) {
 }
 
 std::string RangePrompt(std::uint64_t low, std::uint64_t high) {
-    return FormatString(kPromptRange, {std::to_string(low), std::to_string(high)});
+    return FormatString(msg::kPromptRange, {std::to_string(low), std::to_string(high)});
 }
 
 }  // namespace kovis

@@ -8,9 +8,6 @@
 
 namespace kovis {
 
-inline constexpr int kPromptInteger = 61712;          // "整数を入力してください。"
-inline constexpr int kPromptRange = 61714;            // "%1 から %2 までの整数を入力してください。"
-inline constexpr int kPromptUnsigned = 61719;         // "正の整数を入力してください。"
 inline constexpr std::uint64_t kMaxUnsignedField = 4294967295u;
 
 // An unsigned decimal integer of 32 bits; blanks around it are allowed, signs are not.

@@ -2,12 +2,13 @@
 
 #include <limits>
 
+#include "core/strings/Messages.h"
+
 namespace kovis {
 
 int PlaneRankMessage(int rank, PlaneUse use) {
-    constexpr int kRankMessage = 60447;  // "次元数は５次元までです"
-    if (rank > kMaxPlaneRank) return kRankMessage;
-    if (use == PlaneUse::Image && rank < 2) return kRankMessage;
+    if (rank > kMaxPlaneRank) return msg::kTooManyDimensions;
+    if (use == PlaneUse::Image && rank < 2) return msg::kTooManyDimensions;
     return 0;
 }
 

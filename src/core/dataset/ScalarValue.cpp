@@ -1,12 +1,18 @@
 #include "core/dataset/ScalarValue.h"
 
 #include <algorithm>
+#include <new>
 
 namespace kovis {
+namespace {
+constexpr std::size_t kMaxReadScalarText = std::size_t{64} << 10;
+}
 
 std::optional<ScalarValue> ReadScalarValue(const hdf::HdfFile& file, const std::string& objectPath) {
     try {
-        hdf::OneValue one = file.ReadOneValue(objectPath);
+        // A text whose declared size is beyond any real one is not read at all (D28).
+        hdf::OneValue one = file.ReadOneValue(objectPath, kMaxReadScalarText);
+        if (one.textLeftOut) return std::nullopt;
         ScalarValue value;
         value.elementType = one.elementType;
         switch (one.kind) {
@@ -26,6 +32,8 @@ std::optional<ScalarValue> ReadScalarValue(const hdf::HdfFile& file, const std::
         }
         return value;
     } catch (const hdf::HdfError&) {
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
 }

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
+#include "core/demo/DemoProductGranules.h"
+#include "core/demo/DemoScene.h"
 #include "core/hdf/H5Writer.h"
 #include "core/io/SafeFileWriter.h"
 
@@ -23,9 +26,11 @@ double Scene(int x, int y, int width, int height, int band) {
     return std::clamp(ridges * coast * (1.0 - 0.8 * lake) + 0.05 * band, 0.0, 1.0);
 }
 
-void WriteSampleGranule(const std::string& path) {
+// Built in memory and saved like every other file: through a temporary file, renamed only when
+// complete, so a full disk leaves no truncated granule.
+std::string SampleGranuleBytes() {
     const int width = 640, height = 480, bands = 3;
-    hdf::H5Writer w(path);
+    hdf::H5Writer w{hdf::H5Writer::InMemory{}};
     w.group("/Data");
     w.group("/Geolocation");
     std::vector<float> radiance(static_cast<std::size_t>(bands) * width * height);
@@ -56,6 +61,12 @@ void WriteSampleGranule(const std::string& path) {
     w.fixedStrings("/Data/Instrument", {1}, 16, StringPad::NullPad, {"KWQ imager"});
     std::vector<double> time{1.5e9};
     w.dataset("/ScanTime", hdf::StoredType::Float64, {1}, time);
+    return w.fileImage();
+}
+
+void Save(const std::string& path, std::string_view bytes) {
+    std::string error;
+    if (!WriteFileAtomically(path, bytes, &error)) throw std::runtime_error("cannot write " + path + ": " + error);
 }
 
 // A filter list with the kernels an analyst reaches for first. Coefficients row by row, top first.
@@ -96,16 +107,23 @@ std::vector<std::string> WriteDemoFolder(const std::string& directory) {
     std::filesystem::create_directories(directory);
     std::vector<std::string> written;
     std::string granule = (std::filesystem::path(directory) / "sample_granule.h5").string();
-    WriteSampleGranule(granule);
+    Save(granule, SampleGranuleBytes());
     written.push_back(granule);
     std::string filters = (std::filesystem::path(directory) / "filter.dat").string();
-    if (!WriteFileAtomically(filters, kDemoFilterList)) throw std::runtime_error("cannot write " + filters);
+    Save(filters, kDemoFilterList);
     written.push_back(filters);
     for (const DemoDefinition& definition : kDemoDefinitions) {
         std::string path = (std::filesystem::path(directory) / definition.name).string();
-        if (!WriteFileAtomically(path, definition.text)) throw std::runtime_error("cannot write " + path);
+        Save(path, definition.text);
         written.push_back(path);
     }
+    const demo::DemoScene scene = demo::MakeDemoScene();
+    std::string l1b = (std::filesystem::path(directory) / "kwq_l1b_granule.h5").string();
+    demo::WriteDemoL1BGranule(l1b, scene);
+    written.push_back(l1b);
+    std::string l1bPlus = (std::filesystem::path(directory) / "kwq_l1bplus_granule.h5").string();
+    demo::WriteDemoL1BPlusGranule(l1bPlus, scene);
+    written.push_back(l1bPlus);
     return written;
 }
 

@@ -71,6 +71,23 @@ H5Writer::H5Writer(const std::string& path, bool latestFormat) {
     CheckId(m_file, "create file");
 }
 
+H5Writer::H5Writer(InMemory) {
+    hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
+    H5Pset_fapl_core(fapl, std::size_t{1} << 20, 0);  // grows by 1 MiB, never written to disk
+    m_file = H5Fcreate("in-memory.h5", H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
+    H5Pclose(fapl);
+    CheckId(m_file, "create file in memory");
+}
+
+std::string H5Writer::fileImage() {
+    Check(H5Fflush(m_file, H5F_SCOPE_GLOBAL), "flush");
+    ssize_t size = H5Fget_file_image(m_file, nullptr, 0);
+    if (size < 0) throw std::runtime_error("sample writer: file image");
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (H5Fget_file_image(m_file, bytes.data(), bytes.size()) != size) throw std::runtime_error("sample writer: file image");
+    return bytes;
+}
+
 H5Writer::~H5Writer() { H5Fclose(m_file); }
 
 void H5Writer::group(const std::string& path) {
@@ -148,7 +165,7 @@ void H5Writer::fixedStrings(const std::string& path, const Extents& dims, std::s
     std::vector<char> bytes(values.size() * size, pad == StringPad::SpacePad ? ' ' : '\0');
     for (std::size_t i = 0; i < values.size(); ++i)
         std::memcpy(bytes.data() + i * size, values[i].data(), std::min(size, values[i].size()));
-    dataset(path, type, dims, type, bytes.data());
+    dataset(path, type, dims, type, values.empty() ? nullptr : bytes.data());  // no values: nothing written
     H5Tclose(type);
 }
 
@@ -160,6 +177,22 @@ void H5Writer::variableStrings(const std::string& path, const Extents& dims,
     for (const auto& v : values) pointers.push_back(v.c_str());
     dataset(path, type, dims, type, pointers.data());
     H5Tclose(type);
+}
+
+void H5Writer::nestedGroups(const std::string& name, int depth) {
+    hid_t space = MakeSpace({1});
+    hid_t parent = CheckId(H5Gopen2(m_file, "/", H5P_DEFAULT), "open root");
+    for (int level = 0; level < depth; ++level) {
+        hid_t group = CheckId(H5Gcreate2(parent, name.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), "create group");
+        hid_t set = CheckId(H5Dcreate2(group, "v", H5T_STD_I32LE, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
+                            "create dataset");
+        Check(H5Dwrite(set, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, &level), "write dataset");
+        H5Dclose(set);
+        H5Gclose(parent);
+        parent = group;
+    }
+    H5Gclose(parent);
+    H5Sclose(space);
 }
 
 void H5Writer::softLink(const std::string& target, const std::string& path) {

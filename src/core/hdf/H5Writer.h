@@ -23,6 +23,11 @@ public:
 
     // `latestFormat` writes version-2 object headers (with checksums).
     explicit H5Writer(const std::string& path, bool latestFormat = false);
+    // A file built in memory only; fileImage() gives its bytes, to be saved like any other file.
+    struct InMemory {};
+    explicit H5Writer(InMemory);
+    // The bytes of the file as it stands (flushed first).
+    std::string fileImage();
     ~H5Writer();
     H5Writer(const H5Writer&) = delete;
     H5Writer& operator=(const H5Writer&) = delete;
@@ -57,9 +62,14 @@ public:
     // A scalar fixed-length text attribute (null-terminated, as netCDF writes them).
     void textAttribute(const std::string& objectPath, const std::string& name, const std::string& text);
     // Fixed-length strings of `size` bytes with the given pad; values shorter than size are padded.
+    // Without values the dataset is created and nothing is written.
     void fixedStrings(const std::string& path, const Extents& dims, std::size_t size, StringPad pad,
                       const std::vector<std::string>& values);
     void variableStrings(const std::string& path, const Extents& dims, const std::vector<std::string>& values);
+    // `depth` groups named `name` nested inside each other from the root, each holding a
+    // one-element 32-bit integer dataset "v" (its level). Created relative to the parent, so deep
+    // nesting costs time in proportion to the depth.
+    void nestedGroups(const std::string& name, int depth);
     void softLink(const std::string& target, const std::string& path);
     void hardLink(const std::string& target, const std::string& path);
     void externalLink(const std::string& file, const std::string& object, const std::string& path);

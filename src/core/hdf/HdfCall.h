@@ -56,22 +56,24 @@ inline herr_t GetObjectInfo(hid_t location, const char* name, ObjectInfo& out) {
 // when the caller throws between the read and its end. Arm it right before the read.
 class VlenReclaimGuard {
 public:
-    VlenReclaimGuard(hid_t memType, hid_t memSpace, void* buffer)
-        : m_type(memType), m_space(memSpace), m_buffer(buffer) {}
+    // `transfer`: the transfer list of the read, when it names its own allocator.
+    VlenReclaimGuard(hid_t memType, hid_t memSpace, void* buffer, hid_t transfer = H5P_DEFAULT)
+        : m_type(memType), m_space(memSpace), m_buffer(buffer), m_transfer(transfer) {}
     VlenReclaimGuard(const VlenReclaimGuard&) = delete;
     VlenReclaimGuard& operator=(const VlenReclaimGuard&) = delete;
     ~VlenReclaimGuard() {
         // Non-throwing: a failed reclaim can only leak.
 #if H5_VERSION_GE(1, 12, 0)
-        H5Treclaim(m_type, m_space, H5P_DEFAULT, m_buffer);
+        H5Treclaim(m_type, m_space, m_transfer, m_buffer);
 #else
-        H5Dvlen_reclaim(m_type, m_space, H5P_DEFAULT, m_buffer);
+        H5Dvlen_reclaim(m_type, m_space, m_transfer, m_buffer);
 #endif
     }
 
 private:
     hid_t m_type, m_space;
     void* m_buffer;
+    hid_t m_transfer;
 };
 
 }  // namespace kovis::hdf::detail

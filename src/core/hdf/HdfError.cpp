@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 #include "core/hdf/HdfCall.h"
 
@@ -31,8 +30,11 @@ HdfError::HdfError(const std::string& description, const std::string& file, cons
       m_stack(std::move(stack)) {}
 
 void SilenceLibraryErrors() {
-    static std::once_flag once;
-    std::call_once(once, [] { H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); });
+    // HDF5's thread-safe build keeps an error stack, and its printing switch, per thread.
+    thread_local bool silenced = false;
+    if (silenced) return;
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    silenced = true;
 }
 
 namespace detail {

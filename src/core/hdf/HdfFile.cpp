@@ -1,8 +1,15 @@
 #include "core/hdf/HdfFile.h"
 
-#include <cstring>
-#include <limits>
+#include "core/hdf/ChunkInflate.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <set>
+
+#include "core/hdf/DecoderClient.h"
+#include "core/hdf/Decoding.h"
 #include "core/hdf/Handle.h"
 #include "core/hdf/HdfCall.h"
 #include "core/hdf/ObjectDetailsCalls.h"
@@ -23,6 +30,20 @@ std::uint64_t CheckedProduct(const std::vector<std::uint64_t>& values) {
         product *= v;
     }
     return product;
+}
+
+OtherClass OtherClassOf(H5T_class_t typeClass) {
+    switch (typeClass) {
+        case H5T_TIME: return OtherClass::Time;
+        case H5T_BITFIELD: return OtherClass::Bitfield;
+        case H5T_OPAQUE: return OtherClass::Opaque;
+        case H5T_COMPOUND: return OtherClass::Compound;
+        case H5T_REFERENCE: return OtherClass::Reference;
+        case H5T_ENUM: return OtherClass::Enumeration;
+        case H5T_VLEN: return OtherClass::VariableLength;
+        case H5T_ARRAY: return OtherClass::Array;
+        default: return OtherClass::None;
+    }
 }
 
 TypeTraits ReadTraits(hid_t type) {
@@ -47,6 +68,7 @@ TypeTraits ReadTraits(hid_t type) {
         }
         default: traits.typeClass = TypeClass::Other; break;
     }
+    traits.otherClass = OtherClassOf(H5Tget_class(type));
     return traits;
 }
 
@@ -103,6 +125,279 @@ Handle OpenDataset(hid_t file, const std::string& path) {
     return Handle(Check(H5Dopen2(file, path.c_str(), H5P_DEFAULT), "cannot open the dataset"), H5Dclose);
 }
 
+DatasetInfo InspectOpen(hid_t dataset) {
+    Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
+    Handle type(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
+    DatasetInfo info;
+    int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
+    info.rank = rank;
+    if (rank > 0) {
+        std::vector<hsize_t> dims(static_cast<std::size_t>(rank));
+        Check(H5Sget_simple_extent_dims(space.get(), dims.data(), nullptr), "cannot read the extents");
+        info.extent.assign(dims.begin(), dims.end());
+    } else if (H5Sget_simple_extent_type(space.get()) == H5S_NULL) {
+        info.extent.assign(1, 0);  // a null dataspace holds no element
+        info.rank = 0;
+    }
+    info.traits = ReadTraits(type.get());
+    info.elementType = DeriveElementType(info.traits);
+    return info;
+}
+
+ReadRoute ReadRegionOpen(hid_t dataset, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
+                         MemoryType memoryType, ChunkDecoding decoding = ChunkDecoding::Library) {
+    Handle fileType(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
+    TypeTraits traits = ReadTraits(fileType.get());
+    hid_t memType = MemoryTypeFor(traits, memoryType);
+    // Fixed-length strings arrive as stored: `size` bytes per element, pad included.
+    Handle stringType;
+    if (memType < 0 && memoryType == MemoryType::Native && traits.typeClass == TypeClass::String &&
+        !traits.isVariableString) {
+        stringType = Handle(Check(H5Tcopy(fileType.get()), "cannot copy the datatype"), H5Tclose);
+        memType = stringType.get();
+    }
+    if (memType < 0) throw HdfError("the dataset is not numeric");
+    Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
+    int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
+    std::uint64_t count = rank == 0 ? 1 : slab.elementCount();
+    std::size_t elementBytes = H5Tget_size(memType);
+    if (count > bufferBytes / elementBytes) throw HdfError("the read buffer is too small");
+    if (count == 0) return ReadRoute::Library;
+    Handle fileSpace = SelectHyperslab(dataset, slab, rank);
+    if (decoding == ChunkDecoding::Parallel && rank > 0 && ReadInflatingChunks(dataset, memType, slab, buffer))
+        return ReadRoute::InflatedChunks;
+    Handle memorySpace = MemorySpace(slab, rank, count);
+    CheckStatus(H5Dread(dataset, memType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, buffer),
+                "cannot read the dataset");
+    return ReadRoute::Library;
+}
+
+// Variable-length texts are allocated through this budget: a text longer than `limit` is
+// refused (the read then fails) instead of being allocated.
+struct TextBudget {
+    std::size_t limit = SIZE_MAX;
+    bool exceeded = false;
+};
+void* BudgetAllocate(std::size_t size, void* info) {
+    auto* budget = static_cast<TextBudget*>(info);
+    if (size > 0 && size - 1 > budget->limit) {  // - 1: the terminating zero
+        budget->exceeded = true;
+        return nullptr;
+    }
+    return std::malloc(size);
+}
+void BudgetFree(void* memory, void*) { std::free(memory); }
+
+// The texts of a hyperslab. With a budget, a fixed size or a variable text beyond it throws
+// TextTooLong instead of being read.
+struct TextTooLong {};
+std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, std::size_t maxTextBytes) {
+    Handle fileType(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
+    if (H5Tget_class(fileType.get()) != H5T_STRING) throw HdfError("the dataset does not hold strings");
+    Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
+    int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
+    std::uint64_t count = rank == 0 ? 1 : slab.elementCount();
+    std::vector<std::string> texts;
+    if (count == 0) return texts;
+    Handle fileSpace = SelectHyperslab(dataset, slab, rank);
+    Handle memorySpace = MemorySpace(slab, rank, count);
+    Handle memType(Check(H5Tcopy(fileType.get()), "cannot copy the datatype"), H5Tclose);
+    texts.reserve(static_cast<std::size_t>(count));
+    if (H5Tis_variable_str(fileType.get()) > 0) {
+        TextBudget budget{maxTextBytes, false};
+        Handle transfer(Check(H5Pcreate(H5P_DATASET_XFER), "cannot create the transfer list"), H5Pclose);
+        CheckStatus(H5Pset_vlen_mem_manager(transfer.get(), BudgetAllocate, &budget, BudgetFree, nullptr),
+                    "cannot set the text allocator");
+        std::vector<char*> pointers(static_cast<std::size_t>(count), nullptr);
+        // HDF5 allocates the texts through the budget; the guard frees them the same way, however
+        // this block is left.
+        detail::VlenReclaimGuard reclaim(memType.get(), memorySpace.get(), pointers.data(), transfer.get());
+        herr_t status = H5Dread(dataset, memType.get(), memorySpace.get(), fileSpace.get(), transfer.get(),
+                                pointers.data());
+        if (status < 0 && budget.exceeded) {
+            H5Eclear2(H5E_DEFAULT);
+            throw TextTooLong{};
+        }
+        CheckStatus(status, "cannot read the strings");
+        for (char* p : pointers) texts.emplace_back(p ? p : "");
+        return texts;
+    }
+    std::size_t size = H5Tget_size(fileType.get());
+    if (size > maxTextBytes) throw TextTooLong{};
+    if (size == 0 || count > std::numeric_limits<std::size_t>::max() / size)
+        throw HdfError("the strings are too large");
+    std::vector<char> bytes(static_cast<std::size_t>(count) * size);
+    CheckStatus(H5Dread(dataset, memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT, bytes.data()),
+                "cannot read the strings");
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* p = bytes.data() + i * size;
+        texts.emplace_back(p, strnlen(p, size));
+    }
+    return texts;
+}
+
+OneValue ReadOneValueOpen(hid_t dataset, const DatasetInfo& info, std::size_t maxTextBytes) {
+    if (info.elementCount() != 1) throw HdfError("the dataset does not hold exactly one value");
+    OneValue value;
+    value.elementType = info.elementType;
+    Hyperslab slab;
+    slab.start.assign(static_cast<std::size_t>(info.rank), 0);
+    slab.count.assign(static_cast<std::size_t>(info.rank), 1);
+    slab.stride.assign(static_cast<std::size_t>(info.rank), 1);
+    switch (info.traits.typeClass) {
+        case TypeClass::Integer:
+            value.kind = OneValue::Kind::Integer;
+            if (info.traits.isSigned) {
+                ReadRegionOpen(dataset, slab, &value.integer, sizeof value.integer, MemoryType::Int64);
+                value.unsignedValue = static_cast<std::uint64_t>(value.integer);
+            } else {
+                ReadRegionOpen(dataset, slab, &value.unsignedValue, sizeof value.unsignedValue, MemoryType::UInt64);
+                value.integer = static_cast<std::int64_t>(value.unsignedValue);
+            }
+            break;
+        case TypeClass::Float:
+            value.kind = OneValue::Kind::Real;
+            ReadRegionOpen(dataset, slab, &value.real, sizeof value.real, MemoryType::Double);
+            break;
+        case TypeClass::String:
+            value.kind = OneValue::Kind::Text;
+            try {
+                value.text = ReadStringsOpen(dataset, slab, maxTextBytes).at(0);
+            } catch (const TextTooLong&) {
+                value.textLeftOut = true;
+            }
+            break;
+        case TypeClass::Other: break;
+    }
+    return value;
+}
+
+// ---- The catalogue walk ----
+
+// Where a hard link points: 1.10 gives the address, 1.12 and later a token that holds it.
+std::uint64_t LinkAddress(const H5L_info_t& link) {
+#if H5_VERSION_GE(1, 12, 0)
+    haddr_t address = 0;
+    std::memcpy(&address, link.u.token.__data, sizeof address);
+    return static_cast<std::uint64_t>(address);
+#else
+    return static_cast<std::uint64_t>(link.u.address);
+#endif
+}
+
+std::string Failure(const HdfError& error) { return error.description() + "\n" + error.errorStack(); }
+
+}  // namespace
+
+bool WantsValue(WalkValues values, const DatasetInfo& info) {
+    switch (values) {
+        case WalkValues::None: return false;
+        case WalkValues::OneElementLists: return info.rank == 1 && info.extent[0] == 1;
+        case WalkValues::OneElement: return info.elementCount() == 1;
+    }
+    return false;
+}
+
+namespace {
+
+class Walker {
+public:
+    Walker(const WalkOptions& options, WalkStatistics& statistics) : m_options(options), m_statistics(statistics) {}
+
+    // Lists the members of the open group `group` into `out`, then enters each member group
+    // that was not entered before.
+    void walkGroup(hid_t group, WalkedMember& out) {
+        out.entered = true;
+        if (!listMembers(group, out)) return;
+        for (WalkedMember& member : out.members) {
+            if (member.kind != ObjectKind::Group || !member.error.empty()) continue;
+            if (!m_entered.insert(member.address).second) continue;
+            ++m_statistics.pathSteps;
+            hid_t child = H5Gopen2(group, member.name.c_str(), H5P_DEFAULT);
+            if (child < 0) {
+                member.entered = true;
+                member.listError = "cannot open the group\n" + CurrentErrorStack();
+                H5Eclear2(H5E_DEFAULT);
+                continue;
+            }
+            Handle handle(child, H5Gclose);
+            walkGroup(handle.get(), member);
+        }
+    }
+
+    void enterRoot(std::uint64_t address) { m_entered.insert(address); }
+
+private:
+    struct Iteration {
+        Walker* walker;
+        WalkedMember* group;
+        std::exception_ptr failure;  // no C++ exception may cross HDF5's C frames
+    };
+
+    static herr_t Visit(hid_t group, const char* name, const H5L_info_t* link, void* data) {
+        auto* iteration = static_cast<Iteration*>(data);
+        try {
+            WalkedMember member;
+            member.name = name;
+            if (link->type == H5L_TYPE_HARD) iteration->walker->describe(group, LinkAddress(*link), member);
+            iteration->group->members.push_back(std::move(member));
+            return 0;
+        } catch (...) {
+            iteration->failure = std::current_exception();
+            return -1;
+        }
+    }
+
+    bool listMembers(hid_t group, WalkedMember& out) {
+        Iteration iteration{this, &out, nullptr};
+        hsize_t index = 0;
+        herr_t status = H5Literate(group, H5_INDEX_NAME, H5_ITER_INC, &index, Visit, &iteration);
+        if (iteration.failure) std::rethrow_exception(iteration.failure);
+        if (status < 0) {
+            out.listError = "cannot iterate the group\n" + CurrentErrorStack();
+            H5Eclear2(H5E_DEFAULT);
+            return false;
+        }
+        return true;
+    }
+
+    // Opens the member once, relative to its group, and takes what the catalogue needs of it.
+    void describe(hid_t group, std::uint64_t address, WalkedMember& member) {
+        ++m_statistics.objects;
+        ++m_statistics.pathSteps;
+        hid_t id = H5Oopen(group, member.name.c_str(), H5P_DEFAULT);
+        if (id < 0) {
+            member.error = "cannot identify the object\n" + CurrentErrorStack();
+            H5Eclear2(H5E_DEFAULT);
+            return;
+        }
+        Handle object(id, H5Oclose);
+        switch (H5Iget_type(id)) {
+            case H5I_GROUP:
+                member.kind = ObjectKind::Group;
+                member.address = address;
+                break;
+            case H5I_DATASET:
+                member.kind = ObjectKind::Dataset;
+                try {
+                    member.info = InspectOpen(id);
+                    if (WantsValue(m_options.values, member.info))
+                        member.value = ReadOneValueOpen(id, member.info, m_options.maxTextBytes);
+                } catch (const HdfError& error) {
+                    member.error = Failure(error);
+                    H5Eclear2(H5E_DEFAULT);
+                }
+                break;
+            default: break;  // named datatypes
+        }
+    }
+
+    const WalkOptions& m_options;
+    WalkStatistics& m_statistics;
+    std::set<std::uint64_t> m_entered;  // hard links never leave their file: the address identifies a group
+};
+
+
 }  // namespace
 
 // The open file. Every public call runs through at(), so an error leaves this layer naming the
@@ -130,16 +425,35 @@ private:
 };
 
 HdfFile::HdfFile(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+HdfFile::HdfFile(std::shared_ptr<decoder::RemoteFile> remote) : m_remote(std::move(remote)) {}
+
+template <typename F>
+auto HdfFile::remote(const std::string& object, F&& request) const -> decltype(request()) {
+    try {
+        return request();
+    } catch (const HdfError& error) {
+        if (error.located()) throw;
+        throw HdfError(error.failure(), error.description(), m_remote->path(), object, error.errorStack());
+    }
+}
 HdfFile::HdfFile(HdfFile&&) noexcept = default;
 HdfFile& HdfFile::operator=(HdfFile&&) noexcept = default;
 HdfFile::~HdfFile() = default;
 
-const std::string& HdfFile::path() const { return m_impl->path(); }
+const std::string& HdfFile::path() const { return m_remote ? m_remote->path() : m_impl->path(); }
 
 std::uint64_t DatasetInfo::elementCount() const { return CheckedProduct(extent); }
 std::uint64_t Hyperslab::elementCount() const { return CheckedProduct(count); }
 
 HdfFile HdfFile::Open(const std::string& path) {
+    if (CurrentDecoding() == Decoding::DecoderProcess) {
+        try {
+            return HdfFile(std::make_shared<decoder::RemoteFile>(path));
+        } catch (const HdfError& error) {
+            if (error.located()) throw;
+            throw HdfError(error.failure(), error.description(), path, {}, error.errorStack());
+        }
+    }
     SilenceLibraryErrors();
     // H5Fopen on a missing file still prints nothing once silenced; it simply fails.
     hid_t id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
@@ -152,6 +466,7 @@ HdfFile HdfFile::Open(const std::string& path) {
 }
 
 std::vector<GroupMember> HdfFile::ListGroup(const std::string& groupPath) const {
+    if (m_remote) return remote(groupPath, [&] { return m_remote->ListGroup(groupPath); });
     return m_impl->at(groupPath, [&] {
         struct Collector {
             std::vector<GroupMember> members;
@@ -187,14 +502,17 @@ std::vector<GroupMember> HdfFile::ListGroup(const std::string& groupPath) const 
 }
 
 std::vector<AttributeInfo> HdfFile::ReadAttributes(const std::string& objectPath) const {
+    if (m_remote) return remote(objectPath, [&] { return m_remote->ReadAttributes(objectPath); });
     return m_impl->at(objectPath, [&] { return detail::ReadAttributesAt(m_impl->id(), objectPath); });
 }
 
 ObjectDetails HdfFile::Describe(const std::string& objectPath) const {
+    if (m_remote) return remote(objectPath, [&] { return m_remote->Describe(objectPath); });
     return m_impl->at(objectPath, [&] { return detail::DescribeAt(m_impl->id(), objectPath); });
 }
 
 std::pair<unsigned long, std::uint64_t> HdfFile::Identity(const std::string& path) const {
+    if (m_remote) return remote(path, [&] { return m_remote->Identity(path); });
     return m_impl->at(path, [&] {
         detail::ObjectInfo info;
         CheckStatus(detail::GetObjectInfo(m_impl->id(), path.c_str(), info), "cannot identify the object");
@@ -202,25 +520,34 @@ std::pair<unsigned long, std::uint64_t> HdfFile::Identity(const std::string& pat
     });
 }
 
+WalkedMember HdfFile::Walk(const WalkOptions& options, WalkStatistics* statistics) const {
+    if (m_remote) return remote("/", [&] { return m_remote->Walk(options, statistics); });
+    return m_impl->at("/", [&] {
+        WalkStatistics counted;
+        Walker walker(options, statistics ? *statistics : counted);
+        WalkedMember root;
+        root.name = "/";
+        root.kind = ObjectKind::Group;
+        hid_t id = H5Gopen2(m_impl->id(), "/", H5P_DEFAULT);
+        if (id < 0) {
+            root.listError = "cannot open the group\n" + CurrentErrorStack();
+            H5Eclear2(H5E_DEFAULT);
+            return root;
+        }
+        Handle group(id, H5Gclose);
+        detail::ObjectInfo info;
+        if (detail::GetObjectInfo(group.get(), ".", info) >= 0) walker.enterRoot(info.address);  // a link back to the root
+        else H5Eclear2(H5E_DEFAULT);
+        walker.walkGroup(group.get(), root);
+        return root;
+    });
+}
+
 DatasetInfo HdfFile::Inspect(const std::string& datasetPath) const {
+    if (m_remote) return remote(datasetPath, [&] { return m_remote->Inspect(datasetPath); });
     return m_impl->at(datasetPath, [&] {
         Handle dataset = OpenDataset(m_impl->id(), datasetPath);
-        Handle space(Check(H5Dget_space(dataset.get()), "cannot read the dataspace"), H5Sclose);
-        Handle type(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
-        DatasetInfo info;
-        int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
-        info.rank = rank;
-        if (rank > 0) {
-            std::vector<hsize_t> dims(static_cast<std::size_t>(rank));
-            Check(H5Sget_simple_extent_dims(space.get(), dims.data(), nullptr), "cannot read the extents");
-            info.extent.assign(dims.begin(), dims.end());
-        } else if (H5Sget_simple_extent_type(space.get()) == H5S_NULL) {
-            info.extent.assign(1, 0);  // a null dataspace holds no element
-            info.rank = 0;
-        }
-        info.traits = ReadTraits(type.get());
-        info.elementType = DeriveElementType(info.traits);
-        return info;
+        return InspectOpen(dataset.get());
     });
 }
 
@@ -229,106 +556,31 @@ std::size_t HdfFile::MemoryElementSize(const DatasetInfo& info, MemoryType memor
     return memType >= 0 ? H5Tget_size(memType) : info.traits.size;
 }
 
-void HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
-                         std::size_t bufferBytes, MemoryType memoryType) const {
-    m_impl->at(datasetPath, [&] {
+ReadRoute HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
+                              std::size_t bufferBytes, MemoryType memoryType, ChunkDecoding decoding) const {
+    if (m_remote)
+        return remote(datasetPath, [&] {
+            return m_remote->ReadRegion(datasetPath, slab, buffer, bufferBytes, memoryType, decoding);
+        });
+    return m_impl->at(datasetPath, [&] {
         Handle dataset = OpenDataset(m_impl->id(), datasetPath);
-        Handle fileType(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
-        TypeTraits traits = ReadTraits(fileType.get());
-        hid_t memType = MemoryTypeFor(traits, memoryType);
-        // Fixed-length strings arrive as stored: `size` bytes per element, pad included.
-        Handle stringType;
-        if (memType < 0 && memoryType == MemoryType::Native && traits.typeClass == TypeClass::String &&
-            !traits.isVariableString) {
-            stringType = Handle(Check(H5Tcopy(fileType.get()), "cannot copy the datatype"), H5Tclose);
-            memType = stringType.get();
-        }
-        if (memType < 0) throw HdfError("the dataset is not numeric");
-        Handle space(Check(H5Dget_space(dataset.get()), "cannot read the dataspace"), H5Sclose);
-        int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
-        std::uint64_t count = rank == 0 ? 1 : slab.elementCount();
-        std::size_t elementBytes = H5Tget_size(memType);
-        if (count > bufferBytes / elementBytes) throw HdfError("the read buffer is too small");
-        if (count == 0) return;
-        Handle fileSpace = SelectHyperslab(dataset.get(), slab, rank);
-        Handle memorySpace = MemorySpace(slab, rank, count);
-        CheckStatus(H5Dread(dataset.get(), memType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, buffer),
-                    "cannot read the dataset");
+        return ReadRegionOpen(dataset.get(), slab, buffer, bufferBytes, memoryType, decoding);
     });
 }
 
 std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const {
+    if (m_remote) return remote(datasetPath, [&] { return m_remote->ReadStrings(datasetPath, slab); });
     return m_impl->at(datasetPath, [&] {
         Handle dataset = OpenDataset(m_impl->id(), datasetPath);
-        Handle fileType(Check(H5Dget_type(dataset.get()), "cannot read the datatype"), H5Tclose);
-        if (H5Tget_class(fileType.get()) != H5T_STRING) throw HdfError("the dataset does not hold strings");
-        Handle space(Check(H5Dget_space(dataset.get()), "cannot read the dataspace"), H5Sclose);
-        int rank = static_cast<int>(Check(H5Sget_simple_extent_ndims(space.get()), "cannot read the rank"));
-        std::uint64_t count = rank == 0 ? 1 : slab.elementCount();
-        std::vector<std::string> texts;
-        if (count == 0) return texts;
-        Handle fileSpace = SelectHyperslab(dataset.get(), slab, rank);
-        Handle memorySpace = MemorySpace(slab, rank, count);
-        Handle memType(Check(H5Tcopy(fileType.get()), "cannot copy the datatype"), H5Tclose);
-        texts.reserve(static_cast<std::size_t>(count));
-        if (H5Tis_variable_str(fileType.get()) > 0) {
-            std::vector<char*> pointers(static_cast<std::size_t>(count), nullptr);
-            // HDF5 allocates the texts; the guard gives them back however this block is left.
-            detail::VlenReclaimGuard reclaim(memType.get(), memorySpace.get(), pointers.data());
-            CheckStatus(H5Dread(dataset.get(), memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT,
-                                pointers.data()),
-                        "cannot read the strings");
-            for (char* p : pointers) texts.emplace_back(p ? p : "");
-            return texts;
-        }
-        std::size_t size = H5Tget_size(fileType.get());
-        if (size == 0 || count > std::numeric_limits<std::size_t>::max() / size)
-            throw HdfError("the strings are too large");
-        std::vector<char> bytes(static_cast<std::size_t>(count) * size);
-        CheckStatus(
-            H5Dread(dataset.get(), memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT, bytes.data()),
-            "cannot read the strings");
-        for (std::size_t i = 0; i < count; ++i) {
-            const char* p = bytes.data() + i * size;
-            texts.emplace_back(p, strnlen(p, size));
-        }
-        return texts;
+        return ReadStringsOpen(dataset.get(), slab, SIZE_MAX);
     });
 }
 
-OneValue HdfFile::ReadOneValue(const std::string& datasetPath) const {
+OneValue HdfFile::ReadOneValue(const std::string& datasetPath, std::size_t maxTextBytes) const {
+    if (m_remote) return remote(datasetPath, [&] { return m_remote->ReadOneValue(datasetPath, maxTextBytes); });
     return m_impl->at(datasetPath, [&] {
-        DatasetInfo info = Inspect(datasetPath);
-        if (info.elementCount() != 1) throw HdfError("the dataset does not hold exactly one value");
-        OneValue value;
-        value.elementType = info.elementType;
-        Hyperslab slab;
-        slab.start.assign(static_cast<std::size_t>(info.rank), 0);
-        slab.count.assign(static_cast<std::size_t>(info.rank), 1);
-        slab.stride.assign(static_cast<std::size_t>(info.rank), 1);
-        switch (info.traits.typeClass) {
-            case TypeClass::Integer:
-                value.kind = OneValue::Kind::Integer;
-                if (info.traits.isSigned) {
-                    ReadRegion(datasetPath, slab, &value.integer, sizeof value.integer, MemoryType::Int64);
-                    value.unsignedValue = static_cast<std::uint64_t>(value.integer);
-                } else {
-                    ReadRegion(datasetPath, slab, &value.unsignedValue, sizeof value.unsignedValue,
-                               MemoryType::UInt64);
-                    value.integer = static_cast<std::int64_t>(value.unsignedValue);
-                }
-                break;
-            case TypeClass::Float:
-                value.kind = OneValue::Kind::Real;
-                ReadRegion(datasetPath, slab, &value.real, sizeof value.real, MemoryType::Double);
-                break;
-            case TypeClass::String:
-                value.kind = OneValue::Kind::Text;
-                value.text = ReadStrings(datasetPath, slab).at(0);
-                break;
-            case TypeClass::Other: break;
-        }
-        return value;
+        Handle dataset = OpenDataset(m_impl->id(), datasetPath);
+        return ReadOneValueOpen(dataset.get(), InspectOpen(dataset.get()), maxTextBytes);
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +15,11 @@
 
 namespace kovis::hdf {
 
-// The one door to HDF5: open a file read-only, list a group, inspect a dataset, read a region,
+namespace decoder {
+class RemoteFile;
+}
+
+// The one door to HDF5: open a file read-only, list a group, walk its groups, inspect a dataset, read a region,
 // read strings, read one value, identify an object. Everything above this layer works with the plain
 // types below (no HDF5 header, no hid_t), so the decoding can move elsewhere (a child process)
 // without touching the documents. All calls throw HdfError naming the file and the object.
@@ -51,6 +57,13 @@ struct Hyperslab {
 // arrive as double, integers of other sizes as 64-bit integers of their sign.
 enum class MemoryType { Native, Double, Int64, UInt64 };
 
+// How a region read decodes chunked deflate (and shuffle + deflate) data: the stored chunks
+// inflated on every core (the default; any other filter, layout or type conversion still goes
+// through HDF5), or HDF5's own serial pipeline throughout. Both give the same bytes.
+enum class ChunkDecoding { Parallel, Library };
+// Which way a region read went.
+enum class ReadRoute { Library, InflatedChunks };
+
 // Value of a one-element dataset, read in its native type.
 struct OneValue {
     enum class Kind { Integer, Real, Text, None } kind = Kind::None;
@@ -59,11 +72,50 @@ struct OneValue {
     std::uint64_t unsignedValue = 0;
     double real = 0.0;
     std::string text;            // strings: the stored bytes (fixed) or the text (variable)
+    bool textLeftOut = false;    // the text is longer than the read allowed: `text` stays empty
+};
+
+// One member of a group as the walk found it, with what the catalogue shows of it.
+struct WalkedMember {
+    std::string name;
+    ObjectKind kind = ObjectKind::Other;  // soft and external links, named datatypes: Other
+    DatasetInfo info;                     // datasets
+    std::optional<OneValue> value;        // datasets whose value the walk was asked for
+    // The object could not be read (a damaged header or dataspace): what failed, a line feed and
+    // the HDF5 error stack. The catalogue leaves such a member out.
+    std::string error;
+    // Groups: walked here, or false when already walked through another hard link (a cycle).
+    bool entered = false;
+    std::uint64_t address = 0;            // groups: where the object lives in the file
+    std::string listError;                // the group's members could not be listed (same form)
+    std::vector<WalkedMember> members;    // groups that were entered, in name order
+};
+
+// Which datasets the walk reads the one value of (plain data, so the decoder process can be told).
+enum class WalkValues : std::uint8_t {
+    None,
+    OneElementLists,  // rank 1 with one element: the value the catalogue shows beside a name
+    OneElement,       // any dataset of exactly one element
+};
+
+// True when `values` asks for the value of a dataset described by `info`.
+bool WantsValue(WalkValues values, const DatasetInfo& info);
+
+struct WalkOptions {
+    WalkValues values = WalkValues::None;
+    // A text longer than this is not read (OneValue::textLeftOut).
+    std::size_t maxTextBytes = std::size_t{64} << 10;
+};
+
+struct WalkStatistics {
+    std::uint64_t objects = 0;        // members met
+    std::uint64_t pathSteps = 0;      // link names resolved by the walk's opens (one per open)
 };
 
 class HdfFile {
 public:
-    // Opens read-only. Throws HdfError when the file is missing or not an HDF5 file.
+    // Opens read-only, in this process or in the decoder process as CurrentDecoding() says
+    // (core/hdf/Decoding.h). Throws HdfError when the file is missing or not an HDF5 file.
     static HdfFile Open(const std::string& path);
     HdfFile(HdfFile&&) noexcept;
     HdfFile& operator=(HdfFile&&) noexcept;
@@ -72,7 +124,12 @@ public:
     // The path the file was opened with.
     const std::string& path() const;
 
-    // Members of a group in name order (the classic group iteration order).
+    // Walks every group from the root, depth first, members in name order: each group is opened
+    // relative to its parent's open handle and each object once, so the time grows with the
+    // number of objects. A group reached again through another hard link (a cycle included) is
+    // listed but not entered. Returns the root as a group member named "/".
+    WalkedMember Walk(const WalkOptions& options, WalkStatistics* statistics = nullptr) const;
+    // Members of one group in name order (the classic group iteration order).
     std::vector<GroupMember> ListGroup(const std::string& groupPath) const;
     DatasetInfo Inspect(const std::string& datasetPath) const;
 
@@ -82,13 +139,15 @@ public:
     // Reads the hyperslab into `buffer` (line after line, last dimension fastest). The buffer must
     // hold slab.elementCount() * MemoryElementSize() bytes. Numeric classes, and (Native only)
     // fixed-length strings, which arrive as stored; anything else throws.
-    void ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
-                    MemoryType memoryType = MemoryType::Native) const;
+    ReadRoute ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
+                         MemoryType memoryType = MemoryType::Native,
+                         ChunkDecoding decoding = ChunkDecoding::Parallel) const;
     // Reads a hyperslab of a string dataset as texts. Fixed-length strings keep their stored
     // bytes up to the first zero byte (the pad of blank-padded strings stays).
     std::vector<std::string> ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const;
-    // Reads a dataset of exactly one element; refuses anything larger.
-    OneValue ReadOneValue(const std::string& datasetPath) const;
+    // Reads a dataset of exactly one element; refuses anything larger. A text longer than
+    // `maxTextBytes` is not read (textLeftOut), so no allocation follows a size from the file.
+    OneValue ReadOneValue(const std::string& datasetPath, std::size_t maxTextBytes = SIZE_MAX) const;
 
     // Attributes of the object at `objectPath` (a group, dataset or named type), in name order.
     // Values larger than kMaxAttributeBytes are left unread; an attribute that cannot be read
@@ -104,7 +163,13 @@ public:
 private:
     class Impl;
     explicit HdfFile(std::unique_ptr<Impl> impl);
+    explicit HdfFile(std::shared_ptr<decoder::RemoteFile> remote);
+    // Runs a request of the decoder process; its own failures (the decoder stopped, a cap) name
+    // the file and `object` like the library's.
+    template <typename F>
+    auto remote(const std::string& object, F&& request) const -> decltype(request());
     std::unique_ptr<Impl> m_impl;
+    std::shared_ptr<decoder::RemoteFile> m_remote;  // set when the decoder process reads the file
 };
 
 }  // namespace kovis::hdf

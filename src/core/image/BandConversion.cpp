@@ -1,25 +1,22 @@
 #include "core/image/BandConversion.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include "core/image/BandImage.h"
+#include "core/parallel/Lanes.h"
 
 namespace kovis {
 namespace {
 
 constexpr float kExcludeEpsilon = 1.1920928955078125e-07f;  // 2^-23
 constexpr int kSampleGrid = 100;
-// Planes below this many output pixels are converted on the calling thread only.
-constexpr std::size_t kParallelPixels = std::size_t{1} << 20;
 // Pictures from this size on are written past the cache.
 constexpr std::size_t kStreamBytes = std::size_t{48} << 20;
 // 16-bit data use a 65536-entry table once the picture is large enough to repay building it.
@@ -38,54 +35,35 @@ inline std::uint8_t DisplayValue(double v, const StretchBounds& b) {
     return static_cast<std::uint8_t>(static_cast<int>(t));
 }
 
-// The vector paths need AVX2; without it the scalar definition does all the work.
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+// ---- Fast paths: generic vectors of the kernel layer, one wrapper per instruction set. ----
 
-#define KOVIS_AVX2 __attribute__((target("avx2")))
+// Vectors of N bytes of doubles, and vectors of as many lanes of the other types a conversion
+// passes through (the types are members of a class: GCC applies a dependent vector size there).
+template <int N, typename T>
+struct DoubleLanes {
+    static constexpr int kCount = N / 8;
+    typedef double F64 __attribute__((vector_size(N)));
+    typedef std::int32_t I32 __attribute__((vector_size(N / 2)));
+    typedef T Source __attribute__((vector_size(sizeof(T) * (N / 8))));
+};
 
-template <typename T>
-KOVIS_AVX2 inline __m256d LoadQuad(const T* p) {
-    if constexpr (std::is_same_v<T, float>) {
-        return _mm256_cvtps_pd(_mm_loadu_ps(p));
-    } else if constexpr (std::is_same_v<T, double>) {
-        return _mm256_loadu_pd(p);
-    } else if constexpr (std::is_same_v<T, std::int32_t>) {
-        return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
-        // Flip the sign bit, convert as signed, add 2^31 back: exact in double.
-        __m128i flipped = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi32(INT32_MIN));
-        return _mm256_add_pd(_mm256_cvtepi32_pd(flipped), _mm256_set1_pd(2147483648.0));
-    } else if constexpr (std::is_same_v<T, std::int16_t>) {
-        __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        return _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(words));
-    } else if constexpr (std::is_same_v<T, std::uint16_t>) {
-        __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        return _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(words));
-    } else {
-        return _mm256_set_pd(static_cast<double>(p[3]), static_cast<double>(p[2]), static_cast<double>(p[1]),
-                             static_cast<double>(p[0]));
-    }
-}
-
-// Four display values as int32. max(t, 0) maps NaN to 0, as the scalar definition does.
-KOVIS_AVX2 inline __m128i DisplayQuad(__m256d v, __m256d lo, __m256d gain) {
-    __m256d t = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(v, lo), gain), _mm256_set1_pd(0.5));
-    t = _mm256_min_pd(_mm256_max_pd(t, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
-    return _mm256_cvttpd_epi32(t);
-}
-
-template <typename T>
-KOVIS_AVX2 int ComputeRowAvx2(const T* src, int count, const StretchBounds& b, std::uint8_t* out) {
-    const __m256d lo = _mm256_set1_pd(b.lo), gain = _mm256_set1_pd(b.gain);
+// Display values of the elements [0, count) of `src` (adjacent), Lanes::kBytes / 8 at a step, in
+// double precision as DisplayValue computes them; returns how many it did (the rest are left to
+// the plain loop). max(t, 0) first maps a non-number to 0, as the plain definition does.
+template <class L, typename T>
+KOVIS_INLINE int ComputeRowVector(const T* src, int count, const StretchBounds& b, std::uint8_t* out) {
+    using V = DoubleLanes<L::kBytes, T>;
+    using F64 = typename V::F64;
+    const F64 lo = F64{} + b.lo, gain = F64{} + b.gain, half = F64{} + 0.5, top = F64{} + 255.0, zero = {};
     int c = 0;
-    for (; c + 16 <= count; c += 16) {
-        __m128i w0 = _mm_packs_epi32(DisplayQuad(LoadQuad(src + c), lo, gain), DisplayQuad(LoadQuad(src + c + 4), lo, gain));
-        __m128i w1 =
-            _mm_packs_epi32(DisplayQuad(LoadQuad(src + c + 8), lo, gain), DisplayQuad(LoadQuad(src + c + 12), lo, gain));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_packus_epi16(w0, w1));
+    for (; c + V::kCount <= count; c += V::kCount) {
+        typename V::Source raw;
+        std::memcpy(&raw, src + c, sizeof raw);
+        F64 t = (__builtin_convertvector(raw, F64) - lo) * gain + half;
+        t = t > zero ? t : zero;
+        t = t > top ? top : t;
+        const typename V::I32 levels = __builtin_convertvector(t, typename V::I32);
+        simd::Store(out + c, simd::LowBytesOf32(levels, std::make_index_sequence<V::kCount>()));
     }
     return c;
 }
@@ -93,40 +71,74 @@ KOVIS_AVX2 int ComputeRowAvx2(const T* src, int count, const StretchBounds& b, s
 // Sixteen grey pixels are 48 bytes: three byte shuffles of the sixteen values. With `stream`
 // the stores bypass the cache (a picture far larger than the cache is not read back soon); they
 // then need 16-byte alignment, so the first few pixels of the row go one by one.
-KOVIS_AVX2 int WriteGreyAvx2(const std::uint8_t* values, int count, std::uint8_t* dest, bool stream) {
-    const __m128i m0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
-    const __m128i m1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
-    const __m128i m2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+KOVIS_INLINE int WriteGreyVector(const std::uint8_t* values, int count, std::uint8_t* dest, bool stream) {
+    using U8 = simd::Lanes<16>::U8;
+    auto store = [&](std::uint8_t* to, U8 v) KOVIS_INLINE_LAMBDA {
+        if (stream) simd::StreamStore16(to, v);
+        else simd::Store(to, v);
+    };
     int c = 0;
     if (stream) {
         // 3 c = -address (mod 16), and 11 is the inverse of 3 modulo 16.
         const unsigned misalignment = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(dest) % 16);
         const int head = std::min(count, static_cast<int>((16 - misalignment) % 16 * 11 % 16));
         for (; c < head; ++c) dest[3 * c] = dest[3 * c + 1] = dest[3 * c + 2] = values[c];
-        for (; c + 16 <= count; c += 16) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + c));
-            __m128i* d = reinterpret_cast<__m128i*>(dest + 3 * c);
-            _mm_stream_si128(d, _mm_shuffle_epi8(v, m0));
-            _mm_stream_si128(d + 1, _mm_shuffle_epi8(v, m1));
-            _mm_stream_si128(d + 2, _mm_shuffle_epi8(v, m2));
-        }
-        return c;
     }
     for (; c + 16 <= count; c += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + c));
-        __m128i* d = reinterpret_cast<__m128i*>(dest + 3 * c);
-        _mm_storeu_si128(d, _mm_shuffle_epi8(v, m0));
-        _mm_storeu_si128(d + 1, _mm_shuffle_epi8(v, m1));
-        _mm_storeu_si128(d + 2, _mm_shuffle_epi8(v, m2));
+        U8 v = simd::Load<U8>(values + c);
+        std::uint8_t* d = dest + 3 * c;
+        store(d, __builtin_shufflevector(v, v, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5));
+        store(d + 16, __builtin_shufflevector(v, v, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10));
+        store(d + 32, __builtin_shufflevector(v, v, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15));
     }
     return c;
 }
 
+// The fast row functions of one element type at one vector width; null members: no fast path.
+template <typename T>
+struct FastRows {
+    int (*compute)(const T* src, int count, const StretchBounds& b, std::uint8_t* out) = nullptr;
+    int (*grey)(const std::uint8_t* values, int count, std::uint8_t* dest, bool stream) = nullptr;
+};
+
+// `target`: the instruction-set attribute of the wrappers (empty for the portable ones).
+#define KOVIS_FAST_ROWS(suffix, target, bytes)                                                                \
+    template <typename T>                                                                                     \
+    target int ComputeRow##suffix(const T* src, int count, const StretchBounds& b, std::uint8_t* out) {       \
+        return ComputeRowVector<simd::Lanes<bytes>>(src, count, b, out);                                      \
+    }                                                                                                         \
+    target int WriteGrey##suffix(const std::uint8_t* values, int count, std::uint8_t* dest, bool stream) {    \
+        return WriteGreyVector(values, count, dest, stream);                                                  \
+    }
+#if defined(KOVIS_X86_VECTORS)
+KOVIS_FAST_ROWS(Avx512, KOVIS_TARGET("avx512bw"), 64)
+KOVIS_FAST_ROWS(Avx2, KOVIS_TARGET("avx2"), 32)
+#endif
+#if defined(KOVIS_VECTOR_PATHS)
+KOVIS_FAST_ROWS(Base, , 16)
+#endif
+#undef KOVIS_FAST_ROWS
+
+template <typename T>
+FastRows<T> PickFastRows(const KernelPolicy& policy) {
+    switch (simd::PickVectorBytes(policy.vectorBytes)) {
+#if defined(KOVIS_X86_VECTORS)
+        case 64: return {ComputeRowAvx512<T>, WriteGreyAvx512};
+        case 32: return {ComputeRowAvx2<T>, WriteGreyAvx2};
+#endif
+#if defined(KOVIS_VECTOR_PATHS)
+        case 16: return {ComputeRowBase<T>, WriteGreyBase};
+#endif
+        default: return {};
+    }
+}
+
 // Display values of `count` elements taken every `step` elements from `src`.
 template <typename T>
-void ComputeRow(const T* src, std::size_t step, int count, const StretchBounds& b, std::uint8_t* out) {
+void ComputeRow(const T* src, std::size_t step, int count, const StretchBounds& b, std::uint8_t* out,
+                const FastRows<T>& fast) {
     int c = 0;
-    if (step == 1 && HasAvx2()) c = ComputeRowAvx2(src, count, b, out);
+    if (step == 1 && fast.compute) c = fast.compute(src, count, b, out);
     for (; c < count; ++c) out[c] = DisplayValue(static_cast<double>(src[step * static_cast<std::size_t>(c)]), b);
 }
 
@@ -146,7 +158,9 @@ std::vector<std::uint8_t> BuildTable(const StretchBounds& b) {
     return table;
 }
 
-void WriteChannel(const std::uint8_t* values, int count, int channel, std::uint8_t* dest, bool stream) {
+template <typename T>
+void WriteChannel(const std::uint8_t* values, int count, int channel, std::uint8_t* dest, bool stream,
+                  const FastRows<T>& fast) {
     switch (channel) {
         case kChannelBlue:
         case kChannelGreen:
@@ -155,7 +169,7 @@ void WriteChannel(const std::uint8_t* values, int count, int channel, std::uint8
             for (int c = 0; c < count; ++c) dest[3 * c] = values[c];
             break;
         case kChannelGrey: {
-            int c = HasAvx2() ? WriteGreyAvx2(values, count, dest, stream) : 0;
+            int c = fast.grey ? fast.grey(values, count, dest, stream) : 0;
             // Four grey pixels are twelve bytes: three 32-bit stores.
             for (; c + 4 <= count; c += 4) {
                 std::uint32_t a = values[c], b = values[c + 1], g = values[c + 2], d = values[c + 3];
@@ -185,7 +199,7 @@ void WriteChannel(const std::uint8_t* values, int count, int channel, std::uint8
 
 template <typename T>
 void ConvertRows(const PixelPlane& target, const T* data, const BandConversion& conv, const StretchBounds& b,
-                 const std::uint8_t* table, int firstRow, int endRow) {
+                 const std::uint8_t* table, const FastRows<T>& fast, int firstRow, int endRow) {
     std::vector<std::uint8_t> values(static_cast<std::size_t>(target.width));
     const std::size_t step = static_cast<std::size_t>(conv.step);
     const std::size_t rowElements = step * static_cast<std::size_t>(conv.dataWidth);
@@ -194,23 +208,24 @@ void ConvertRows(const PixelPlane& target, const T* data, const BandConversion& 
         const T* src = data + rowElements * static_cast<std::size_t>(r);
         if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
             if (table) LookupRow(src, step, target.width, table, values.data());
-            else ComputeRow(src, step, target.width, b, values.data());
+            else ComputeRow(src, step, target.width, b, values.data(), fast);
         } else {
-            ComputeRow(src, step, target.width, b, values.data());
+            ComputeRow(src, step, target.width, b, values.data(), fast);
         }
-        WriteChannel(values.data(), target.width, conv.channel, target.line(r), stream);
+        WriteChannel(values.data(), target.width, conv.channel, target.line(r), stream, fast);
     }
-    if (stream) _mm_sfence();  // the streamed stores are complete before the rows are handed on
-}
-
-int ConversionThreads(const PixelPlane& target) {
-    std::size_t pixels = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
-    if (pixels < kParallelPixels || target.height < 2) return 1;
-    unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 4u));
+    if (stream) simd::StreamFence();  // the streamed stores are complete before the rows are handed on
 }
 
 }  // namespace
+
+// A sample the statistics can take: finite, and (for 8-byte reals) within the float range the
+// statistics are kept in. One infinity would otherwise make every bound infinite (D29).
+template <typename T>
+bool IsFiniteSample(T value) {
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
+    else return true;
+}
 
 template <typename T>
 SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bool excludeSpecial,
@@ -224,8 +239,8 @@ SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bo
     for (int y = 0; y < height; y += sy) {
         const T* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; x += sx) {
+            if (!IsFiniteSample(row[x])) continue;
             float v = static_cast<float>(row[x]);
-            if (std::isnan(v)) continue;
             if (excludeSpecial && IsSpecialValue(v)) continue;
             if (excludeSpecial && dataset && dataset->excludes(static_cast<double>(row[x]), kSingle)) continue;
             if (!(s.min < v)) s.min = v;
@@ -266,7 +281,7 @@ StretchBounds ChooseStretch(const T* data, int width, int height, int mode, bool
 }
 
 template <typename T>
-bool ConvertBand(const PixelPlane& target, const T* data, const BandConversion& conv) {
+bool ConvertBand(const PixelPlane& target, const T* data, const BandConversion& conv, const KernelPolicy& policy) {
     if (conv.channel < kChannelBlue || conv.channel > kChannelRainbow || conv.step < 1) return false;
     if (target.width < 0 || target.height < 0) return false;
     if (target.width == 0 || target.height == 0) return true;
@@ -286,32 +301,26 @@ bool ConvertBand(const PixelPlane& target, const T* data, const BandConversion& 
         if (pixels >= kWordTablePixels) table = BuildTable<T>(bounds);
     const std::uint8_t* lookup = table.empty() ? nullptr : table.data();
 
-    const int threads = ConversionThreads(target);
-    if (threads == 1) {
-        ConvertRows(target, data, conv, bounds, lookup, 0, target.height);
-        return true;
-    }
-    std::vector<std::thread> workers;
-    auto rowOf = [&](int part) { return static_cast<int>(static_cast<long long>(target.height) * part / threads); };
-    for (int part = 1; part < threads; ++part)
-        workers.emplace_back([&, part] { ConvertRows(target, data, conv, bounds, lookup, rowOf(part), rowOf(part + 1)); });
-    ConvertRows(target, data, conv, bounds, lookup, 0, rowOf(1));
-    for (auto& worker : workers) worker.join();
+    const FastRows<T> fast = PickFastRows<T>(policy);
+    ForEachRowBlock(target.height, target.stride, policy, [&](int begin, int end) {
+        ConvertRows(target, data, conv, bounds, lookup, fast, begin, end);
+    });
     return true;
 }
 
-bool ConvertBandOfType(const PixelPlane& target, ElementType type, const void* data, const BandConversion& conv) {
+bool ConvertBandOfType(const PixelPlane& target, ElementType type, const void* data, const BandConversion& conv,
+                       const KernelPolicy& policy) {
     switch (type) {
         case element::UInt8:
-        case element::UInt8Alt: return ConvertBand(target, static_cast<const std::uint8_t*>(data), conv);
+        case element::UInt8Alt: return ConvertBand(target, static_cast<const std::uint8_t*>(data), conv, policy);
         case element::Int8:
-        case element::Int8Alt: return ConvertBand(target, static_cast<const std::int8_t*>(data), conv);
-        case element::Int16: return ConvertBand(target, static_cast<const std::int16_t*>(data), conv);
-        case element::UInt16: return ConvertBand(target, static_cast<const std::uint16_t*>(data), conv);
-        case element::Int32: return ConvertBand(target, static_cast<const std::int32_t*>(data), conv);
-        case element::UInt32: return ConvertBand(target, static_cast<const std::uint32_t*>(data), conv);
-        case element::Float32: return ConvertBand(target, static_cast<const float*>(data), conv);
-        case element::Float64: return ConvertBand(target, static_cast<const double*>(data), conv);
+        case element::Int8Alt: return ConvertBand(target, static_cast<const std::int8_t*>(data), conv, policy);
+        case element::Int16: return ConvertBand(target, static_cast<const std::int16_t*>(data), conv, policy);
+        case element::UInt16: return ConvertBand(target, static_cast<const std::uint16_t*>(data), conv, policy);
+        case element::Int32: return ConvertBand(target, static_cast<const std::int32_t*>(data), conv, policy);
+        case element::UInt32: return ConvertBand(target, static_cast<const std::uint32_t*>(data), conv, policy);
+        case element::Float32: return ConvertBand(target, static_cast<const float*>(data), conv, policy);
+        case element::Float64: return ConvertBand(target, static_cast<const double*>(data), conv, policy);
         default: return false;
     }
 }
@@ -319,7 +328,7 @@ bool ConvertBandOfType(const PixelPlane& target, ElementType type, const void* d
 #define KOVIS_BAND_TYPE(T)                                                                                  \
     template SampleStatistics GatherSampleStatistics<T>(const T*, int, int, bool, const ValueExclusion*);    \
     template StretchBounds ChooseStretch<T>(const T*, int, int, int, bool, const ValueExclusion*);           \
-    template bool ConvertBand<T>(const PixelPlane&, const T*, const BandConversion&);
+    template bool ConvertBand<T>(const PixelPlane&, const T*, const BandConversion&, const KernelPolicy&);
 KOVIS_BAND_TYPE(std::uint8_t)
 KOVIS_BAND_TYPE(std::int8_t)
 KOVIS_BAND_TYPE(std::int16_t)

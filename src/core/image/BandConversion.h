@@ -6,6 +6,7 @@
 
 #include "core/image/PixelPlane.h"
 #include "core/image/ValueExclusion.h"
+#include "core/parallel/KernelPolicy.h"
 #include "core/types/ElementType.h"
 
 namespace kovis {
@@ -46,7 +47,7 @@ struct StretchBounds {
 // The statistics of a sample grid of at most 199 x 199 values of a width x height plane
 // (row-major). With `excludeSpecial`, the fill values 0, -9999 and -32700 are left out, and so are
 // the values `dataset` marks (its own fill values and valid range) when given. Samples that are
-// not numbers (NaN) never enter the statistics.
+// not finite (NaN, infinities, 8-byte reals beyond the float range) never enter the statistics.
 template <typename T>
 SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bool excludeSpecial,
                                         const ValueExclusion* dataset = nullptr);
@@ -89,12 +90,15 @@ struct BandConversion {
 // Converts `data` (dataWidth x dataHeight elements, row-major) into `target`. Writes only the
 // bytes the channel names; row padding is never touched. False (nothing written) when the
 // arguments do not fit: an unknown channel, a step below 1, or a target larger than the data
-// allows at that step. Large planes are converted on several threads with identical results.
+// allows at that step. Large planes are converted on several threads; every policy gives the same
+// bytes.
 template <typename T>
-bool ConvertBand(const PixelPlane& target, const T* data, const BandConversion& conversion);
+bool ConvertBand(const PixelPlane& target, const T* data, const BandConversion& conversion,
+                 const KernelPolicy& policy = {});
 
 // The same, choosing the element type by its code (3/21, 4/20, 22, 23, 24, 25, 5, 6). False for
 // codes that cannot be shown as an image.
-bool ConvertBandOfType(const PixelPlane& target, ElementType type, const void* data, const BandConversion& conversion);
+bool ConvertBandOfType(const PixelPlane& target, ElementType type, const void* data, const BandConversion& conversion,
+                       const KernelPolicy& policy = {});
 
 }  // namespace kovis

@@ -53,9 +53,8 @@ bool BandImage::Create(int width, int height) {
     if (height != 0 && rowBytes > std::numeric_limits<std::uint32_t>::max() / static_cast<std::size_t>(height))
         return false;
     std::size_t bytes = rowBytes * static_cast<std::size_t>(height);
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[bytes + 1]);
+    LargeBuffer pixels = LargeBuffer::Allocate(bytes + 1);
     if (!pixels) return false;
-    std::memset(pixels.get(), 0, bytes + 1);
     m_pixels = std::move(pixels);
     m_width = width;
     m_height = height;
@@ -66,10 +65,19 @@ bool BandImage::Create(int width, int height) {
     return true;
 }
 
+void BandImage::Swap(BandImage& other) noexcept {
+    std::swap(m_width, other.m_width);
+    std::swap(m_height, other.m_height);
+    std::swap(m_header, other.m_header);
+    m_pixels.swap(other.m_pixels);
+    Touch();
+    other.Touch();
+}
+
 bool BandImage::CopyFrom(const BandImage& source) {
     if (&source == this) return true;
     if (!Create(source.m_width, source.m_height)) return false;
-    if (source.m_pixels) std::memcpy(m_pixels.get(), source.m_pixels.get(), imageSize());
+    if (source.m_pixels) std::memcpy(pixels(), source.pixels(), imageSize());
     return true;
 }
 
@@ -98,7 +106,7 @@ std::string BandImage::BmpHeaderBytes() const {
 
 std::string BandImage::BmpBytes() const {
     std::string out = BmpHeaderBytes();
-    if (m_pixels) out.append(reinterpret_cast<const char*>(m_pixels.get()), imageSize());
+    if (m_pixels) out.append(reinterpret_cast<const char*>(pixels()), imageSize());
     return out;
 }
 
@@ -110,7 +118,7 @@ bool BandImage::SaveBmp(const std::string& path, std::string* error) const {
     // Written straight from the pixels: a large picture is not copied into memory once more.
     SafeFileWriter writer(path);
     writer.write(BmpHeaderBytes());
-    writer.write(m_pixels.get(), imageSize());
+    writer.write(pixels(), imageSize());
     if (writer.commit()) return true;
     if (error) *error = writer.error();
     return false;

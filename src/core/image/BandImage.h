@@ -7,6 +7,7 @@
 
 #include "core/image/BandConversion.h"
 #include "core/image/PixelPlane.h"
+#include "core/memory/LargeBuffer.h"
 #include "core/types/ElementType.h"
 
 namespace kovis {
@@ -36,9 +37,12 @@ public:
     BandImage& operator=(const BandImage&) = delete;
 
     // Sizes the picture and allocates its pixels (zero-filled, plus one spare byte past the last
-    // row so that a pixel can be read as one 4-byte word). False when the size overflows or
+    // row so that a pixel can be read as one 4-byte word). Large pictures take fresh pages from
+    // the system, which are zero already: no pass of our own clears them. False when the size overflows or
     // the memory cannot be had; the store then holds nothing.
     bool Create(int width, int height);
+    // Exchanges size and pixels with `other` (no copy); both count as changed.
+    void Swap(BandImage& other) noexcept;
     // Becomes a copy of `source` (size and pixels). False when the copy cannot be allocated.
     bool CopyFrom(const BandImage& source);
     // Writes the picture as a BMP file through a temporary file; false on any failure, with
@@ -90,14 +94,14 @@ public:
     // to write, not ahead of time.
     std::uint8_t* bits() {
         Touch();
-        return m_pixels.get();
+        return pixels();
     }
-    const std::uint8_t* bits() const { return m_pixels.get(); }
+    const std::uint8_t* bits() const { return pixels(); }
     PixelPlane plane() {
         Touch();
-        return {m_pixels.get(), m_width, m_height, stride()};
+        return {pixels(), m_width, m_height, stride()};
     }
-    ConstPixelPlane plane() const { return {m_pixels.get(), m_width, m_height, stride()}; }
+    ConstPixelPlane plane() const { return {pixels(), m_width, m_height, stride()}; }
     // A number that changes whenever the pixels may have changed (Create, CopyFrom, a conversion,
     // a writable view); no two pictures share one. Drawing caches key on it.
     std::uint64_t version() const { return m_version; }
@@ -113,7 +117,8 @@ protected:
 
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
-    std::unique_ptr<std::uint8_t[]> m_pixels;
+    LargeBuffer m_pixels;
+    std::uint8_t* pixels() const { return reinterpret_cast<std::uint8_t*>(m_pixels.data()); }
     const std::array<Rgb, 256>& m_rainbow;
     BitmapInfoHeader m_header;
 

@@ -6,12 +6,13 @@
 #include <limits>
 #include <vector>
 
+#include "core/io/RegularFile.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis {
 namespace {
 
-constexpr int kTooLargeMessage = 60449;
 constexpr std::size_t kFileHeaderBytes = 14;
 constexpr std::size_t kInfoHeaderBytes = 40;
 
@@ -28,7 +29,7 @@ struct Layout {
     std::uint64_t pixelOffset = 0;
 };
 
-Layout ReadLayout(std::ifstream& in, std::uint64_t fileSize, const std::string& path) {
+Layout ReadLayout(std::istream& in, std::uint64_t fileSize, const std::string& path) {
     unsigned char header[kFileHeaderBytes + kInfoHeaderBytes];
     in.read(reinterpret_cast<char*>(header), sizeof header);
     if (!in || header[0] != 'B' || header[1] != 'M') throw BmpReadError(path + ": not a BMP file");
@@ -62,14 +63,20 @@ Layout ReadLayout(std::ifstream& in, std::uint64_t fileSize, const std::string& 
 }  // namespace
 
 void ReadBmp(const std::string& path, BandImage& image) {
+    // A FIFO would block the open, a device or /proc file has no size to trust.
+    if (std::string problem = RegularFileProblem(path); !problem.empty()) throw BmpReadError(path + ": " + problem);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw BmpReadError(path + ": cannot open the file");
+    ReadBmp(in, path, image);
+}
+
+void ReadBmp(std::istream& in, const std::string& path, BandImage& image) {
     in.seekg(0, std::ios::end);
     std::streamoff end = in.tellg();
     in.seekg(0);
     if (end < 0) throw BmpReadError(path + ": cannot read the file");
     Layout layout = ReadLayout(in, static_cast<std::uint64_t>(end), path);
-    if (!image.Create(layout.width, layout.height)) throw BmpReadError(LoadString(kTooLargeMessage));
+    if (!image.Create(layout.width, layout.height)) throw BmpReadError(LoadString(msg::kImageTooLarge));
     std::size_t stride = RowStride(layout.width), pixels = 3 * static_cast<std::size_t>(layout.width);
     std::vector<char> row(stride);
     in.seekg(static_cast<std::streamoff>(layout.pixelOffset));

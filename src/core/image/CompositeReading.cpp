@@ -7,6 +7,8 @@
 #include <new>
 
 #include "core/dataset/RegionReader.h"
+#include "core/hdf/ReadBuffer.h"
+#include "core/strings/Messages.h"
 
 namespace kovis {
 namespace {
@@ -75,10 +77,10 @@ ReadingMessage InspectComposite(const hdf::HdfFile& file, const std::array<std::
         channel.path = BandDatasetPath(paths[i]);
         channel.info = file.Inspect(channel.path);
         channel.rules = ReadValueRules(file, channel.path, channel.info);
-        if (channel.info.rank < 2 || channel.info.rank > kMaxPlaneRank) return {kRankMessage, {}};
+        if (channel.info.rank < 2 || channel.info.rank > kMaxPlaneRank) return {msg::kTooManyDimensions, {}};
         AppendChannelInfo(inspection.infoText, kChannelLabels[i], channel.path, channel.info, roles[i]);
         channel.captionNumber = CaptionNumber(channel.path);
-        if (!PlaneFromRoles(channel.info, roles[i], channel.plane)) return {kInvalidPlaneMessage, {}};
+        if (!PlaneFromRoles(channel.info, roles[i], channel.plane)) return {msg::kInvalidPlane, {}};
         if (ReadingMessage refusal = ImageTypeMessage(channel.info)) return refusal;
     }
     const auto& c = inspection.channels;
@@ -122,15 +124,16 @@ ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection
     for (const auto& channel : inspection.channels) widest = std::max(widest, RegionElementSize(channel.info));
     std::optional<std::size_t> bytes = RegionBufferBytes(region, widest);
     int width = 0, height = 0;
-    if (!bytes || !PictureSize(region, width, height)) return {kTooLargeMessage, {}};
-    std::unique_ptr<std::byte[]> buffer(new (std::nothrow) std::byte[*bytes == 0 ? 1 : *bytes]);
-    if (!buffer) return {kTooLargeMessage, {}};
-    if (!picture.Create(width, height)) return {kTooLargeMessage, {}};
+    if (!bytes || !PictureSize(region, width, height)) return {msg::kImageTooLarge, {}};
+    // Memory the decoder process can read into directly (no copy of the plane).
+    hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);
+    if (!buffer) return {msg::kImageTooLarge, {}};
+    if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
     for (int s = 0; s < kCompositeChannels; ++s) {  // red first
         const CompositeChannel& channel = inspection.channels[static_cast<std::size_t>(s)];
         const PlaneSelection plane = ChannelRegion(channel, region);
-        ReadRegion(file, channel.path, plane, buffer.get(), *bytes);
-        picture.SetBand(channel.info.elementType, 2 - s, buffer.get(), display.stretch, display.excludeZero ? 1 : 0,
+        ReadRegion(file, channel.path, plane, buffer.data(), *bytes);
+        picture.SetBand(channel.info.elementType, 2 - s, buffer.data(), display.stretch, display.excludeZero ? 1 : 0,
                         static_cast<int>(region.scale), static_cast<int>(region.countPixel),
                         static_cast<int>(region.countLine), &channel.rules.exclusion);
     }

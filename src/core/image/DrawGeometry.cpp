@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <immintrin.h>
-#include <thread>
+
+#include "core/parallel/Lanes.h"
 
 namespace kovis {
 namespace {
@@ -29,29 +29,53 @@ void FillShifted(std::vector<int>& map, int n, int origin, int limit) {
     }
 }
 
-bool HasSsse3() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
-
 // Pixels [0, count) of a 24-bit row as opaque 32-bit pixels, four at a time: one 16-byte load
 // covers four source pixels and four bytes beyond, so the last five pixels go one by one.
-__attribute__((target("ssse3"))) int ExpandRunSsse3(const std::uint8_t* src, int count, std::uint32_t* dest) {
-    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+KOVIS_INLINE int ExpandRunVector(const std::uint8_t* src, int count, std::uint32_t* dest) {
+    using U8 = simd::Lanes<16>::U8;
+    typedef std::uint32_t U32 __attribute__((vector_size(16)));
+    const U8 zero = {};
+    const U32 alpha = U32{} + 0xff000000u;
     int i = 0;
     for (; i + 6 <= count; i += 4) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), _mm_or_si128(_mm_shuffle_epi8(bytes, order), alpha));
+        U8 bytes = simd::Load<U8>(src + 3 * i);
+        U8 pixels = __builtin_shufflevector(bytes, zero, 0, 1, 2, 16, 3, 4, 5, 16, 6, 7, 8, 16, 9, 10, 11, 16);
+        U32 opaque = __builtin_bit_cast(U32, pixels) | alpha;
+        std::memcpy(dest + i, &opaque, sizeof opaque);
     }
     return i;
 }
 
-// Rows below this many window pixels are painted on the calling thread only.
-constexpr std::size_t kParallelWindowPixels = 256 * 1024;
+using ExpandRun = int (*)(const std::uint8_t* src, int count, std::uint32_t* dest);
+
+#if defined(KOVIS_X86_VECTORS)
+KOVIS_TARGET("avx512bw") int ExpandRunAvx512(const std::uint8_t* src, int count, std::uint32_t* dest) {
+    return ExpandRunVector(src, count, dest);
+}
+KOVIS_TARGET("avx2") int ExpandRunAvx2(const std::uint8_t* src, int count, std::uint32_t* dest) {
+    return ExpandRunVector(src, count, dest);
+}
+#endif
+#if defined(KOVIS_VECTOR_PATHS)
+int ExpandRunBase(const std::uint8_t* src, int count, std::uint32_t* dest) { return ExpandRunVector(src, count, dest); }
+#endif
+
+// Null: the plain loop does every pixel.
+ExpandRun PickExpandRun(const KernelPolicy& policy) {
+    switch (simd::PickVectorBytes(policy.vectorBytes)) {
+#if defined(KOVIS_X86_VECTORS)
+        case 64: return ExpandRunAvx512;
+        case 32: return ExpandRunAvx2;
+#endif
+#if defined(KOVIS_VECTOR_PATHS)
+        case 16: return ExpandRunBase;
+#endif
+        default: return nullptr;
+    }
+}
 
 void RenderRows(const ConstPixelPlane& picture, const DrawMaps& maps, std::uint32_t* window, std::size_t windowStride,
-                std::uint32_t background, int firstRow, int endRow) {
+                std::uint32_t background, ExpandRun expandRun, int firstRow, int endRow) {
     const int width = static_cast<int>(maps.columns.size());
     // The mapped columns form one ascending run; the window shows background on either side.
     int first = 0;
@@ -65,7 +89,7 @@ void RenderRows(const ConstPixelPlane& picture, const DrawMaps& maps, std::uint3
         if (x > first && maps.columns[static_cast<std::size_t>(x)] != maps.columns[static_cast<std::size_t>(x - 1)] + 1)
             consecutive = false;
     }
-    const bool expandRuns = consecutive && HasSsse3();
+    if (!consecutive) expandRun = nullptr;
 
     for (int y = firstRow; y < endRow; ++y) {
         std::uint32_t* out = window + windowStride * static_cast<std::size_t>(y);
@@ -79,7 +103,7 @@ void RenderRows(const ConstPixelPlane& picture, const DrawMaps& maps, std::uint3
         const std::size_t* offset = offsets.data();
         std::uint32_t* dest = out + first;
         const int n = end - first;
-        int i = expandRuns ? ExpandRunSsse3(row + offset[0], n, dest) : 0;
+        int i = expandRun ? expandRun(row + offset[0], n, dest) : 0;
         for (; i < n; ++i) {
             std::uint32_t bgr;
             std::memcpy(&bgr, row + offset[i], 4);  // blue, green, red, next byte
@@ -127,7 +151,7 @@ DrawMaps BuildDrawMaps(const DrawPlan& plan, int pictureWidth, int pictureHeight
 }
 
 void RenderDraw(const ConstPixelPlane& picture, const DrawMaps& maps, std::uint32_t* window, std::size_t windowStride,
-                std::uint32_t background) {
+                std::uint32_t background, const KernelPolicy& policy) {
     const int height = static_cast<int>(maps.lines.size());
     if (!picture.bits) {
         for (int y = 0; y < height; ++y)
@@ -135,14 +159,10 @@ void RenderDraw(const ConstPixelPlane& picture, const DrawMaps& maps, std::uint3
                       window + windowStride * static_cast<std::size_t>(y) + maps.columns.size(), background);
         return;
     }
-    if (maps.columns.size() * static_cast<std::size_t>(height) < kParallelWindowPixels ||
-        std::thread::hardware_concurrency() < 2 || height < 2) {
-        RenderRows(picture, maps, window, windowStride, background, 0, height);
-        return;
-    }
-    std::thread helper([&] { RenderRows(picture, maps, window, windowStride, background, height / 2, height); });
-    RenderRows(picture, maps, window, windowStride, background, 0, height / 2);
-    helper.join();
+    const ExpandRun expandRun = PickExpandRun(policy);
+    ForEachRowBlock(height, 4 * maps.columns.size(), policy, [&](int begin, int end) {
+        RenderRows(picture, maps, window, windowStride, background, expandRun, begin, end);
+    });
 }
 
 }  // namespace kovis

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/image/PixelPlane.h"
+#include "core/parallel/KernelPolicy.h"
 
 namespace kovis {
 
@@ -34,8 +35,9 @@ DrawMaps BuildDrawMaps(const DrawPlan& plan, int pictureWidth, int pictureHeight
 
 // Paints the client area into `window` (clientWidth x clientHeight pixels of 0xAARRGGBB,
 // `windowStride` pixels a row): picture pixels opaque, the rest `background`. The picture
-// buffer must have at least one byte past its last row (BandImage allocates it).
+// buffer must have at least one byte past its last row (BandImage allocates it). Every policy
+// paints the same pixels.
 void RenderDraw(const ConstPixelPlane& picture, const DrawMaps& maps, std::uint32_t* window, std::size_t windowStride,
-                std::uint32_t background);
+                std::uint32_t background, const KernelPolicy& policy = {});
 
 }  // namespace kovis

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "core/dataset/RegionReader.h"
+#include "core/hdf/ReadBuffer.h"
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis {
@@ -14,13 +16,13 @@ std::string ReadingMessage::text() const { return FormatString(number, args); }
 ReadingMessage ImageTypeMessage(const hdf::DatasetInfo& info) {
     const bool numeric = info.traits.typeClass == TypeClass::Integer || info.traits.typeClass == TypeClass::Float;
     if (ElementSize(info.elementType) >= 0 && numeric) return {};
-    return {kUnsupportedMessage, {ElementTypeName(info.elementType)}};
+    return {msg::kUnsupportedType, {DataTypeName(info.traits)}};
 }
 
 ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& path, ImageDataset& dataset) {
     dataset.info = file.Inspect(path);
     dataset.rules = ReadValueRules(file, path, dataset.info);
-    if (dataset.info.rank < 2 || dataset.info.rank > kMaxPlaneRank) return {kRankMessage, {}};
+    if (dataset.info.rank < 2 || dataset.info.rank > kMaxPlaneRank) return {msg::kTooManyDimensions, {}};
     if (ReadingMessage refusal = ImageTypeMessage(dataset.info)) return refusal;
     dataset.plane = MakePlaneSelection(dataset.info.extent);
     return {};
@@ -36,17 +38,41 @@ bool PictureSize(const PlaneSelection& region, int& width, int& height) {
     return true;
 }
 
+int PreviewStep(const PlaneSelection& region, int windowWidth, int windowHeight) {
+    int width = 0, height = 0;
+    if (!PictureSize(region, width, height)) return 1;
+    const auto w = static_cast<std::uint64_t>(width), h = static_cast<std::uint64_t>(height);
+    if (w * h <= kPreviewFromPixels || (width <= windowWidth && height <= windowHeight)) return 1;
+    std::uint64_t step = 2;
+    while (((w + step - 1) / step) * ((h + step - 1) / step) > kPreviewPixels) step *= 2;
+    return static_cast<int>(step);
+}
+
+PlaneSelection PreviewRegion(const PlaneSelection& region, int step) {
+    int width = 0, height = 0;
+    PictureSize(region, width, height);
+    const auto s = static_cast<std::uint64_t>(step);
+    PlaneSelection preview = region;
+    preview.strideLine = region.strideLine * region.scale * s;
+    preview.stridePixel = region.stridePixel * region.scale * s;
+    preview.countLine = (static_cast<std::uint64_t>(height) + s - 1) / s;
+    preview.countPixel = (static_cast<std::uint64_t>(width) + s - 1) / s;
+    preview.scale = 1;
+    return preview;
+}
+
 ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
                          const ImageDisplay& display, BandImage& picture) {
     const PlaneSelection& plane = dataset.plane;
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     int width = 0, height = 0;
-    if (!bytes || !PictureSize(plane, width, height)) return {kTooLargeMessage, {}};
-    std::unique_ptr<std::byte[]> buffer(new (std::nothrow) std::byte[*bytes == 0 ? 1 : *bytes]);
-    if (!buffer) return {kTooLargeMessage, {}};
-    ReadRegion(file, path, plane, buffer.get(), *bytes);
-    if (!picture.Create(width, height)) return {kTooLargeMessage, {}};
-    picture.SetBand(dataset.info.elementType, display.channel(), buffer.get(), display.stretch,
+    if (!bytes || !PictureSize(plane, width, height)) return {msg::kImageTooLarge, {}};
+    // Memory the decoder process can read into directly (no copy of the plane).
+    hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);
+    if (!buffer) return {msg::kImageTooLarge, {}};
+    ReadRegion(file, path, plane, buffer.data(), *bytes);
+    if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
+    picture.SetBand(dataset.info.elementType, display.channel(), buffer.data(), display.stretch,
                     display.excludeZero ? 1 : 0, static_cast<int>(plane.scale), static_cast<int>(plane.countPixel),
                     static_cast<int>(plane.countLine), &dataset.rules.exclusion);
     return {};

@@ -11,6 +11,7 @@
 //     if (ReadingMessage m = ReadImage(file, objectPath, dataset, display, picture)) { show m; stop; }
 //
 // HDF5 failures arrive as hdf::HdfError; the documents show 60468 for them.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,6 @@
 
 namespace kovis {
 
-inline constexpr int kRankMessage = 60447;         // "次元数は５次元までです"
-inline constexpr int kTooLargeMessage = 60449;     // "イメージのサイズが大きすぎます"
-inline constexpr int kUnsupportedMessage = 60450;  // "イメージデータとして対応していない型です[%1]"
-inline constexpr int kSizeWarning = 60466;         // "異なるサイズのバンドがあります"
-inline constexpr int kHdfErrorMessage = 60468;     // "HDFファイルオープンエラー"
-inline constexpr int kInvalidPlaneMessage = 60462; // "断面次元の指定が不正です"
 
 // A message of the string table with its arguments; number 0 means none.
 struct ReadingMessage {
@@ -69,5 +64,18 @@ bool PictureSize(const PlaneSelection& region, int& width, int& height);
 // buffer cannot be had. Throws hdf::HdfError.
 ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
                          const ImageDisplay& display, BandImage& picture);
+
+// A picture of more than this many pixels is first shown as a preview while it is read.
+inline constexpr std::uint64_t kPreviewFromPixels = std::uint64_t{1} << 22;
+// A preview holds at most this many pixels (a screenful).
+inline constexpr std::uint64_t kPreviewPixels = std::uint64_t{1} << 21;
+
+// The decimation of the preview of a region (counts computed) shown in a window of windowWidth x
+// windowHeight: the smallest power of two from 2 on that leaves at most kPreviewPixels; 1 (no
+// preview) when the picture fits the window or is small enough to read at once.
+int PreviewStep(const PlaneSelection& region, int windowWidth, int windowHeight);
+// The region of that preview: preview pixel (r, c) shows picture pixel (step r, step c), read
+// with one strided read, scale 1.
+PlaneSelection PreviewRegion(const PlaneSelection& region, int step);
 
 }  // namespace kovis

@@ -1,6 +1,5 @@
 #include "core/image/PictureRenderer.h"
 
-#include <thread>
 #include <utility>
 
 namespace kovis {
@@ -46,7 +45,7 @@ void PictureRenderer::Clear() {
     m_sampledVersion = 0;
 }
 
-bool PictureRenderer::UseSampledCopy(const BandImage& picture, DrawMaps& maps) {
+bool PictureRenderer::UseSampledCopy(const BandImage& picture, DrawMaps& maps, const KernelPolicy& policy) {
     int factor = 0;
     // The zoomed-out plans sample every factor-th pixel; find that spacing from the map.
     for (std::size_t i = 1; i < maps.columns.size(); ++i)
@@ -66,9 +65,10 @@ bool PictureRenderer::UseSampledCopy(const BandImage& picture, DrawMaps& maps) {
         }
         PixelPlane to = m_sampled.plane();
         ConstPixelPlane from = picture.plane();
-        std::thread helper([&] { CopyGrid(from, to, factor, phaseX, phaseY, height / 2, height); });
-        CopyGrid(from, to, factor, phaseX, phaseY, 0, height / 2);
-        helper.join();
+        // Every copied pixel costs a cache line of the picture: weigh a row by the lines it reads.
+        ForEachRowBlock(height, to.stride * static_cast<std::size_t>(factor), policy, [&](int begin, int end) {
+            CopyGrid(from, to, factor, phaseX, phaseY, begin, end);
+        });
         m_sampledVersion = picture.version();
         m_factor = factor;
         m_phaseX = phaseX;
@@ -81,14 +81,14 @@ bool PictureRenderer::UseSampledCopy(const BandImage& picture, DrawMaps& maps) {
 
 void PictureRenderer::Paint(const BandImage& picture, float zoom, int originX, int originY, int clientWidth,
                             int clientHeight, std::uint32_t* window, std::size_t windowStride,
-                            std::uint32_t background) {
+                            std::uint32_t background, const KernelPolicy& policy) {
     DrawPlan plan = PlanDraw(picture.width(), picture.height(), zoom, originX, originY, clientWidth, clientHeight);
     DrawMaps maps = BuildDrawMaps(plan, picture.width(), picture.height());
-    if (!picture.empty() && UseSampledCopy(picture, maps)) {
-        RenderDraw(std::as_const(m_sampled).plane(), maps, window, windowStride, background);
+    if (!picture.empty() && UseSampledCopy(picture, maps, policy)) {
+        RenderDraw(std::as_const(m_sampled).plane(), maps, window, windowStride, background, policy);
         return;
     }
-    RenderDraw(picture.plane(), maps, window, windowStride, background);
+    RenderDraw(picture.plane(), maps, window, windowStride, background, policy);
 }
 
 }  // namespace kovis

@@ -16,13 +16,14 @@ public:
     // `originX`, `originY`: the window's viewport origin (minus its scroll position).
     // `window`: clientWidth x clientHeight pixels of 0xAARRGGBB, `windowStride` pixels a row.
     void Paint(const BandImage& picture, float zoom, int originX, int originY, int clientWidth, int clientHeight,
-               std::uint32_t* window, std::size_t windowStride, std::uint32_t background);
+               std::uint32_t* window, std::size_t windowStride, std::uint32_t background,
+               const KernelPolicy& policy = {});
 
     // Drops the sampled copy (it is rebuilt on demand).
     void Clear();
 
 private:
-    bool UseSampledCopy(const BandImage& picture, DrawMaps& maps);
+    bool UseSampledCopy(const BandImage& picture, DrawMaps& maps, const KernelPolicy& policy);
 
     BandImage m_sampled;
     std::uint64_t m_sampledVersion = 0;  // version of the picture the copy was taken from

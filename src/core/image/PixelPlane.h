@@ -33,4 +33,8 @@ struct ConstPixelPlane {
     const std::uint8_t* line(int line) const { return bufferRow(height - 1 - line); }
 };
 
+// Source and destination of a kernel: two different buffers of the same, valid shape. Throws
+// std::invalid_argument otherwise.
+void RequireSameShape(const ConstPixelPlane& source, const PixelPlane& destination);
+
 }  // namespace kovis

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/image/PixelPlane.h"
-#include "core/processing/KernelPolicy.h"
+#include "core/parallel/KernelPolicy.h"
 
 namespace kovis {
 

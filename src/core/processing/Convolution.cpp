@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/processing/SimdBytes.h"
+#include "core/parallel/Lanes.h"
 
 namespace kovis {
 namespace {
@@ -95,28 +95,6 @@ void ConvolveRowsPlain(const Plan& plan, ConstPixelPlane source, PixelPlane dest
     }
 }
 
-// Vector types for registers of R bytes.
-template <int R>
-struct Regs {
-    static constexpr int kBytes = R;
-    typedef std::uint8_t U8Half __attribute__((vector_size(R / 2)));
-    typedef std::uint8_t U8Quarter __attribute__((vector_size(R / 4)));
-    typedef std::uint16_t U16 __attribute__((vector_size(R)));
-    typedef std::uint16_t U16Half __attribute__((vector_size(R / 2)));
-    typedef std::int16_t I16Half __attribute__((vector_size(R / 2)));
-    typedef std::int32_t I32 __attribute__((vector_size(R)));
-    typedef float F32 __attribute__((vector_size(R)));
-};
-
-template <class V, std::size_t... I>
-KOVIS_INLINE auto LowHalf(V v, std::index_sequence<I...>) {
-    return __builtin_shufflevector(v, v, I...);
-}
-template <class V, std::size_t... I>
-KOVIS_INLINE auto HighHalf(V v, std::index_sequence<I...>) {
-    return __builtin_shufflevector(v, v, (I + sizeof...(I))...);
-}
-
 // Quotient, offset and clamp of R/4 exact sums; stores R/4 bytes.
 template <class G, Division D>
 KOVIS_INLINE void Finish(const Plan& plan, typename G::I32 sum, std::uint8_t* out) {
@@ -155,8 +133,8 @@ KOVIS_INLINE void ConvolveRowNarrow(const Plan& plan, const std::uint16_t* const
                 std::memcpy(&samples, rows[i] + j + 3 * (a - h), sizeof samples);
                 acc += samples * weight[i][a];
             }
-        auto low = LowHalf(acc, std::make_index_sequence<kLanes / 2>());
-        auto high = HighHalf(acc, std::make_index_sequence<kLanes / 2>());
+        auto low = simd::LowHalf(acc, std::make_index_sequence<kLanes / 2>());
+        auto high = simd::HighHalf(acc, std::make_index_sequence<kLanes / 2>());
         Finish<G, D>(plan, __builtin_convertvector(low, typename G::I32) + lowest, job.destination + j);
         Finish<G, D>(plan, __builtin_convertvector(high, typename G::I32) + lowest, job.destination + j + kLanes / 2);
     });
@@ -249,43 +227,52 @@ KOVIS_INLINE RowsFunction PickDivision(const Plan& plan, bool narrow, auto insta
     return instantiate.template operator()<std::int32_t, N, Division::kExact>();
 }
 
+#if defined(KOVIS_X86_VECTORS)
 #define KOVIS_CONVOLVE_ROWS(name, isa, bytes)                                                                \
     template <class T, int N, Division D>                                                                    \
     KOVIS_TARGET(isa) void name(const Plan& plan, ConstPixelPlane source, PixelPlane destination, int begin, \
                                 int end) {                                                                   \
-        ConvolveRowsVector<Regs<bytes>, T, N, D>(plan, source, destination, begin, end);                     \
+        ConvolveRowsVector<simd::Registers<bytes>, T, N, D>(plan, source, destination, begin, end);                     \
     }
 KOVIS_CONVOLVE_ROWS(ConvolveRowsAvx512, "avx512bw", 64)
 KOVIS_CONVOLVE_ROWS(ConvolveRowsAvx2, "avx2", 32)
 #undef KOVIS_CONVOLVE_ROWS
+#endif
 
+#if defined(KOVIS_VECTOR_PATHS)
 template <class T, int N, Division D>
 void ConvolveRowsBase(const Plan& plan, ConstPixelPlane source, PixelPlane destination, int begin, int end) {
-    ConvolveRowsVector<Regs<16>, T, N, D>(plan, source, destination, begin, end);
+    ConvolveRowsVector<simd::Registers<16>, T, N, D>(plan, source, destination, begin, end);
 }
 
 template <int N>
 RowsFunction PickForWindow(const Plan& plan, bool narrow, int bytes) {
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(KOVIS_X86_VECTORS)
     if (bytes == 64)
-        return PickDivision<Regs<64>, N>(plan, narrow, []<class T, int M, Division D>() -> RowsFunction {
+        return PickDivision<simd::Registers<64>, N>(plan, narrow, []<class T, int M, Division D>() -> RowsFunction {
             return ConvolveRowsAvx512<T, M, D>;
         });
     if (bytes == 32)
-        return PickDivision<Regs<32>, N>(plan, narrow, []<class T, int M, Division D>() -> RowsFunction {
+        return PickDivision<simd::Registers<32>, N>(plan, narrow, []<class T, int M, Division D>() -> RowsFunction {
             return ConvolveRowsAvx2<T, M, D>;
         });
 #endif
-    return PickDivision<Regs<16>, N>(plan, narrow, []<class T, int M, Division D>() -> RowsFunction {
+    return PickDivision<simd::Registers<16>, N>(plan, narrow, []<class T, int M, Division D>() -> RowsFunction {
         return ConvolveRowsBase<T, M, D>;
     });
 }
 
+#endif
+
 RowsFunction PickRowsFunction(const Plan& plan, const KernelPolicy& policy) {
     int bytes = simd::PickVectorBytes(policy.vectorBytes);
     if (bytes == 0 || plan.bound > kExactFloatBound) return ConvolveRowsPlain;
+#if defined(KOVIS_VECTOR_PATHS)
     bool narrow = plan.bound <= kSixteenBitSpan;
     return plan.n == 3 ? PickForWindow<3>(plan, narrow, bytes) : PickForWindow<5>(plan, narrow, bytes);
+#else
+    return ConvolveRowsPlain;
+#endif
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/image/PixelPlane.h"
 #include "core/processing/FilterSettings.h"
-#include "core/processing/KernelPolicy.h"
+#include "core/parallel/KernelPolicy.h"
 
 namespace kovis {
 

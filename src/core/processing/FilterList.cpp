@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <limits>
+
+#include "core/io/RegularFile.h"
 
 namespace kovis {
 namespace {
@@ -75,14 +76,15 @@ std::vector<FilterListEntry> ParseFilterList(std::string_view text) {
     return entries;
 }
 
-std::optional<std::vector<FilterListEntry>> ReadFilterList(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return ParseFilterList(text);
+std::optional<std::vector<FilterListEntry>> ReadFilterList(const std::string& path, std::string* error) {
+    std::optional<std::string> text = ReadRegularFile(path, kMaxTextFileBytes, error);
+    if (!text) return std::nullopt;
+    try {
+        return ParseFilterList(*text);
+    } catch (const std::bad_alloc&) {
+        if (error) *error = "out of memory";
+        return std::nullopt;
+    }
 }
 
 void ApplyFilterEntry(const FilterListEntry& entry, FilterSettings& settings) {

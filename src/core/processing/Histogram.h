@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/image/PixelPlane.h"
-#include "core/processing/KernelPolicy.h"
+#include "core/parallel/KernelPolicy.h"
 
 namespace kovis {
 

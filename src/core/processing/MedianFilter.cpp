@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/processing/SimdBytes.h"
+#include "core/parallel/Lanes.h"
 
 namespace kovis {
 namespace {
@@ -66,18 +66,24 @@ KOVIS_INLINE void MedianRowVector(const RowJob& job) {
 
 using RowFunction = void (*)(const RowJob&);
 
+#if defined(KOVIS_X86_VECTORS)
 KOVIS_TARGET("avx512bw") void MedianRowAvx512(const RowJob& job) { MedianRowVector<simd::Lanes<64>>(job); }
 KOVIS_TARGET("avx2") void MedianRowAvx2(const RowJob& job) { MedianRowVector<simd::Lanes<32>>(job); }
+#endif
+#if defined(KOVIS_VECTOR_PATHS)
 void MedianRowBase(const RowJob& job) { MedianRowVector<simd::Lanes<16>>(job); }
+#endif
 
 RowFunction PickRowFunction(const KernelPolicy& policy) {
     switch (simd::PickVectorBytes(policy.vectorBytes)) {
-        case 0: return MedianRowPlain;
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(KOVIS_X86_VECTORS)
         case 64: return MedianRowAvx512;
         case 32: return MedianRowAvx2;
 #endif
-        default: return MedianRowBase;
+#if defined(KOVIS_VECTOR_PATHS)
+        case 16: return MedianRowBase;
+#endif
+        default: return MedianRowPlain;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/image/PixelPlane.h"
-#include "core/processing/KernelPolicy.h"
+#include "core/parallel/KernelPolicy.h"
 
 namespace kovis {
 

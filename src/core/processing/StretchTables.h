@@ -1,7 +1,7 @@
 #pragma once
 #include "core/image/PixelPlane.h"
 #include "core/processing/Histogram.h"
-#include "core/processing/KernelPolicy.h"
+#include "core/parallel/KernelPolicy.h"
 #include "core/processing/StretchRanges.h"
 
 namespace kovis {

@@ -1,6 +1,8 @@
 #include "core/strings/StringTable.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "core/strings/StringTableData.h"
@@ -18,11 +20,25 @@ const std::unordered_map<int, std::string_view>& Table() {
     return table;
 }
 
+std::string UnknownString(int number) {
+    if (std::getenv("KOVIS_STRICT_STRINGS")) {
+        std::fprintf(stderr, "kovis: the string table has no number %d\n", number);
+        std::abort();
+    }
+    return "#" + std::to_string(number);
+}
+
 }  // namespace
 
 std::string LoadString(int number) {
+    if (std::optional<std::string> text = FindString(number)) return *std::move(text);
+    return UnknownString(number);
+}
+
+std::optional<std::string> FindString(int number) {
     auto it = Table().find(number);
-    return it == Table().end() ? std::string() : std::string(it->second);
+    if (it == Table().end()) return std::nullopt;
+    return std::string(it->second);
 }
 
 bool HasString(int number) { return Table().count(number) != 0; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace kovis {
 namespace {
@@ -127,10 +128,28 @@ std::string CellFormatter::text(std::uint64_t row, std::uint64_t column) const {
 
 void CellFormatter::appendRow(std::string& out, std::uint64_t row) const {
     std::uint64_t first = row * m_values.columns;
+    // Numbers never hold a separator; only a text cell may need quoting.
+    const bool texts = m_values.kind == ClassKind::String;
     for (std::uint64_t column = 0; column < m_values.columns; ++column) {
         if (column != 0) out += ',';
+        const std::size_t start = out.size();
         appendIndex(out, first + column);
+        if (texts) QuoteCsvCell(out, start);
     }
+}
+
+void QuoteCsvCell(std::string& out, std::size_t start) {
+    const std::string_view cell(out.data() + start, out.size() - start);
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) return;
+    std::string quoted;
+    quoted.reserve(cell.size() + 8);
+    quoted += '"';
+    for (char c : cell) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    out.replace(start, std::string::npos, quoted);
 }
 
 std::string SampleCellText(ClassKind kind, const NumberFormat& raw) {

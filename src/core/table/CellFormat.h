@@ -32,7 +32,9 @@ public:
     // Appends the text of cell (row, column).
     void append(std::string& out, std::uint64_t row, std::uint64_t column) const;
     std::string text(std::uint64_t row, std::uint64_t column) const;
-    // Appends the cells of one row joined by ",".
+    // Appends the cells of one row joined by "," as a CSV line (without its line feed): a text
+    // cell holding a comma, a double quote or a line break is quoted, every other cell is
+    // written exactly as it is shown.
     void appendRow(std::string& out, std::uint64_t row) const;
 
 private:
@@ -45,6 +47,11 @@ private:
 // applied to -(10^digits) for integers, to -((10^(digits-1) + 1) / 10^decimals) for reals,
 // "A" repeated total-digits times for strings.
 std::string SampleCellText(ClassKind kind, const NumberFormat& format);
+
+// Quotes the CSV cell that makes up the end of `out` from `start` when it holds a comma, a double
+// quote, a carriage return or a line feed: enclosed in double quotes, inner quotes doubled.
+// Anything else stays as it is.
+void QuoteCsvCell(std::string& out, std::size_t start);
 
 // A header number: "%04d" of a plane position (more digits when needed).
 std::string HeaderText(std::uint64_t position);

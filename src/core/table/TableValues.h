@@ -9,6 +9,8 @@
 
 #include "core/dataset/PlaneSelection.h"
 #include "core/hdf/HdfFile.h"
+#include "core/hdf/ReadBuffer.h"
+#include "core/strings/Messages.h"
 #include "core/types/ElementType.h"
 
 namespace kovis {
@@ -21,9 +23,8 @@ ClassKind ClassKindOf(TypeClass typeClass);
 // (the dialog then starts at 8).
 int DefaultDigitCount(const hdf::DatasetInfo& info);
 
-// 0 when the dataset's class can be shown as a table, otherwise the message number (60450,
-// with the display name of the dataset's element type as its argument).
-inline constexpr int kUnsupportedTypeMessage = 60450;  // "イメージデータとして対応していない型です[%1]"
+// 0 when the dataset's class can be shown as a table, otherwise the message number (60520, with
+// DataTypeName of the dataset's type, "複合型" or "列挙型" for instance, as its argument).
 int TableClassMessage(const hdf::DatasetInfo& info);
 
 class TableValues {
@@ -39,7 +40,7 @@ public:
     std::uint64_t cellCount() const { return columns * rows; }
     // Element `index` (row * columns + column): its bytes in the native type (numbers), its stored
     // bytes (fixed-length strings) ...
-    const std::byte* element(std::uint64_t index) const { return m_bytes.get() + index * elementSize; }
+    const std::byte* element(std::uint64_t index) const { return m_bytes.data() + index * elementSize; }
     // ... or its text (variable-length strings).
     const std::string& text(std::uint64_t index) const { return m_texts[static_cast<std::size_t>(index)]; }
 
@@ -55,7 +56,7 @@ public:
 private:
     friend TableValues ReadTableValues(const hdf::HdfFile&, const std::string&, const hdf::DatasetInfo&,
                                        const PlaneSelection&);
-    std::unique_ptr<std::byte[]> m_bytes;
+    hdf::ReadBuffer m_bytes;  // shared with the decoder process when it reads
     std::vector<std::string> m_texts;
 };
 

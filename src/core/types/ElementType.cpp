@@ -1,5 +1,6 @@
 #include "core/types/ElementType.h"
 
+#include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis {
@@ -14,14 +15,21 @@ struct ElementInfo {
 };
 
 constexpr ElementInfo kElementTable[] = {
-    {element::UInt8, 1, 60455, 0, 1},       {element::Int8, 1, 60454, 1, 0},
-    {element::Float32, 4, 60452, 1, 3},     {element::Float64, 8, 60453, 1, 0},
-    {element::Int8Alt, 1, 60454, 1, 0},     {element::UInt8Alt, 1, 60455, 0, 1},
-    {element::Int16, 2, 60456, 1, 0},       {element::UInt16, 2, 60470, 1, 2},
-    {element::Int32, 4, 60458, 1, 0},       {element::UInt32, 4, 60459, 1, 0},
-    {element::Int64, -1, 60460, 1, 0},      {element::UInt64, -1, 60461, 1, 0},
-    {element::StrNullTerm, -1, 60471, 0, 0}, {element::StrNullPad, -1, 60472, 0, 0},
-    {element::StrSpacePad, -1, 60473, 0, 0},
+    {element::UInt8, 1, msg::kTypeUInt8, 0, 1},
+    {element::Int8, 1, msg::kTypeInt8, 1, 0},
+    {element::Float32, 4, msg::kTypeFloat32, 1, 3},
+    {element::Float64, 8, msg::kTypeFloat64, 1, 0},
+    {element::Int8Alt, 1, msg::kTypeInt8, 1, 0},
+    {element::UInt8Alt, 1, msg::kTypeUInt8, 0, 1},
+    {element::Int16, 2, msg::kTypeInt16, 1, 0},
+    {element::UInt16, 2, msg::kTypeUInt16, 1, 2},
+    {element::Int32, 4, msg::kTypeInt32, 1, 0},
+    {element::UInt32, 4, msg::kTypeUInt32, 1, 0},
+    {element::Int64, -1, msg::kTypeInt64, 1, 0},
+    {element::UInt64, -1, msg::kTypeUInt64, 1, 0},
+    {element::StrNullTerm, -1, msg::kTypeStringNullTerm, 0, 0},
+    {element::StrNullPad, -1, msg::kTypeStringNullPad, 0, 0},
+    {element::StrSpacePad, -1, msg::kTypeStringSpacePad, 0, 0},
 };
 
 const ElementInfo* Find(ElementType type) {
@@ -68,6 +76,22 @@ std::string ElementTypeName(ElementType type) {
     return info ? LoadString(info->nameId) : std::string();
 }
 
+std::string DataTypeName(const TypeTraits& traits) {
+    if (traits.typeClass != TypeClass::Other) return ElementTypeName(DeriveElementType(traits));
+    switch (traits.otherClass) {
+        case OtherClass::Time: return LoadString(msg::kTypeClassTime);
+        case OtherClass::Bitfield: return LoadString(msg::kTypeClassBitfield);
+        case OtherClass::Opaque: return LoadString(msg::kTypeClassOpaque);
+        case OtherClass::Compound: return LoadString(msg::kTypeClassCompound);
+        case OtherClass::Reference: return LoadString(msg::kTypeClassReference);
+        case OtherClass::Enumeration: return LoadString(msg::kTypeClassEnumeration);
+        case OtherClass::VariableLength: return LoadString(msg::kTypeClassVariableLength);
+        case OtherClass::Array: return LoadString(msg::kTypeClassArray);
+        case OtherClass::None: break;
+    }
+    return LoadString(msg::kTypeClassUnknown);
+}
+
 int NeedsStretch(ElementType type) {
     const ElementInfo* info = Find(type);
     return info ? info->needsStretch : -1;
@@ -79,7 +103,7 @@ int BandValueClass(ElementType type) {
 }
 
 int BandValueClassNameId(int valueClass) {
-    return (valueClass >= 0 && valueClass <= 3) ? 60228 + valueClass : 60228;
+    return (valueClass >= 0 && valueClass <= 3) ? msg::kValueClassUnused + valueClass : msg::kValueClassUnused;
 }
 
 }  // namespace kovis

@@ -30,6 +30,8 @@ constexpr ElementType StrSpacePad = 53;
 // The facts about an HDF5 datatype that decide its code. Filled by the HDF5 layer.
 enum class TypeClass { Integer, Float, String, Other };
 enum class StringPad { NullTerm, NullPad, SpacePad, Other };
+// The HDF5 class of a datatype that is none of TypeClass's first three, so messages can name it.
+enum class OtherClass { None, Time, Bitfield, Opaque, Compound, Reference, Enumeration, VariableLength, Array };
 
 struct TypeTraits {
     TypeClass typeClass = TypeClass::Other;
@@ -37,6 +39,7 @@ struct TypeTraits {
     bool isSigned = false;     // integers: anything but "no sign" counts as signed
     StringPad pad = StringPad::Other;
     bool isVariableString = false;
+    OtherClass otherClass = OtherClass::None;  // for TypeClass::Other
 };
 
 ElementType DeriveElementType(const TypeTraits& traits);
@@ -45,6 +48,9 @@ ElementType DeriveElementType(const TypeTraits& traits);
 int ElementSize(ElementType type);
 // Display name from the string table; empty outside the table.
 std::string ElementTypeName(ElementType type);
+// The name a message gives a dataset's type: the element type's display name for integers, reals
+// and strings, the HDF5 class ("複合型", "列挙型"...) for the others, whose code says nothing.
+std::string DataTypeName(const TypeTraits& traits);
 // 0: values can be shown as they are; 1: they need a stretch; -1: unknown code.
 int NeedsStretch(ElementType type);
 // 0 unused, 1 unsigned byte, 2 unsigned 16-bit, 3 4-byte real.

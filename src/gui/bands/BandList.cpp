@@ -39,16 +39,22 @@ void BandList::SelectBand(int number) {
 }
 
 int BandList::GetSelectedItemData() const {
+    if (std::optional<int> band = ChosenBand()) return *band;
+    const QString text = currentText();
+    return text.isEmpty() ? -1 : TypedBandNumber(text.toStdString());
+}
+
+std::optional<int> BandList::ChosenBand() const {
     // An item counts as chosen only while the edit still shows its text; typing over it makes
     // the typed text the answer.
     const int index = currentIndex();
     if (index >= 0 && currentText() == itemText(index)) return itemData(index).toInt();
     const QString text = currentText();
-    if (text.isEmpty()) return -1;
+    if (text.isEmpty()) return std::nullopt;
     const int value = TypedBandNumber(text.toStdString());
     for (std::size_t i = 0; i < m_numbers.size(); ++i)
         if (m_numbers[i] == value) return itemData(static_cast<int>(i)).toInt();
-    return value;
+    return std::nullopt;
 }
 
 }  // namespace kovis::gui

@@ -1,6 +1,7 @@
 #pragma once
 #include <QComboBox>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kovis::gui {
@@ -20,6 +21,9 @@ public:
     // The catalogue number of the chosen band; for a typed text, the number of the band it names,
     // or the typed number itself; -1 when the text is empty.
     int GetSelectedItemData() const;
+    // The catalogue number of the band the list holds for the choice or the typed number; nothing
+    // when the list holds no such band (a typed number is never taken for a catalogue number).
+    std::optional<int> ChosenBand() const;
 
     const std::vector<std::uint8_t>& numbers() const { return m_numbers; }
 

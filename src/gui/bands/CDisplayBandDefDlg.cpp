@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "core/strings/Messages.h"
 #include "gui/dataset/RegionDialog.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kDirectoryEdit = 1005, kBrowseButton = 1016, kLevelList = 1014, kGroupList = 1010;
 constexpr int kBandIds[3] = {1011, 1012, 1013};  // B, G, R
-constexpr int kCannotOpenDefinition = 60451;       // "定義ファイルがオープンできません"
 
 // Item data of the lists: the bytes as in the file or directory, so a chosen entry names its
 // dataset byte for byte whatever its display text.
@@ -129,7 +129,7 @@ void CDisplayBandDefDlg::loadLevel(int index) {
     const std::string path = ToCorePath(m_directory) + "/" + BytesOf(m_levels->itemData(index));
     std::optional<BandSetDefinition> definition = ReadBandSetDefinition(path);
     if (!definition) {
-        ShowMessage(kCannotOpenDefinition);
+        ShowMessage(msg::kCannotOpenDefinition);
         return;
     }
     m_definition = std::move(*definition);

@@ -4,12 +4,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/strings/Messages.h"
 #include "gui/bands/BandList.h"
 #include "core/bands/BandListItems.h"
 #include "gui/dataset/RegionDialog.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 
 namespace kovis::gui {
@@ -52,12 +55,21 @@ BandList* CDisplayBandDlg::list(int controlId) const {
 }
 
 void CDisplayBandDlg::accept() {
+    // A text that names no band of the list (a number it does not hold, "UNKOWN BAND", nothing)
+    // keeps the dialog open: it would otherwise be taken for a catalogue record number.
+    for (BandList* band : m_lists) {
+        if (band->ChosenBand()) continue;
+        ShowMessage(msg::kNotInBandList, {band->currentText()}, QMessageBox::Ok, QMessageBox::Warning, this);
+        band->setFocus();
+        if (band->lineEdit()) band->lineEdit()->selectAll();
+        return;
+    }
     ColourBandChoice choice;
     const int order[3] = {kRedList, kGreenList, kBlueList};
     for (std::size_t i = 0; i < 3; ++i) {
         BandList* band = list(order[i]);
         choice.texts[i] = band->currentText().toStdString();
-        choice.numbers[i] = band->GetSelectedItemData();
+        choice.numbers[i] = *band->ChosenBand();
     }
     m_choice = choice;
     QDialog::accept();

@@ -17,6 +17,23 @@ const TreeNode* NodeOf(const QTreeWidgetItem* item) {
     return item ? reinterpret_cast<const TreeNode*>(item->data(0, kNodeRole).value<quintptr>()) : nullptr;
 }
 
+// A name or value holding line breaks, tabs or escape characters still shows as one line, with
+// every control character visible as "\n", "\t" or "\xNN".
+QString VisibleControls(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n') out += QStringLiteral("\\n");
+        else if (u == u'\r') out += QStringLiteral("\\r");
+        else if (u == u'\t') out += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
+        else out += c;
+    }
+    return out;
+}
+
 // Items under one parent are ordered alphabetically by text, case folded first.
 bool TextLess(const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
     const int folded = a->text(0).compare(b->text(0), Qt::CaseInsensitive);
@@ -28,7 +45,7 @@ QList<QTreeWidgetItem*> MakeItems(const std::vector<const TreeNode*>& nodes, con
     items.reserve(static_cast<qsizetype>(nodes.size()));
     for (const TreeNode* node : nodes) {
         auto* item = new QTreeWidgetItem;
-        item->setText(0, DecodeUserText(node->m_strText));
+        item->setText(0, VisibleControls(DecodeUserText(node->m_strText)));
         if (node->m_nImage >= 0 && node->m_nImage < static_cast<int>(icons.size()))
             item->setIcon(0, icons[static_cast<std::size_t>(node->m_nImage)]);
         item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));

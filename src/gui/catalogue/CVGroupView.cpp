@@ -3,6 +3,7 @@
 #include "core/catalogue/BandText.h"
 #include "core/catalogue/ObjectReport.h"
 #include "core/image/ImageReading.h"
+#include "core/strings/Messages.h"
 #include "gui/catalogue/CMetaDataDoc.h"
 #include "gui/framework/DocTemplate.h"
 #include "gui/framework/Paths.h"
@@ -17,7 +18,6 @@
 namespace kovis::gui {
 
 constexpr int kMetaDataTemplate = 3;  // CMetaDataDoc, the third registered type
-constexpr int kTooManyStarsMessage = 60467;  // "マルチバンド定義ファイルで＊が３個以上指定されています"
 
 CVGroupView::CVGroupView() {
     commands().on(cmd::kTable, [this] { OnTable(); });
@@ -91,7 +91,7 @@ void CVGroupView::OnColour() {
     HandOffFile();
     for (std::size_t band = 0; band < 3; ++band) {
         const int refused = ParseBandRoles(choice->texts[band], app.m_nBandRole[band]);
-        for (int i = 0; i < refused; ++i) ShowMessage(kTooManyStarsMessage);
+        for (int i = 0; i < refused; ++i) ShowMessage(msg::kTooManyStars);
     }
     MainFrame()->postCommand(cmd::kOpenComposite);
 }
@@ -106,7 +106,7 @@ void CVGroupView::ShowObjectInfo(const std::string& objectPath) {
         hdf::HdfFile file = hdf::HdfFile::Open(filePath.toStdString());
         text = ObjectReport(file, filePath.toStdString(), objectPath);
     } catch (const hdf::HdfError&) {
-        ShowMessage(kHdfErrorMessage);
+        ShowMessage(msg::kHdfError);
         return;
     }
     DocTemplate* textType = PlivexApp().templateAt(kMetaDataTemplate);

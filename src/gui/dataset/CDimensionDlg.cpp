@@ -11,6 +11,7 @@
 
 #include "core/dataset/InfoText.h"
 #include "core/dataset/NumberField.h"
+#include "core/strings/Messages.h"
 #include "gui/dataset/RegionDialog.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
@@ -53,7 +54,8 @@ CDimensionDlg::CDimensionDlg(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::accepted, this, &CDimensionDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDimensionDlg::reject);
     layout->addWidget(buttons);
-    connect(m_list, &QListWidget::currentRowChanged, this, &CDimensionDlg::selectionChanged);
+    // The selection, not the current row: a mouse press makes the row current before it selects it.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &CDimensionDlg::selectionChanged);
 }
 
 void CDimensionDlg::setPlane(const PlaneSelection& plane) {
@@ -76,8 +78,9 @@ void CDimensionDlg::setInfoText(const std::string& text) {
 }
 
 bool CDimensionDlg::chosenPair(int& a, int& b) const {
-    QListWidgetItem* item = m_list->currentItem();
-    if (!item || !item->isSelected()) return false;
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty()) return false;
+    QListWidgetItem* item = selected.front();
     int data = item->data(Qt::UserRole).toInt();
     a = data / 10;
     b = data % 10;
@@ -99,7 +102,7 @@ void CDimensionDlg::accept() {
         if (!m_values[row]->isEnabled()) continue;
         auto value = ParseSignedField(m_values[row]->text().toStdString());
         if (!value) {
-            ShowMessage(kPromptInteger, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
+            ShowMessage(msg::kPromptInteger, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
             m_values[row]->setFocus();
             m_values[row]->selectAll();
             return;
@@ -110,7 +113,7 @@ void CDimensionDlg::accept() {
     if (!chosenPair(a, b)) return;  // no plane chosen: the dialog stays open
     DimensionResult result = ChooseRoles(m_plane, a, b, values);
     if (!result.roles) {
-        ShowMessage(kInvalidSliceMessage, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
+        ShowMessage(msg::kInvalidPlane, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
         m_values[result.invalidRow]->setFocus();
         m_values[result.invalidRow]->selectAll();
         return;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/dataset/NumberField.h"
+#include "core/strings/Messages.h"
 #include "gui/framework/MessageBox.h"
 
 namespace kovis::gui {
@@ -104,20 +105,38 @@ void RegionDialog::setInfoText(const std::string& text) {
     m_info->setPlainText(QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
-void RegionDialog::setPlaneSize(std::uint64_t width, std::uint64_t height) {
+void RegionDialog::setPlane(const PlaneSelection& plane) {
+    m_plane = plane;
     m_startPixel->setText(QStringLiteral("0"));
     m_startLine->setText(QStringLiteral("0"));
-    m_sizePixel->setText(QString::number(width));
-    m_sizeLine->setText(QString::number(height));
+    m_sizePixel->setText(QString::number(plane.width));
+    m_sizeLine->setText(QString::number(plane.height));
     m_stridePixel->setText(QStringLiteral("1"));
     m_strideLine->setText(QStringLiteral("1"));
     m_scale->setText(QStringLiteral("1"));
 }
 
+void RegionDialog::setPlaneSize(std::uint64_t width, std::uint64_t height) {
+    setPlane(MakePlaneSelection({height, width}));
+}
+
+QLineEdit* RegionDialog::editOf(RegionField field) const {
+    switch (field) {
+        case RegionField::StartPixel: return m_startPixel;
+        case RegionField::StartLine: return m_startLine;
+        case RegionField::SizePixel: return m_sizePixel;
+        case RegionField::SizeLine: return m_sizeLine;
+        case RegionField::StridePixel: return m_stridePixel;
+        case RegionField::StrideLine: return m_strideLine;
+        case RegionField::Scale: break;
+    }
+    return m_scale;
+}
+
 bool RegionDialog::takeUnsigned(QLineEdit* edit, std::uint64_t& value) {
     auto parsed = ParseUnsignedField(edit->text().toStdString());
     if (!parsed) {
-        ShowMessage(kPromptUnsigned, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
+        ShowMessage(msg::kPromptUnsigned, {}, QMessageBox::Ok, QMessageBox::NoIcon, this);
         edit->setFocus();
         edit->selectAll();
         return false;
@@ -133,20 +152,17 @@ bool RegionDialog::takeRegion() {
         !takeUnsigned(m_stridePixel, r.stridePixel) || !takeUnsigned(m_strideLine, r.strideLine) ||
         !takeUnsigned(m_scale, r.scale))
         return false;
-    // A stride of 0 would select nothing and divide by zero: refused like an out-of-range value.
-    for (auto [stride, value] : {std::pair{m_stridePixel, r.stridePixel}, {m_strideLine, r.strideLine}}) {
-        if (value != 0) continue;
-        ShowMessageText(QString::fromStdString(RangePrompt(1, kMaxUnsignedField)), QMessageBox::Ok,
+    // A stride of 0, a scale out of range, a region the plane cannot show: the range prompt.
+    PlaneSelection asked = m_plane;
+    r.applyTo(asked);
+    std::optional<RegionRefusal> refusal = CheckRegionFields(asked, m_scaleLimit);
+    if (!refusal && ComputeCounts(asked)) refusal = FindRegionOverrun(asked);
+    if (refusal) {
+        ShowMessageText(QString::fromStdString(RangePrompt(refusal->low, refusal->high)), QMessageBox::Ok,
                         QMessageBox::NoIcon, this);
-        stride->setFocus();
-        stride->selectAll();
-        return false;
-    }
-    if (m_scaleLimit != 0 && (r.scale < 1 || r.scale > m_scaleLimit)) {
-        ShowMessageText(QString::fromStdString(RangePrompt(1, m_scaleLimit)), QMessageBox::Ok, QMessageBox::NoIcon,
-                        this);
-        m_scale->setFocus();
-        m_scale->selectAll();
+        QLineEdit* edit = editOf(refusal->field);
+        edit->setFocus();
+        edit->selectAll();
         return false;
     }
     m_region = r;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dataset/PlaneSelection.h"
+#include "core/dataset/RegionCheck.h"
 
 class QGridLayout;
 class QLineEdit;
@@ -33,8 +34,13 @@ class RegionDialog : public QDialog {
 public:
     // The information text (lines separated by "\r\n" or "\n") shown in edit 1008.
     void setInfoText(const std::string& text);
-    // The plane's size: the region starts as the whole plane, stride 1, scale 1.
+    // The plane's size: the region starts as the whole plane, stride 1, scale 1. The plane is
+    // taken as two-dimensional; setPlane tells the dialog about planes of other ranks.
     void setPlaneSize(std::uint64_t width, std::uint64_t height);
+    // The plane the region is chosen in (its rank and size; the region fields are ignored): the
+    // region starts as with setPlaneSize, and OK refuses what the plane cannot show (a rank-1
+    // plane has one column: pixel start 0, size 1, stride 1).
+    void setPlane(const PlaneSelection& plane);
     // Valid after the dialog was accepted.
     const RegionChoice& region() const { return m_region; }
 
@@ -56,8 +62,10 @@ public:
 
 private:
     bool takeRegion();
+    QLineEdit* editOf(RegionField field) const;
 
     std::uint64_t m_scaleLimit;
+    PlaneSelection m_plane;  // rank and size of the plane; the region fields are the dialog's
     RegionChoice m_region;
     QPlainTextEdit* m_info = nullptr;
     QLineEdit *m_startPixel, *m_startLine, *m_sizePixel, *m_sizeLine, *m_stridePixel, *m_strideLine, *m_scale;

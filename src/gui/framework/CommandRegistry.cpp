@@ -16,7 +16,7 @@ namespace {
 
 // A command's string is "status prompt\ntool tip"; the tool tip part is optional.
 QStringList PromptAndTip(int id) {
-    QStringList parts = QString::fromStdString(LoadString(id)).split(QLatin1Char('\n'));
+    QStringList parts = QString::fromStdString(FindString(id).value_or(std::string())).split(QLatin1Char('\n'));
     while (parts.size() < 2) parts.append(QString());
     return parts;
 }

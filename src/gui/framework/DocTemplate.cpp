@@ -2,16 +2,20 @@
 
 #include <QMdiArea>
 #include <QStringList>
+#include <new>
 
+#include "core/strings/Messages.h"
 #include "gui/framework/Application.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/Document.h"
 #include "gui/framework/MainFrame.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/View.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::gui {
 namespace {
+
 
 // Document string 129: "\nKOVIS HDF View\nKOVIS HDF View\ncsv ファイル(*.csv)\n.csv\n...":
 // window title, type name, new-file name, filter name, filter extension, registry names.
@@ -50,7 +54,13 @@ Document* DocTemplate::openDocumentFile() {
     document->m_template = this;
     document->setTitle(nextUntitledTitle());
     document->addView(view);
-    if (!document->onNewDocument()) {
+    bool filled = false;
+    try {
+        filled = document->onNewDocument();
+    } catch (const std::bad_alloc&) {  // whatever a document failed to allocate: no window, no crash
+        ShowMessage(msg::kImageTooLarge);
+    }
+    if (!filled) {
         delete frame;     // takes the view, which lets go of the document
         delete document;  // never opened: nobody else refers to it
         return nullptr;
@@ -66,8 +76,12 @@ View* DocTemplate::openAnotherView(Document* document) {
     auto* frame = new CChildFrame;
     View* view = m_makeView();
     frame->setView(view);
+    View* first = document->views().empty() ? nullptr : document->views().front();
     document->addView(view);
     view->onInitialUpdate();
+    // Views that caption their frame while their document reads (tables, pictures) leave the
+    // new window's caption to the first window's.
+    if (frame->windowTitle().isEmpty() && first && first->frame()) frame->setWindowTitle(first->frame()->windowTitle());
     TheApp().mainFrame()->showChildFrame(frame);
     return view;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/io/SafeFileWriter.h"
+#include "core/strings/Messages.h"
 #include "gui/framework/Application.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
@@ -13,12 +15,10 @@
 #include "gui/framework/ModalQuestions.h"
 #include "gui/framework/Paths.h"
 #include "gui/framework/View.h"
-#include "core/io/SafeFileWriter.h"
 
 namespace kovis::gui {
 
 // Message shown when a save fails: "%1 を保存できませんでした。" plus the reason.
-constexpr int kSaveFailedMessage = 61698;
 
 Document::Document() {
     commands().on(cmd::kFileSave, [this] { save(); });
@@ -67,13 +67,14 @@ bool Document::writeFile(const std::string& path, std::string& error) const {
 bool Document::saveTo(const QString& path) {
     std::string error;
     if (!writeFile(ToCorePath(path), error)) {
-        ShowMessage(kSaveFailedMessage, {path, QString::fromStdString(error)});
+        ShowMessage(msg::kSaveFailed, {path, QString::fromStdString(error)});
         return false;
     }
     m_pathName = path;
     setTitle(QFileInfo(path).fileName());
     m_modified = false;
     if (HasApp()) TheApp().addToRecentFileList(path);
+    emit saved();
     return true;
 }
 

@@ -31,8 +31,8 @@ public:
     virtual bool writeFile(const std::string& path, std::string& error) const;
     // The close test: false keeps the window open. The default closes without a question.
     virtual bool canClose() { return true; }
-    // Whether command 57648 may show this document in a second window.
-    virtual bool canOpenAnotherWindow() const { return false; }
+    // Whether command 57648 may show this document in another window: any document may.
+    virtual bool canOpenAnotherWindow() const { return true; }
 
     const QString& title() const { return m_title; }
     void setTitle(const QString& title);
@@ -53,6 +53,8 @@ public:
 
 signals:
     void titleChanged(const QString& title);
+    // After a save wrote the document's file.
+    void saved();
 
 protected:
     // For documents that read a named file: later saves go back to it.

@@ -1,5 +1,7 @@
 #include "gui/framework/MainFrame.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -18,7 +20,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <new>
 
+#include "core/strings/Messages.h"
 #include "gui/framework/Application.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
@@ -26,6 +30,7 @@
 #include "gui/framework/DocTemplate.h"
 #include "gui/framework/Document.h"
 #include "gui/framework/MenuResources.h"
+#include "gui/framework/MessageBox.h"
 #include "gui/framework/Pictures.h"
 #include "gui/framework/View.h"
 #include "core/strings/StringTable.h"
@@ -212,7 +217,11 @@ bool CMainFrame::runCommand(int id) {
         if (!target->commands().handles(id)) continue;
         // A disabled command is not run, even when it arrives by a key or a posted message.
         if (!target->commands().state(id).enabled) return false;
-        target->commands().run(id);
+        try {
+            target->commands().run(id);
+        } catch (const std::bad_alloc&) {  // no command ends the program by running out of memory
+            ShowMessage(msg::kImageTooLarge);
+        }
         requestCommandUpdate();
         return true;
     }
@@ -285,9 +294,13 @@ void CMainFrame::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Each document is asked once, however many windows show it.
+    std::vector<Document*> asked;
     for (CChildFrame* frame : childFrames()) {
         Document* document = frame->view() ? frame->view()->document() : nullptr;
-        if (document && !document->canClose()) {
+        if (!document || std::find(asked.begin(), asked.end(), document) != asked.end()) continue;
+        asked.push_back(document);
+        if (!document->canClose()) {
             event->ignore();
             return;
         }

@@ -71,7 +71,14 @@ void PrepareFileDialog(QFileDialog& dialog, const FileRequest& request) {
     // A pattern in the name field ("*.h5") decides which files the list shows until the user
     // picks a type; the selected type stays as it is.
     if (request.initialName.contains(QLatin1Char('*')) || request.initialName.contains(QLatin1Char('?')))
-        if (auto* model = dialog.findChild<QFileSystemModel*>()) model->setNameFilters({request.initialName});
+        if (auto* model = dialog.findChild<QFileSystemModel*>()) model->setNameFilters(NamePatternFilters(request.initialName));
+}
+
+QStringList NamePatternFilters(const QString& pattern) {
+    // As the Windows file dialogs read a name pattern, "name.*" also matches "name" without an
+    // extension: "*.*" lists every file, not only names with a dot.
+    if (pattern.endsWith(QStringLiteral(".*"))) return {pattern, pattern.chopped(2)};
+    return {pattern};
 }
 
 ModalQuestions& Questions() { return g_questions ? *g_questions : g_realQuestions; }

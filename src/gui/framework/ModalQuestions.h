@@ -47,6 +47,9 @@ public:
 
 // Sets up a file dialog as the real questions show it.
 void PrepareFileDialog(QFileDialog& dialog, const FileRequest& request);
+// The name filters a pattern typed in the name field stands for, read as the Windows dialogs
+// read it: "*.*" is every file, "name.*" includes "name" itself.
+QStringList NamePatternFilters(const QString& pattern);
 
 // The questions in use: the real dialogs unless a test installed others.
 ModalQuestions& Questions();

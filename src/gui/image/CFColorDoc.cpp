@@ -1,11 +1,14 @@
 #include "gui/image/CFColorDoc.h"
 
+#include "core/image/CompositeReading.h"
+#include "core/strings/Messages.h"
+#include "gui/framework/InputFiles.h"
 #include "gui/dataset/CBgrImageDlg.h"
 #include "gui/framework/MainFrame.h"
+#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
-#include "core/image/CompositeReading.h"
 #include "gui/image/WaitCursor.h"
 #include "gui/shell/CPlivexApp.h"
 
@@ -61,10 +64,11 @@ bool CFColorDoc::onNewDocument() {
     std::shared_ptr<const ObjectCatalogue> catalogue = app.catalogue();
     auto paths = ResolveCompositeBands(app.m_nBandNo, app.m_strBandPath, catalogue.get());
     if (!paths) {
-        ShowMessage(kHdfErrorMessage);
+        ShowMessage(msg::kHdfError);
         return false;
     }
     const std::string filePath = app.m_strFilePath.toStdString();
+    ProtectInputFile(this, filePath);
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(filePath);
         CompositeInspection inspection;
@@ -72,13 +76,13 @@ bool CFColorDoc::onNewDocument() {
             Show(refusal);
             return false;
         }
-        if (inspection.sizesDiffer) ShowMessage(kSizeWarning);
+        if (inspection.sizesDiffer) ShowMessage(msg::kBandSizesDiffer);
+        PlaneSelection region = CompositeRegionPlane(inspection);
         CBgrImageDlg dialog(view);
-        dialog.setPlaneSize(inspection.width, inspection.height);
+        dialog.setPlane(region);
         dialog.setInfoText(inspection.infoText);
         dialog.setNeedsStretch(inspection.needsStretch);
         if (Questions().exec(dialog) != QDialog::Accepted) return false;
-        PlaneSelection region = CompositeRegionPlane(inspection);
         dialog.region().applyTo(region);
         const CompositeDisplay display{dialog.stretchType(), dialog.excludeZero()};
         WaitCursor wait;
@@ -91,11 +95,11 @@ bool CFColorDoc::onNewDocument() {
             m_valueReaders.push_back(std::make_unique<PixelValueReader>(
                 filePath, channel.path, channel.info, ChannelRegion(channel, region), channel.info.elementType));
         return true;
-    } catch (const hdf::HdfError&) {
-        ShowMessage(kHdfErrorMessage);
+    } catch (const hdf::HdfError& error) {
+        ShowReadFailure(DescribeReadFailure(error));
         return false;
     } catch (const std::bad_alloc&) {
-        ShowMessage(kTooLargeMessage);
+        ShowMessage(msg::kImageTooLarge);
         return false;
     }
 }

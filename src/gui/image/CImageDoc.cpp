@@ -1,9 +1,12 @@
 #include "gui/image/CImageDoc.h"
 
+#include "gui/framework/InputFiles.h"
+#include "core/dataset/InfoText.h"
+#include "core/strings/Messages.h"
 #include "gui/dataset/CDimensionDlg.h"
 #include "gui/dataset/CSDataImageDlg.h"
-#include "core/dataset/InfoText.h"
 #include "gui/framework/CommandIds.h"
+#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
@@ -19,11 +22,11 @@ CImageDoc::CImageDoc() {
 bool CImageDoc::onNewDocument() {
     try {
         return Read();
-    } catch (const hdf::HdfError&) {
-        ShowMessage(kHdfErrorMessage);
+    } catch (const hdf::HdfError& error) {
+        ShowReadFailure(DescribeReadFailure(error));
         return false;
     } catch (const std::bad_alloc&) {
-        ShowMessage(kTooLargeMessage);
+        ShowMessage(msg::kImageTooLarge);
         return false;
     }
 }
@@ -33,6 +36,7 @@ bool CImageDoc::Read() {
     if (!view) return false;
     const CPlivexApp& app = PlivexApp();
     m_strObjectPath = app.m_strObjectPath;
+    ProtectInputFile(this, app.m_strFilePath.toStdString());
     hdf::HdfFile file = hdf::HdfFile::Open(app.m_strFilePath.toStdString());
     ImageDataset dataset;
     if (ReadingMessage refusal = InspectImageDataset(file, m_strObjectPath, dataset)) {
@@ -45,7 +49,7 @@ bool CImageDoc::Read() {
     const ElementType type = dataset.info.elementType;
     m_strInfo = RegionInfoText(m_strObjectPath, dataset.plane, ElementTypeName(type));
     CSDataImageDlg dialog(view);
-    dialog.setPlaneSize(dataset.plane.width, dataset.plane.height);
+    dialog.setPlane(dataset.plane);
     dialog.setInfoText(m_strInfo);
     dialog.setNeedsStretch(NeedsStretch(type));
     if (Questions().exec(dialog) != QDialog::Accepted) return false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/strings/Messages.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/Document.h"
@@ -20,7 +21,6 @@
 namespace kovis::gui {
 namespace {
 
-constexpr int kSaveFailedMessage = 61698;  // "%1 を保存できませんでした。\n%2"
 constexpr int kZoomPane = 1;
 
 }  // namespace
@@ -34,6 +34,8 @@ CImageView::CImageView() : View(this) {
     commands().on(cmd::kZoomDown, [this] { ZoomDown(); });
     commands().on(cmd::kEditUndo, [this] { Undo(); }, [this] { return !m_undoImage.empty(); });
     commands().on(cmd::kSaveBmp, [this] { SaveBitmap(); });
+    // The toolbar's "BMP保存" and Ctrl+S: a picture is saved as a bitmap, never as an empty CSV.
+    commands().on(cmd::kFileSave, [this] { SaveBitmap(); });
     commands().on(cmd::kStretch, [this] { RunStretchCommand(*this); });
     commands().on(cmd::kFiltering, [this] { RunFilteringCommand(*this); });
     commands().on(cmd::kMedian, [this] { RunMedianCommand(*this); });
@@ -43,6 +45,15 @@ CImageView::CImageView() : View(this) {
 CFColorDoc* CImageView::GetDocument() const { return qobject_cast<CFColorDoc*>(document()); }
 
 void CImageView::onInitialUpdate() {
+    // Another window of the same picture (57648): the documents keep no pixels, a view does.
+    if (m_image.empty() && document())
+        for (View* other : document()->views())
+            if (auto* shown = dynamic_cast<CImageView*>(other); shown && shown != this && !shown->m_image.empty()) {
+                m_image.CopyFrom(shown->m_image);
+                m_productKind = shown->m_productKind;
+                if (shown->frame() && frame()) setCaption(shown->frame()->windowTitle());
+                break;
+            }
     // Documents that name no caption of their own show their title, as the platform's frames do.
     if (frame() && frame()->windowTitle().isEmpty() && document()) setCaption(document()->title());
     const BandImage::Size size = m_image.GetSize();
@@ -101,7 +112,7 @@ QSize CImageView::contentSize() const {
     if (m_image.empty()) return {};
     const IntPoint zoomed = ScrollRange(m_image.width(), m_image.height(), m_zoom);
     const int frame = 2 * frameWidth();
-    return {zoomed.x - 1 + frame, zoomed.y - 1 + frame};
+    return {zoomed.x + frame, zoomed.y + frame};  // the whole scroll range: no scroll bar needed
 }
 
 void CImageView::Undo() {
@@ -121,7 +132,7 @@ void CImageView::SaveBitmap() {
     if (!path) return;
     std::string error;
     if (!m_image.SaveBmp(path->toStdString(), &error))
-        ShowMessage(kSaveFailedMessage, {*path, QString::fromStdString(error)});
+        ShowMessage(msg::kSaveFailed, {*path, QString::fromStdString(error)});
 }
 
 void CImageView::SetScrollRange(IntPoint range) {
@@ -131,7 +142,11 @@ void CImageView::SetScrollRange(IntPoint range) {
 
 // The scroll position runs over the part of the range the client area does not show.
 void CImageView::UpdateScrollBars() {
-    const QSize client = viewport()->size();
+    QSize client = viewport()->size();
+    // When the whole range fits the area without scroll bars none is needed; a bar that was
+    // shown while the window was smaller would otherwise keep itself.
+    const QSize whole = maximumViewportSize();
+    if (m_range.x <= whole.width() && m_range.y <= whole.height()) client = whole;
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
     h->setRange(0, std::max(0, m_range.x - client.width()));

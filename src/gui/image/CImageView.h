@@ -36,7 +36,8 @@ public:
     // The scroll range of the picture at the current zoom.
     IntPoint scrollRange() const { return m_range; }
 
-    // Commands, also reachable through the command chain (32782, 32783, 57643, 32795); the
+    // Commands, also reachable through the command chain (32782, 32783, 57643, 32795 and 57603,
+    // which saves the picture too); the
     // processing commands 32791, 32792, 32801 and 32793 are in processing/ProcessingCommands.h.
     void ZoomUp();
     void ZoomDown();

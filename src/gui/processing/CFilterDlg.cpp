@@ -1,6 +1,8 @@
 #include "gui/processing/CFilterDlg.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -162,6 +164,9 @@ void CFilterDlg::onFilterFile() {
     FileRequest request;
     request.owner = this;
     request.initialName = QStringLiteral("*.*");
+    // Where the list in use lives: other lists are most likely beside it.
+    const QFileInfo current(m_listPath);
+    if (!m_listPath.isEmpty() && current.dir().exists()) request.directory = current.absolutePath();
     std::optional<QString> path = Questions().openFileName(request);
     if (!path) return;
     m_listPath = *path;

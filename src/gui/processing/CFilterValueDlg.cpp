@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/strings/Messages.h"
 #include "gui/dataset/RegionDialog.h"
 #include "gui/processing/DialogFields.h"
 
@@ -76,7 +77,7 @@ void CFilterValueDlg::accept() {
     std::optional<int> scale = TakeIntegerField(m_scaleEdit, this);
     if (!scale) return;
     if (*scale == 0) {
-        RefuseField(m_scaleEdit, kPromptNonZeroScale, {}, this);
+        RefuseField(m_scaleEdit, msg::kPromptNonZeroScale, {}, this);
         return;
     }
     m_coefficients = std::move(coefficients);

@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,7 +42,7 @@ CRatioDlg::CRatioDlg(QWidget* parent) : QDialog(parent) {
     for (std::string_view name : kRatioFormulaNames)
         m_formula->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
     m_formula->setCurrentIndex(0);
-    m_formula->installEventFilter(this);
+    connect(m_formula, &QComboBox::currentIndexChanged, this, &CRatioDlg::onFormulaChosen);
     grid->addWidget(new QLabel(QStringLiteral("計算式"), this), 2, 0);
     grid->addWidget(m_formula, 2, 1, 1, 3);
 
@@ -81,14 +80,10 @@ QButtonGroup* CRatioDlg::makeChannelRow(const QString& title, const int (&ids)[3
     return group;
 }
 
-// Val is enabled by leaving the formula combo on a formula that takes it, and disabled by leaving
-// it on one that does not; it opens enabled whatever the formula.
-void CRatioDlg::onFormulaLeft() { m_val->setEnabled(m_formula->currentIndex() >= kFirstValFormula); }
-
-bool CRatioDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_formula && event->type() == QEvent::FocusOut) onFormulaLeft();
-    return QDialog::eventFilter(watched, event);
-}
+// Val is enabled while a formula that takes it is chosen, however it was chosen (the popup list,
+// the keyboard, the wheel); it opens enabled whatever the formula. Reading the formula when the
+// combo loses the focus would read the old one: its popup takes the focus before the choice.
+void CRatioDlg::onFormulaChosen(int formula) { m_val->setEnabled(formula >= kFirstValFormula); }
 
 void CRatioDlg::accept() {
     std::optional<float> val = TakeFloatField(m_val, this);

@@ -22,12 +22,9 @@ public:
 
     void accept() override;  // Val must read as a number
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QButtonGroup* makeChannelRow(const QString& title, const int (&ids)[3], int checked, QGridLayout* grid, int row);
-    void onFormulaLeft();
+    void onFormulaChosen(int formula);
 
     RatioSettings m_settings;
     QButtonGroup *m_a = nullptr, *m_b = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/dataset/NumberField.h"
+#include "core/strings/Messages.h"
 #include "gui/dataset/RegionDialog.h"
 #include "gui/framework/MessageBox.h"
 
@@ -21,7 +22,7 @@ void RefuseField(QLineEdit* edit, int number, const QStringList& args, QWidget* 
 std::optional<int> TakeIntegerField(QLineEdit* edit, QWidget* owner) {
     std::optional<std::int64_t> value = ParseSignedField(edit->text().toStdString());
     if (!value) {
-        RefuseField(edit, kPromptInteger, {}, owner);
+        RefuseField(edit, msg::kPromptInteger, {}, owner);
         return std::nullopt;
     }
     return static_cast<int>(*value);
@@ -31,7 +32,7 @@ std::optional<int> TakeIntegerFieldInRange(QLineEdit* edit, int low, int high, Q
     std::optional<int> value = TakeIntegerField(edit, owner);
     if (!value) return std::nullopt;
     if (*value < low || *value > high) {
-        RefuseField(edit, kPromptRange, {QString::number(low), QString::number(high)}, owner);
+        RefuseField(edit, msg::kPromptRange, {QString::number(low), QString::number(high)}, owner);
         return std::nullopt;
     }
     return value;
@@ -49,7 +50,7 @@ std::optional<float> ParseFloatField(const QString& text) {
 
 std::optional<float> TakeFloatField(QLineEdit* edit, QWidget* owner) {
     std::optional<float> value = ParseFloatField(edit->text());
-    if (!value) RefuseField(edit, kPromptReal, {}, owner);
+    if (!value) RefuseField(edit, msg::kPromptReal, {}, owner);
     return value;
 }
 

@@ -10,8 +10,6 @@ class QWidget;
 
 namespace kovis::gui {
 
-inline constexpr int kPromptReal = 61713;        // "数値を入力してください。"
-inline constexpr int kPromptNonZeroScale = 60490;  // the value dialogs refuse a scale of 0
 
 // A 32-bit signed integer; prompt 61712 otherwise.
 std::optional<int> TakeIntegerField(QLineEdit* edit, QWidget* owner);

@@ -5,23 +5,22 @@
 #include <functional>
 #include <utility>
 
+#include "core/processing/BandRatio.h"
+#include "core/processing/Convolution.h"
+#include "core/processing/MedianFilter.h"
+#include "core/processing/StretchTables.h"
+#include "core/strings/Messages.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
 #include "gui/image/WaitCursor.h"
-#include "core/processing/BandRatio.h"
 #include "gui/processing/CFilterDlg.h"
 #include "gui/processing/CRatioDlg.h"
 #include "gui/processing/CStretchDlg.h"
-#include "core/processing/Convolution.h"
-#include "core/processing/MedianFilter.h"
-#include "core/processing/StretchTables.h"
 #include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
 namespace {
-
-constexpr int kTooLargeMessage = 60449;  // "イメージのサイズが大きすぎます"
 
 using Operation = std::function<void(ConstPixelPlane undo, PixelPlane display)>;
 
@@ -30,7 +29,7 @@ using Operation = std::function<void(ConstPixelPlane undo, PixelPlane display)>;
 bool ProcessPicture(CImageView& view, const Operation& operation) {
     WaitCursor wait;
     if (!view.SaveUndo()) {
-        ShowMessage(kTooLargeMessage);
+        ShowMessage(msg::kImageTooLarge);
         return false;
     }
     try {
@@ -38,7 +37,7 @@ bool ProcessPicture(CImageView& view, const Operation& operation) {
     } catch (const std::exception&) {
         std::memcpy(view.m_image.bits(), std::as_const(view.m_undoImage).bits(), view.m_image.imageSize());
         view.viewport()->update();
-        ShowMessage(kTooLargeMessage);
+        ShowMessage(msg::kImageTooLarge);
         return false;
     }
     view.viewport()->update();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "core/strings/Messages.h"
 #include "gui/catalogue/CMetaDataDoc.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
@@ -13,6 +14,7 @@
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/shell/AboutDialog.h"
+#include "gui/shell/DecoderSetup.h"
 #include "gui/shell/DocumentTypes.h"
 #include "gui/shell/NewTypeDialog.h"
 
@@ -22,7 +24,6 @@ namespace {
 const QString kSettingsOrganisation = QStringLiteral("Local AppWizard-Generated Applications");
 const QString kSettingsApplication = QStringLiteral("KOVIS HDF Viewer");
 const QString kRecentFileGroup = QStringLiteral("Recent File List");
-constexpr int kOpenFailedMessage = 61697;  // "%1 を開けませんでした。"
 
 // The open dialog's filters: Qt's "description (patterns)" form of the four pairs
 // "pr*.dat(HDFファイル)|pr*.dat|pg-PR*(HDFファイル)|pg-PR*|*.tnx(Tarnixファイル)|*.tnx|All Files (*.*)|*.*".
@@ -49,6 +50,7 @@ bool CPlivexApp::InitInstance() {
     for (DocTemplate* docTemplate : CreateDocumentTypes()) addTemplate(docTemplate);
     InstallColourDialogs();
     m_mainFrame = std::make_unique<CMainFrame>();
+    SetUpDecoding();
     registerCommands();
     m_mainFrame->setRecentFiles(recentFiles());
     connect(m_mainFrame.get(), &CMainFrame::filesDropped, this, [this](const QStringList& paths) {
@@ -111,7 +113,7 @@ void CPlivexApp::OpenCommandLineFiles(const QStringList& arguments) {
 Document* CPlivexApp::OpenHdfFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile()) {
-        ShowMessage(kOpenFailedMessage, {path});
+        ShowMessage(msg::kOpenFailed, {path});
         return nullptr;
     }
     m_strFilePath = info.absoluteFilePath();
@@ -203,7 +205,7 @@ void CPlivexApp::onRecentFile(int index) {
         }
         if (document) document->closeDocument();
     }
-    ShowMessage(kOpenFailedMessage, {entry.path});
+    ShowMessage(msg::kOpenFailed, {entry.path});
     entries.removeAt(index);
     saveRecentEntries(entries);
 }

@@ -16,6 +16,7 @@
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/DocTemplate.h"
 #include "gui/image/CFColorDoc.h"
+#include "gui/image/CFColorKOVISDoc.h"
 #include "gui/image/CImageDoc.h"
 #include "gui/image/CImageView.h"
 #include "gui/table/CSDataDoc.h"
@@ -26,7 +27,8 @@ namespace kovis::gui {
 std::vector<DocTemplate*> CreateDocumentTypes() {
     return {
         // 1: imager product, CFColorKOVISDoc shown by CImageView.
-        new DocTemplate(1, QStringLiteral("CFColorKOVISDoc"), cmd::kOpenImagerProduct, {}, {}),
+        new DocTemplate(1, QStringLiteral("CFColorKOVISDoc"), cmd::kOpenImagerProduct, MakeDocument<CFColorKOVISDoc>(),
+                        MakeView<CImageView>()),
         // 2: dataset table, CSDataDoc shown by CSDataView.
         new DocTemplate(2, QStringLiteral("CSDataDoc"), cmd::kOpenTable, MakeDocument<CSDataDoc>(), MakeView<CSDataView>()),
         // 3: metadata text window, reached only through the new-document command.

@@ -3,25 +3,24 @@
 #include <QApplication>
 #include <new>
 
+#include "core/dataset/InfoText.h"
+#include "core/strings/Messages.h"
+#include "core/table/TableCsv.h"
 #include "gui/dataset/CDimensionDlg.h"
 #include "gui/dataset/CSDataTableDlg.h"
-#include "core/dataset/InfoText.h"
 #include "gui/framework/Application.h"
 #include "gui/framework/CommandIds.h"
+#include "gui/framework/InputFiles.h"
 #include "gui/framework/MainFrame.h"
+#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/framework/Paths.h"
 #include "gui/framework/View.h"
 #include "gui/shell/CPlivexApp.h"
-#include "core/table/TableCsv.h"
 
 namespace kovis::gui {
 namespace {
-
-constexpr int kRankMessage = 60447;      // "次元数は５次元までです"
-constexpr int kTooLargeMessage = 60449;  // "イメージのサイズが大きすぎます"
-constexpr int kOpenErrorMessage = 60468;  // "HDFファイルオープンエラー"
 
 // Shows the wait cursor for the lifetime of the object.
 class WaitCursor {
@@ -41,13 +40,14 @@ bool CSDataDoc::onNewDocument() {
     CPlivexApp& app = PlivexApp();
     const std::string filePath = ToCorePath(app.m_strFilePath);
     const std::string objectPath = app.m_strObjectPath;
+    ProtectInputFile(this, filePath);
     try {
         if (!readTable(filePath, objectPath)) return false;
-    } catch (const hdf::HdfError&) {
-        ShowMessage(kOpenErrorMessage);
+    } catch (const hdf::HdfError& error) {
+        ShowReadFailure(DescribeReadFailure(error));
         return false;
     } catch (const std::bad_alloc&) {
-        ShowMessage(kTooLargeMessage);
+        ShowMessage(msg::kImageTooLarge);
         return false;
     }
     m_caption = QStringLiteral("SDATA List: ") + QString::fromStdString(objectPath) + QStringLiteral("(") +
@@ -61,7 +61,7 @@ bool CSDataDoc::readTable(const std::string& filePath, const std::string& object
     hdf::HdfFile file = hdf::HdfFile::Open(filePath);
     hdf::DatasetInfo info = file.Inspect(objectPath);
     if (PlaneRankMessage(info.rank, PlaneUse::Table)) {
-        ShowMessage(kRankMessage);
+        ShowMessage(msg::kTooManyDimensions);
         return false;
     }
     PlaneSelection plane = MakePlaneSelection(info.extent);
@@ -69,10 +69,10 @@ bool CSDataDoc::readTable(const std::string& filePath, const std::string& object
 
     CSDataTableDlg dialog(owner);
     dialog.setInfoText(RegionInfoText(objectPath, plane, ElementTypeName(info.elementType)));
-    dialog.setPlaneSize(plane.width, plane.height);
+    dialog.setPlane(plane);
     dialog.setDataKind(ClassKindOf(info.traits.typeClass), DefaultDigitCount(info));
     if (TableClassMessage(info)) {
-        ShowMessage(kUnsupportedTypeMessage, {QString::fromStdString(ElementTypeName(info.elementType))});
+        ShowMessage(msg::kNotTableType, {QString::fromStdString(DataTypeName(info.traits))});
         return false;
     }
     if (Questions().exec(dialog) != QDialog::Accepted) return false;

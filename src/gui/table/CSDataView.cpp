@@ -74,18 +74,30 @@ QSize CSDataView::contentSize() const {
     const std::uint64_t columns = std::min<std::uint64_t>(m_columns, kLimit), rows = std::min<std::uint64_t>(m_rows, kLimit);
     const std::uint64_t width = static_cast<std::uint64_t>(m_headerWidth) + columns * static_cast<std::uint64_t>(m_cellWidth);
     const std::uint64_t height = (rows + 1) * static_cast<std::uint64_t>(m_cellHeight) + 1;
+    // Both scroll bars are always shown: the viewport is what is left beside them.
     const int frame = 2 * frameWidth();
-    return {static_cast<int>(std::min<std::uint64_t>(width + 1, kLimit)) + frame,
-            static_cast<int>(std::min<std::uint64_t>(height, kLimit)) + frame};
+    const int bars[] = {verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height()};
+    return {static_cast<int>(std::min<std::uint64_t>(width + 1, kLimit)) + frame + bars[0],
+            static_cast<int>(std::min<std::uint64_t>(height, kLimit)) + frame + bars[1]};
+}
+
+// Width of the widest header number up to `largest` ("%04d": at least four digits).
+static int HeaderTextWidth(const QFontMetrics& metrics, std::uint64_t largest) {
+    const QString text = QString::fromStdString(HeaderText(largest));
+    return std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(QString(text.size(), QLatin1Char('0'))));
 }
 
 void CSDataView::computeLayout() {
     const QFontMetrics metrics = viewport()->fontMetrics();
-    const QString sample = QString::fromStdString(SampleCellText(doc()->values().kind, doc()->numberFormat()));
+    const TableValues& values = doc()->values();
+    const QString sample = QString::fromStdString(SampleCellText(values.kind, doc()->numberFormat()));
     m_cellWidth = metrics.horizontalAdvance(sample) + kCellPadding;
     m_cellHeight = metrics.height() + kCellPadding;
-    m_headerWidth = metrics.horizontalAdvance(QStringLiteral("0000")) + kCellPadding;
-    m_cellWidth = std::max(m_cellWidth, m_headerWidth);
+    // The header column takes the largest line number of the table, the cells the largest
+    // pixel number, so no number covers its neighbour.
+    m_headerWidth = HeaderTextWidth(metrics, m_rows ? values.lineOf(m_rows - 1) : 0) + kCellPadding;
+    m_columnHeaderWidth = HeaderTextWidth(metrics, m_columns ? values.pixelOf(m_columns - 1) : 0) + kCellPadding;
+    m_cellWidth = std::max(m_cellWidth, m_columnHeaderWidth);
 }
 
 std::uint64_t CSDataView::visibleColumns() const {
@@ -156,55 +168,68 @@ void CSDataView::resizeEvent(QResizeEvent* event) {
 void CSDataView::paintEvent(QPaintEvent*) {
     if (!m_cells) return;
     QPainter painter(viewport());
-    const std::uint64_t n = visibleColumns();
-    const std::uint64_t m = visibleRows();
+    // Only the slots that hold data (the last column may show in part); none past the end.
+    const std::uint64_t n = std::min(visibleColumns() + 1, m_columns - std::min(m_firstColumn, m_columns));
+    const std::uint64_t m = std::min(visibleRows(), m_rows - std::min(m_firstRow, m_rows));
     drawGrid(painter, n, m);
     drawHeaders(painter, n, m);
     drawCells(painter, n, m);
 }
 
+// n data columns and m data rows are in view (the last of each possibly in part).
 void CSDataView::drawGrid(QPainter& painter, std::uint64_t n, std::uint64_t m) const {
-    const int width = viewport()->width(), height = viewport()->height();
+    const int right = m_headerWidth + static_cast<int>(n) * m_cellWidth;
+    const int bottom = static_cast<int>(m + 1) * m_cellHeight;
     painter.setPen(QPen(kGridColour, 2));
-    painter.drawLine(m_headerWidth, 0, m_headerWidth, height);
-    painter.drawLine(0, m_cellHeight, width, m_cellHeight);
+    painter.drawLine(m_headerWidth, 0, m_headerWidth, bottom);
+    painter.drawLine(0, m_cellHeight, right, m_cellHeight);
     painter.setPen(QPen(kGridColour, 1));
-    for (std::uint64_t i = 0; i <= n; ++i) {
+    for (std::uint64_t i = 1; i <= n; ++i) {
         int x = static_cast<int>(i) * m_cellWidth + m_headerWidth;
-        painter.drawLine(x, 0, x, height);
+        painter.drawLine(x, 0, x, bottom);
     }
-    for (std::uint64_t i = 0; i < m; ++i) {
+    for (std::uint64_t i = 1; i <= m; ++i) {
         int y = static_cast<int>(i + 1) * m_cellHeight;
-        painter.drawLine(0, y, width, y);
+        painter.drawLine(0, y, right, y);
     }
+}
+
+// Draws `text` inside the cell whose top left corner is (x, y), inset and clipped to the cell.
+void CSDataView::drawCellText(QPainter& painter, int x, int y, int width, const QString& text) const {
+    const QRect inside(x + kTextInset, y + kTextInset, width - kTextInset - 1, m_cellHeight - kTextInset - 1);
+    // One line (a line break in a text shows as a blank); whatever does not fit is cut off.
+    painter.save();
+    painter.setClipRect(inside);
+    painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter.restore();
 }
 
 void CSDataView::drawHeaders(QPainter& painter, std::uint64_t n, std::uint64_t m) const {
     const TableValues& values = doc()->values();
-    const int ascent = painter.fontMetrics().ascent();
     painter.setPen(kHeaderColour);
-    // Headers label every slot, past the last data column and row too: plane positions.
-    for (std::uint64_t i = 0; i <= n; ++i) {
-        int x = static_cast<int>(i) * m_cellWidth + m_headerWidth + (m_cellWidth - m_headerWidth) / 2 + kTextInset;
-        painter.drawText(x, kTextInset + ascent, QString::fromStdString(HeaderText(values.pixelOf(m_firstColumn + i))));
+    // The numbers are positions in the dataset's plane, not table indices.
+    const int centring = (m_cellWidth - m_columnHeaderWidth) / 2;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        int x = static_cast<int>(i) * m_cellWidth + m_headerWidth;
+        drawCellText(painter, x + centring, 0, m_cellWidth - centring,
+                     QString::fromStdString(HeaderText(values.pixelOf(m_firstColumn + i))));
     }
     for (std::uint64_t i = 0; i < m; ++i) {
-        int y = static_cast<int>(i + 1) * m_cellHeight + kTextInset + ascent;
-        painter.drawText(kTextInset, y, QString::fromStdString(HeaderText(values.lineOf(m_firstRow + i))));
+        int y = static_cast<int>(i + 1) * m_cellHeight;
+        drawCellText(painter, 0, y, m_headerWidth, QString::fromStdString(HeaderText(values.lineOf(m_firstRow + i))));
     }
 }
 
 void CSDataView::drawCells(QPainter& painter, std::uint64_t n, std::uint64_t m) const {
-    const int ascent = painter.fontMetrics().ascent();
     painter.setPen(Qt::black);
     std::string text;
-    for (std::uint64_t r = 0; r < m && m_firstRow + r < m_rows; ++r) {
-        int y = static_cast<int>(r + 1) * m_cellHeight + kTextInset + ascent;
-        for (std::uint64_t c = 0; c <= n && m_firstColumn + c < m_columns; ++c) {
+    for (std::uint64_t r = 0; r < m; ++r) {
+        int y = static_cast<int>(r + 1) * m_cellHeight;
+        for (std::uint64_t c = 0; c < n; ++c) {
             text.clear();
             m_cells->append(text, m_firstRow + r, m_firstColumn + c);
-            int x = static_cast<int>(c) * m_cellWidth + m_headerWidth + kTextInset;
-            painter.drawText(x, y, QString::fromStdString(text));
+            int x = static_cast<int>(c) * m_cellWidth + m_headerWidth;
+            drawCellText(painter, x, y, m_cellWidth, QString::fromStdString(text));
         }
     }
 }

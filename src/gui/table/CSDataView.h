@@ -54,9 +54,12 @@ private:
     void drawGrid(QPainter& painter, std::uint64_t n, std::uint64_t m) const;
     void drawHeaders(QPainter& painter, std::uint64_t n, std::uint64_t m) const;
     void drawCells(QPainter& painter, std::uint64_t n, std::uint64_t m) const;
+    void drawCellText(QPainter& painter, int x, int y, int width, const QString& text) const;
 
     std::uint64_t m_columns = 0, m_rows = 0;
-    int m_headerWidth = 0, m_cellWidth = 1, m_cellHeight = 1;
+    int m_headerWidth = 0;        // the header column: the widest line number
+    int m_columnHeaderWidth = 0;  // the widest pixel number; cells are at least this wide
+    int m_cellWidth = 1, m_cellHeight = 1;
     std::uint64_t m_firstColumn = 0, m_firstRow = 0;
     int m_wheelRemainder = 0;
     std::unique_ptr<CellFormatter> m_cells;

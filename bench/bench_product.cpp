@@ -1,0 +1,141 @@
+// Imager product benchmarks on an 8000 x 8000 L1B granule (three radiance bands, solar zenith,
+// latitude and longitude: 32-bit reals, 1.5 GB), written once per run into the temporary
+// directory. Each figure is a ratio to a baseline timed alternately in the same loop:
+//   l1b_picture : the false-colour picture (bands and zenith read in row blocks, reflectance)
+//                 vs plain HDF5 reads of the same four datasets whole into memory
+//   l1b_product : the whole product (picture and the two kept grids)
+//                 vs plain reads of the six datasets
+//   peak memory : the `kovis product` process on the granule, its peak resident size against
+//                 the picture plus the two grids it must keep
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RatioBenchmark.h"
+#include "core/hdf/H5Writer.h"
+#include "core/hdf/HdfFile.h"
+#include "core/product/ImagerProduct.h"
+#include "fixtures/TempDir.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kSide = 8000;
+constexpr std::size_t kPixels = static_cast<std::size_t>(kSide) * kSide;
+const char* const kFourDatasets[] = {"/Data/radiance/band1Radiance", "/Data/radiance/band2Radiance",
+                                     "/Data/radiance/band3Radiance", "/Data/geolocation/solarZenith"};
+const char* const kGrids[] = {"/Data/geolocation/latitude", "/Data/geolocation/longitude"};
+
+
+// The granule, written on first use: smooth radiance over the whole range of the display, a
+// zenith that changes from pixel to pixel, geolocation grids.
+const std::string& Granule() {
+    static kovis::fixtures::TempDir dir;
+    static const std::string path = [] {
+        std::string file = dir.file("l1b_8000.h5");
+        kovis::hdf::H5Writer w(file);
+        w.variableStrings("/Global/metadata/ProductName", {}, {"KWQ L1B data"});
+        std::vector<float> values(kPixels);
+        auto fill = [&](auto value) {
+            for (int y = 0; y < kSide; ++y)
+                for (int x = 0; x < kSide; ++x) values[static_cast<std::size_t>(y) * kSide + x] = value(x, y);
+        };
+        for (int b = 0; b < 3; ++b) {
+            fill([b](int x, int y) { return 5.0f + static_cast<float>((x * (b + 3) + y * 7) % 4000) * 0.06f; });
+            w.dataset(kFourDatasets[b], kovis::hdf::StoredType::Float32, {kSide, kSide}, values);
+        }
+        fill([](int x, int y) { return 25.0f + 40.0f * static_cast<float>(x + y) / (2.0f * kSide); });
+        w.dataset(kFourDatasets[3], kovis::hdf::StoredType::Float32, {kSide, kSide}, values);
+        fill([](int, int y) { return 40.0f - static_cast<float>(y) * 1e-4f; });
+        w.dataset(kGrids[0], kovis::hdf::StoredType::Float32, {kSide, kSide}, values);
+        fill([](int x, int) { return 135.0f + static_cast<float>(x) * 1e-4f; });
+        w.dataset(kGrids[1], kovis::hdf::StoredType::Float32, {kSide, kSide}, values);
+        return file;
+    }();
+    return path;
+}
+
+// Plain reads of whole datasets into fresh buffers: both sides pay for touching new memory, as
+// the product allocates its picture and grids.
+void ReadWhole(const kovis::hdf::HdfFile& file, const std::vector<const char*>& paths) {
+    for (const char* path : paths) {
+        std::unique_ptr<float[]> buffer(new float[kPixels]);
+        kovis::hdf::Hyperslab slab{{0, 0}, {kSide, kSide}, {1, 1}};
+        file.ReadRegion(path, slab, buffer.get(), kPixels * sizeof(float));
+        benchmark::DoNotOptimize(buffer.get());
+    }
+}
+
+
+void BM_L1BPicture8000(benchmark::State& state) {
+    const kovis::hdf::HdfFile file = kovis::hdf::HdfFile::Open(Granule());
+    kovis::bench::RunRatio(
+        state,
+        [&] {
+            kovis::BandImage picture;
+            if (kovis::ReadL1BPicture(file, picture).status != kovis::ProductStatus::Read)
+                state.SkipWithError("the picture was refused");
+            benchmark::DoNotOptimize(picture.bits());
+        },
+        [&] { ReadWhole(file, {kFourDatasets[0], kFourDatasets[1], kFourDatasets[2], kFourDatasets[3]}); });
+}
+BENCHMARK(BM_L1BPicture8000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_L1BProduct8000(benchmark::State& state) {
+    const kovis::hdf::HdfFile file = kovis::hdf::HdfFile::Open(Granule());
+    kovis::bench::RunRatio(
+        state,
+        [&] {
+            kovis::ImagerProduct product;
+            kovis::BandImage picture;
+            if (kovis::ReadImagerProduct(file, product, picture).status != kovis::ProductStatus::Read)
+                state.SkipWithError("the product was refused");
+            benchmark::DoNotOptimize(picture.bits());
+        },
+        [&] {
+            ReadWhole(file, {kFourDatasets[0], kFourDatasets[1], kFourDatasets[2], kFourDatasets[3], kGrids[0],
+                             kGrids[1]});
+        });
+}
+BENCHMARK(BM_L1BProduct8000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Peak resident size of a process, in MB, from the kernel's account of the finished child.
+double PeakOfRun(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void BM_ProductPeakMemory8000(benchmark::State& state) {
+    static kovis::fixtures::TempDir out;
+    double peak = 0, idle = 0;
+    for (auto _ : state) {
+        idle = PeakOfRun({KOVIS_CLI_PATH, "--version"});
+        peak = PeakOfRun({KOVIS_CLI_PATH, "product", Granule(), "-o", out.file("product.bmp")});
+        if (peak < 0 || idle < 0) state.SkipWithError("kovis product failed");
+    }
+    const double kept = (static_cast<double>(kPixels) * 3 + 2.0 * kPixels * sizeof(float)) / (1024.0 * 1024.0);
+    state.counters["peak_MB"] = peak;
+    state.counters["idle_MB"] = idle;
+    state.counters["kept_MB"] = kept;  // picture plus the two grids
+    state.counters["overhead_MB"] = peak - idle - kept;
+}
+BENCHMARK(BM_ProductPeakMemory8000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,255 @@
+#include "core/hdf/ChunkInflate.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/hdf/Handle.h"
+#include "core/memory/LargeBuffer.h"
+#include "core/parallel/KernelPolicy.h"
+
+namespace kovis::hdf {
+namespace {
+
+// Compressed chunks held at once: bounds the memory beside the slab, and is many chunks for
+// each core so both stay busy between two rounds of fetching.
+constexpr std::size_t kBatchStoredBytes = std::size_t{16} << 20;
+constexpr int kMaxRank = 32;
+
+// How the stored chunks of a dataset were made, when this path can undo it.
+struct ChunkFormat {
+    int rank = 0;
+    std::vector<hsize_t> chunk;  // elements per chunk along each dimension
+    std::size_t elementSize = 0;
+    std::size_t chunkBytes = 0;  // bytes of one inflated chunk (edge chunks are stored whole)
+    std::size_t shuffleSize = 0; // element size the shuffle filter worked with; 0: no shuffle
+};
+
+// The chunk layout and filters, or false for anything but deflate with an optional shuffle first.
+bool ReadChunkFormat(hid_t dataset, hid_t memoryType, ChunkFormat& format) {
+    Handle fileType(H5Dget_type(dataset), H5Tclose);
+    if (!fileType.valid() || H5Tequal(fileType.get(), memoryType) <= 0) return false;
+    Handle plist(H5Dget_create_plist(dataset), H5Pclose);
+    if (!plist.valid() || H5Pget_layout(plist.get()) != H5D_CHUNKED) return false;
+    unsigned options = 0;
+    // Partial edge chunks left unfiltered are stored in another form: HDF5 reads those.
+    if (H5Pget_chunk_opts(plist.get(), &options) < 0 || options != 0) return false;
+    format.rank = H5Pget_chunk(plist.get(), 0, nullptr);
+    if (format.rank < 1 || format.rank > kMaxRank) return false;
+    format.chunk.resize(static_cast<std::size_t>(format.rank));
+    if (H5Pget_chunk(plist.get(), format.rank, format.chunk.data()) != format.rank) return false;
+    format.elementSize = H5Tget_size(fileType.get());
+    std::size_t bytes = format.elementSize;
+    for (hsize_t c : format.chunk) {
+        if (c == 0 || bytes > (std::size_t{1} << 32) / c) return false;  // HDF5 caps a chunk at 4 GiB
+        bytes *= static_cast<std::size_t>(c);
+    }
+    format.chunkBytes = bytes;
+    const int filters = H5Pget_nfilters(plist.get());
+    if (filters < 1 || filters > 2) return false;
+    for (int i = 0; i < filters; ++i) {
+        unsigned flags = 0, values[4] = {};
+        std::size_t valueCount = 4;
+        H5Z_filter_t id = H5Pget_filter2(plist.get(), static_cast<unsigned>(i), &flags, &valueCount, values, 0,
+                                         nullptr, nullptr);
+        const bool last = i == filters - 1;
+        if (last && id == H5Z_FILTER_DEFLATE) continue;
+        if (last || id != H5Z_FILTER_SHUFFLE) return false;
+        // The shuffle filter takes its element size from its first value; 0 or 1 leaves the bytes.
+        format.shuffleSize = valueCount >= 1 && values[0] > 1 ? values[0] : 0;
+    }
+    H5Eclear2(H5E_DEFAULT);
+    return true;
+}
+
+// Which elements of the slab one chunk holds, per dimension: slab indices [first, end).
+struct ChunkPart {
+    std::array<hsize_t, kMaxRank> origin{};  // the chunk's first element in the dataset
+    std::array<hsize_t, kMaxRank> first{}, end{};
+};
+
+// The chunks that hold at least one element of the slab, in storage order.
+std::vector<ChunkPart> ChunksOfSlab(const ChunkFormat& format, const Hyperslab& slab) {
+    const auto rank = static_cast<std::size_t>(format.rank);
+    std::array<hsize_t, kMaxRank> firstChunk{}, lastChunk{}, index{};
+    for (std::size_t d = 0; d < rank; ++d) {
+        if (slab.count[d] == 0) return {};
+        firstChunk[d] = slab.start[d] / format.chunk[d];
+        lastChunk[d] = (slab.start[d] + (slab.count[d] - 1) * slab.stride[d]) / format.chunk[d];
+        index[d] = firstChunk[d];
+    }
+    std::vector<ChunkPart> parts;
+    for (;;) {
+        ChunkPart part;
+        bool selected = true;
+        for (std::size_t d = 0; d < rank && selected; ++d) {
+            const hsize_t origin = index[d] * format.chunk[d], last = origin + format.chunk[d] - 1;
+            const hsize_t start = slab.start[d], stride = slab.stride[d];
+            part.origin[d] = origin;
+            part.first[d] = origin <= start ? 0 : (origin - start + stride - 1) / stride;
+            part.end[d] = last < start ? 0 : std::min<hsize_t>(slab.count[d], (last - start) / stride + 1);
+            selected = part.first[d] < part.end[d];  // a stride can step over a whole chunk
+        }
+        if (selected) parts.push_back(part);
+        std::size_t d = rank;
+        while (d > 0 && index[d - 1] == lastChunk[d - 1]) {
+            index[d - 1] = firstChunk[d - 1];
+            --d;
+        }
+        if (d == 0) return parts;
+        ++index[d - 1];
+    }
+}
+
+// Undoes the shuffle filter: byte b of element i was stored at b * count + i.
+void Unshuffle(const std::uint8_t* shuffled, std::size_t bytes, std::size_t elementSize, std::uint8_t* out) {
+    const std::size_t count = bytes / elementSize;
+    for (std::size_t b = 0; b < elementSize; ++b) {
+        const std::uint8_t* plane = shuffled + b * count;
+        for (std::size_t i = 0; i < count; ++i) out[i * elementSize + b] = plane[i];
+    }
+    // Bytes past the last whole element stay where they are.
+    const std::size_t whole = count * elementSize;
+    std::memcpy(out + whole, shuffled + whole, bytes - whole);
+}
+
+// Copies the slab's elements of one inflated chunk to their places in the destination.
+class Scatter {
+public:
+    Scatter(const ChunkFormat& format, const Hyperslab& slab, std::uint8_t* destination)
+        : m_format(format), m_slab(slab), m_destination(destination) {
+        const auto rank = static_cast<std::size_t>(format.rank);
+        std::size_t chunkStride = format.elementSize, slabStride = format.elementSize;
+        for (std::size_t d = rank; d-- > 0;) {
+            m_chunkStride[d] = chunkStride;
+            m_slabStride[d] = slabStride;
+            chunkStride *= static_cast<std::size_t>(format.chunk[d]);
+            slabStride *= static_cast<std::size_t>(slab.count[d]);
+        }
+    }
+
+    void operator()(const ChunkPart& part, const std::uint8_t* chunk) const { Copy(part, chunk, m_destination, 0); }
+
+private:
+    void Copy(const ChunkPart& part, const std::uint8_t* chunk, std::uint8_t* destination, std::size_t d) const {
+        const hsize_t start = m_slab.start[d], stride = m_slab.stride[d];
+        const std::size_t rank = static_cast<std::size_t>(m_format.rank);
+        for (hsize_t k = part.first[d]; k < part.end[d];) {
+            const std::uint8_t* source =
+                chunk + static_cast<std::size_t>(start + k * stride - part.origin[d]) * m_chunkStride[d];
+            std::uint8_t* target = destination + static_cast<std::size_t>(k) * m_slabStride[d];
+            if (d + 1 < rank) {
+                Copy(part, source, target, d + 1);
+                ++k;
+            } else if (stride == 1) {
+                std::memcpy(target, source, static_cast<std::size_t>(part.end[d] - k) * m_format.elementSize);
+                return;
+            } else {
+                CopyStrided(source, target, static_cast<std::size_t>(part.end[d] - k),
+                            static_cast<std::size_t>(stride) * m_format.elementSize);
+                return;
+            }
+        }
+    }
+
+    void CopyStrided(const std::uint8_t* source, std::uint8_t* target, std::size_t count, std::size_t step) const {
+        const std::size_t size = m_format.elementSize;
+        for (std::size_t i = 0; i < count; ++i, source += step, target += size) std::memcpy(target, source, size);
+    }
+
+    const ChunkFormat& m_format;
+    const Hyperslab& m_slab;
+    std::uint8_t* m_destination;
+    std::array<std::size_t, kMaxRank> m_chunkStride{}, m_slabStride{};
+};
+
+// One stored chunk as HDF5 handed it over.
+struct StoredChunk {
+    const ChunkPart* part = nullptr;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Fetches the stored bytes of the chunks [first, end) of `parts` (up to kBatchStoredBytes, at
+// least one chunk) into `batch`; returns the end of what it fetched, or 0 when a chunk is not
+// stored (it reads as the fill value: HDF5 supplies that) or had a filter skipped.
+std::size_t FetchBatch(hid_t dataset, const std::vector<ChunkPart>& parts, std::size_t first, int rank,
+                       std::vector<StoredChunk>& batch) {
+    std::size_t total = 0, used = 0, i = first;
+    for (; i < parts.size() && (used == 0 || total < kBatchStoredBytes); ++i, ++used) {
+        hsize_t offset[kMaxRank];
+        std::copy_n(parts[i].origin.begin(), rank, offset);
+        hsize_t stored = 0;
+        if (H5Dget_chunk_storage_size(dataset, offset, &stored) < 0 || stored == 0) return 0;
+        if (used == batch.size()) batch.emplace_back();
+        StoredChunk& chunk = batch[used];
+        chunk.part = &parts[i];
+        chunk.bytes.resize(static_cast<std::size_t>(stored));
+        std::uint32_t skipped = 0;
+        if (H5Dread_chunk(dataset, H5P_DEFAULT, offset, &skipped, chunk.bytes.data()) < 0 || skipped != 0) return 0;
+        total += chunk.bytes.size();
+    }
+    batch.resize(used);
+    return i;
+}
+
+// Inflates (and unshuffles) the batch's chunks [first, end) and places them. False when a chunk
+// does not inflate to exactly one chunk's bytes.
+bool DecodeChunks(const std::vector<StoredChunk>& batch, int first, int end, const ChunkFormat& format,
+                  const Scatter& scatter) {
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    LargeBuffer inflated = LargeBuffer::Allocate(format.chunkBytes);
+    LargeBuffer ordered = format.shuffleSize ? LargeBuffer::Allocate(format.chunkBytes) : LargeBuffer();
+    if (!inflater || !inflated || (format.shuffleSize && !ordered)) return false;
+    for (int i = first; i < end; ++i) {
+        const StoredChunk& chunk = batch[static_cast<std::size_t>(i)];
+        std::size_t produced = 0;
+        if (libdeflate_zlib_decompress(inflater.get(), chunk.bytes.data(), chunk.bytes.size(), inflated.data(),
+                                       format.chunkBytes, &produced) != LIBDEFLATE_SUCCESS ||
+            produced != format.chunkBytes)
+            return false;
+        const auto* values = reinterpret_cast<const std::uint8_t*>(inflated.data());
+        if (format.shuffleSize) {
+            Unshuffle(values, format.chunkBytes, format.shuffleSize, reinterpret_cast<std::uint8_t*>(ordered.data()));
+            values = reinterpret_cast<const std::uint8_t*>(ordered.data());
+        }
+        scatter(*chunk.part, values);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadInflatingChunks(hid_t dataset, hid_t memoryType, const Hyperslab& slab, void* buffer) {
+    ChunkFormat format;
+    if (!ReadChunkFormat(dataset, memoryType, format)) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    if (slab.start.size() != format.chunk.size()) return false;
+    const std::vector<ChunkPart> parts = ChunksOfSlab(format, slab);
+    const Scatter scatter(format, slab, static_cast<std::uint8_t*>(buffer));
+    std::vector<StoredChunk> batch;
+    for (std::size_t first = 0; first < parts.size();) {
+        const std::size_t end = FetchBatch(dataset, parts, first, format.rank, batch);
+        if (end == 0) {
+            H5Eclear2(H5E_DEFAULT);
+            return false;
+        }
+        std::atomic<bool> failed{false};
+        ForEachRowBlock(static_cast<int>(batch.size()), format.chunkBytes, KernelPolicy{}, [&](int from, int to) {
+            if (!DecodeChunks(batch, from, to, format, scatter)) failed = true;
+        });
+        if (failed) return false;
+        first = end;
+    }
+    return true;
+}
+
+}  // namespace kovis::hdf

@@ -1,0 +1,351 @@
+#include "core/product/ImagerProduct.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <numbers>
+
+#include "core/dataset/ScalarValue.h"
+#include "core/parallel/KernelPolicy.h"
+#include "core/product/Reflectance.h"
+#include "core/strings/Messages.h"
+
+namespace kovis {
+namespace {
+
+constexpr const char* kProductNamePaths[] = {"Global/metadata/ProductName", "Global/metadata/productName"};
+
+// Channel c (blue, green, red) shows band kChannelBand[c].
+constexpr int kChannelBand[3] = {1, 3, 2};
+
+constexpr const char* kRadiancePaths[] = {"/Data/radiance/band1Radiance", "/Data/radiance/band2Radiance",
+                                          "/Data/radiance/band3Radiance"};
+constexpr double kIrradiance[] = {kIrradianceBand1, kIrradianceBand2, kIrradianceBand3};
+constexpr const char* kZenithPath = "Data/geolocation/solarZenith";
+constexpr const char* kLatitudePath = "Data/geolocation/latitude";
+constexpr const char* kLongitudePath = "Data/geolocation/longitude";
+
+constexpr const char* kImagePaths[] = {"/data/band1Image", "/data/band2Image", "/data/band3Image"};
+constexpr const char* kUpperLeftLatitudePath = "/frameAttribute/frameCorner/upperLeftLatitude";
+constexpr const char* kUpperLeftLongitudePath = "/frameAttribute/frameCorner/upperLeftLongitude";
+constexpr const char* kLowerRightLatitudePath = "/frameAttribute/frameCorner/lowerRightLatitude";
+constexpr const char* kLowerRightLongitudePath = "/frameAttribute/frameCorner/lowerRightLongitude";
+constexpr const char* kMapScaleXPath = "frameAttribute/mapProjection/mapScale/mapScaleX";
+constexpr const char* kMapScaleYPath = "frameAttribute/mapProjection/mapScale/mapScaleY";
+constexpr const char* kProjectionCenterLongitudePath =
+    "frameAttribute/mapProjection/projectionPoint/projectionCenterLongitude";
+
+constexpr std::size_t kBlockBytes = std::size_t{8} << 20;  // per dataset and block
+
+// A product that does not hold what its level needs; ends the reading with 60468.
+struct ProductRefused {};
+// The picture, a grid or a block cannot be had; ends the reading with 60449.
+struct ProductTooLarge {};
+
+// A 2-D dataset of the element type `type` (5: 32-bit real, 23: unsigned 16-bit).
+hdf::DatasetInfo InspectPlane(const hdf::HdfFile& file, const char* path, ElementType type) {
+    hdf::DatasetInfo info = file.Inspect(path);
+    if (info.rank != 2 || info.elementType != type) throw ProductRefused{};
+    return info;
+}
+
+void RequireExtent(const hdf::DatasetInfo& info, const hdf::DatasetInfo& band1) {
+    if (info.extent != band1.extent) throw ProductRefused{};
+}
+
+// The picture's size from band 1: H rows, W columns.
+void CreatePicture(const hdf::DatasetInfo& band1, BandImage& picture, ImagerProduct& product) {
+    constexpr std::uint64_t kMaxSide = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (band1.extent[0] > kMaxSide || band1.extent[1] > kMaxSide) throw ProductTooLarge{};
+    product.height = static_cast<int>(band1.extent[0]);
+    product.width = static_cast<int>(band1.extent[1]);
+    if (!picture.Create(product.width, product.height)) throw ProductTooLarge{};
+}
+
+template <typename T>
+std::vector<T> Allocate(std::size_t count) {
+    try {
+        return std::vector<T>(count);
+    } catch (const std::bad_alloc&) {
+        throw ProductTooLarge{};
+    } catch (const std::length_error&) {
+        throw ProductTooLarge{};
+    }
+}
+
+// Rows of one block: the chosen number, or about kBlockBytes of elements of `elementBytes`.
+int BlockRows(const ProductReadOptions& options, int width, int height, std::size_t elementBytes) {
+    std::size_t rows = options.blockRows > 0
+                           ? static_cast<std::size_t>(options.blockRows)
+                           : kBlockBytes / std::max<std::size_t>(1, elementBytes * static_cast<std::size_t>(width));
+    return static_cast<int>(std::clamp<std::size_t>(rows, 1, static_cast<std::size_t>(std::max(height, 1))));
+}
+
+hdf::Hyperslab RowBlock(int firstRow, int rows, int width) {
+    hdf::Hyperslab slab;
+    slab.start = {static_cast<std::uint64_t>(firstRow), 0};
+    slab.count = {static_cast<std::uint64_t>(rows), static_cast<std::uint64_t>(width)};
+    slab.stride = {1, 1};
+    return slab;
+}
+
+template <typename T>
+void ReadBlock(const hdf::HdfFile& file, const char* path, const hdf::Hyperslab& slab, std::vector<T>& block) {
+    file.ReadRegion(path, slab, block.data(), block.size() * sizeof(T));
+}
+
+// Picture lines [firstLine, firstLine + lines) as a picture of their own (bottom-up).
+PixelPlane Lines(BandImage& picture, int firstLine, int lines) {
+    PixelPlane whole = picture.plane();
+    const int bottomRow = whole.height - (firstLine + lines);
+    return {whole.bufferRow(bottomRow), whole.width, lines, whole.stride};
+}
+
+// L1B: the three radiance bands as reflectance, block by block. The zenith cosines of a block
+// serve all three bands.
+void ConvertRadianceBands(const hdf::HdfFile& file, const ProductReadOptions& options, BandImage& picture) {
+    const int width = picture.width(), height = picture.height();
+    if (width == 0 || height == 0) return;
+    const int blockRows = BlockRows(options, width, height, sizeof(double));
+    const std::size_t blockElements = static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(width);
+    std::vector<float> zenith = Allocate<float>(blockElements);
+    std::vector<double> cosine = Allocate<double>(blockElements);
+    std::vector<float> radiance = Allocate<float>(blockElements);
+    const KernelPolicy policy;
+    const std::size_t w = static_cast<std::size_t>(width);
+    for (int first = 0; first < height; first += blockRows) {
+        const int rows = std::min(blockRows, height - first);
+        const hdf::Hyperslab slab = RowBlock(first, rows, width);
+        ReadBlock(file, kZenithPath, slab, zenith);
+        ForEachRowBlock(rows, w * sizeof(double), policy, [&](int begin, int end) {
+            for (int line = begin; line < end; ++line) {
+                const std::size_t offset = static_cast<std::size_t>(line) * w;
+                ZenithCosines(zenith.data() + offset, width, cosine.data() + offset, policy.vectorBytes);
+            }
+        });
+        const PixelPlane lines = Lines(picture, first, rows);
+        for (int channel = 0; channel < 3; ++channel) {
+            const int band = kChannelBand[channel];
+            ReadBlock(file, kRadiancePaths[band - 1], slab, radiance);
+            ForEachRowBlock(rows, w * 3, policy, [&](int begin, int end) {
+                for (int line = begin; line < end; ++line) {
+                    const std::size_t offset = static_cast<std::size_t>(line) * w;
+                    ReflectanceRow(radiance.data() + offset, zenith.data() + offset, cosine.data() + offset,
+                                   kZenithCosineError, width, kIrradiance[band - 1], lines.line(line) + channel, 3,
+                                   policy.vectorBytes);
+                }
+            });
+        }
+    }
+}
+
+// A grid kept for the status text, read whole in its own size.
+std::vector<float> ReadGrid(const hdf::HdfFile& file, const char* path, const hdf::DatasetInfo& info) {
+    if (info.elementCount() > std::numeric_limits<std::size_t>::max() / sizeof(float)) throw ProductTooLarge{};
+    std::vector<float> grid = Allocate<float>(static_cast<std::size_t>(info.elementCount()));
+    file.ReadRegion(path, RowBlock(0, static_cast<int>(info.extent[0]), static_cast<int>(info.extent[1])),
+                    grid.data(), grid.size() * sizeof(float));
+    return grid;
+}
+
+// The radiance bands and the zenith: 2-D 32-bit reals, all of band 1's size.
+hdf::DatasetInfo InspectRadiance(const hdf::HdfFile& file) {
+    hdf::DatasetInfo bands[3];
+    for (int b = 0; b < 3; ++b) bands[b] = InspectPlane(file, kRadiancePaths[b], element::Float32);
+    RequireExtent(bands[1], bands[0]);
+    RequireExtent(bands[2], bands[0]);
+    RequireExtent(InspectPlane(file, kZenithPath, element::Float32), bands[0]);
+    return bands[0];
+}
+
+// A geolocation grid: 2-D 32-bit reals, at least as many as the picture has pixels (the status
+// text indexes it as a picture of the picture's width).
+hdf::DatasetInfo InspectGrid(const hdf::HdfFile& file, const char* path, const hdf::DatasetInfo& band1) {
+    const hdf::DatasetInfo grid = InspectPlane(file, path, element::Float32);
+    if (grid.elementCount() < band1.extent[0] * band1.extent[1]) throw ProductRefused{};
+    constexpr std::uint64_t kMaxSide = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (grid.extent[0] > kMaxSide || grid.extent[1] > kMaxSide) throw ProductTooLarge{};
+    return grid;
+}
+
+void ReadL1B(const hdf::HdfFile& file, const ProductReadOptions& options, ImagerProduct& product,
+             BandImage& picture) {
+    const hdf::DatasetInfo band1 = InspectRadiance(file);
+    const hdf::DatasetInfo latitude = InspectGrid(file, kLatitudePath, band1);
+    const hdf::DatasetInfo longitude = InspectGrid(file, kLongitudePath, band1);
+    CreatePicture(band1, picture, product);
+    ConvertRadianceBands(file, options, picture);
+    product.m_latitude = ReadGrid(file, kLatitudePath, latitude);
+    product.m_longitude = ReadGrid(file, kLongitudePath, longitude);
+}
+
+// One real value of the frame, narrowed to 32 bits; missing or of another kind: refused.
+float ReadFrameValue(const hdf::HdfFile& file, const char* path) {
+    std::optional<ScalarValue> value = ReadScalarValue(file, path);
+    if (!value || value->kind != ScalarValue::Real) throw ProductRefused{};
+    return static_cast<float>(value->real);
+}
+
+void ReadFrame(const hdf::HdfFile& file, ImagerProduct& product) {
+    product.m_upperLeftLatitude = ReadFrameValue(file, kUpperLeftLatitudePath);
+    product.m_upperLeftLongitude = ReadFrameValue(file, kUpperLeftLongitudePath);
+    product.m_lowerRightLatitude = ReadFrameValue(file, kLowerRightLatitudePath);
+    product.m_lowerRightLongitude = ReadFrameValue(file, kLowerRightLongitudePath);
+    product.m_mapScaleX = ReadFrameValue(file, kMapScaleXPath);
+    product.m_mapScaleY = ReadFrameValue(file, kMapScaleYPath);
+    product.m_projectionCenterLongitude = ReadFrameValue(file, kProjectionCenterLongitudePath);
+    // The status text divides by the scale.
+    for (float scale : {product.m_mapScaleX, product.m_mapScaleY})
+        if (!std::isfinite(scale) || scale == 0.0f) throw ProductRefused{};
+    const double phi = static_cast<double>(product.m_lowerRightLatitude) * std::numbers::pi / 180.0;
+    const double northing =
+        std::trunc(std::log(std::tan(std::numbers::pi / 4 + phi / 2)) * product.m_mapScaleY * kMercatorSphereRadius);
+    if (!(northing >= std::numeric_limits<std::int32_t>::min() && northing <= std::numeric_limits<std::int32_t>::max()))
+        throw ProductRefused{};  // not a number, infinite, or beyond 32 bits
+    product.m_lowerRightNorthing = static_cast<std::int32_t>(northing);
+}
+
+// L1B+: the three 16-bit bands divided by 255, block by block.
+void ConvertImageBands(const hdf::HdfFile& file, const ProductReadOptions& options, BandImage& picture) {
+    const int width = picture.width(), height = picture.height();
+    if (width == 0 || height == 0) return;
+    const int blockRows = BlockRows(options, width, height, sizeof(std::uint16_t));
+    std::vector<std::uint16_t> block =
+        Allocate<std::uint16_t>(static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(width));
+    for (int first = 0; first < height; first += blockRows) {
+        const int rows = std::min(blockRows, height - first);
+        const hdf::Hyperslab slab = RowBlock(first, rows, width);
+        const PixelPlane lines = Lines(picture, first, rows);
+        for (int channel = 0; channel < 3; ++channel) {
+            ReadBlock(file, kImagePaths[kChannelBand[channel] - 1], slab, block);
+            BandConversion conversion;
+            conversion.channel = channel;
+            conversion.mode = kStretchDivide255;
+            conversion.dataWidth = width;
+            conversion.dataHeight = rows;
+            ConvertBand(lines, block.data(), conversion);
+        }
+    }
+}
+
+void ReadL1BPlus(const hdf::HdfFile& file, const ProductReadOptions& options, ImagerProduct& product,
+                 BandImage& picture) {
+    ReadFrame(file, product);
+    hdf::DatasetInfo bands[3];
+    for (int b = 0; b < 3; ++b) bands[b] = InspectPlane(file, kImagePaths[b], element::UInt16);
+    RequireExtent(bands[1], bands[0]);
+    RequireExtent(bands[2], bands[0]);
+    CreatePicture(bands[0], picture, product);
+    ConvertImageBands(file, options, picture);
+}
+
+// The product name of either path; nothing when neither holds one value.
+std::optional<ScalarValue> ReadProductName(const hdf::HdfFile& file) {
+    for (const char* path : kProductNamePaths)
+        if (std::optional<ScalarValue> name = ReadScalarValue(file, path)) return name;
+    return std::nullopt;
+}
+
+ProductReading Refuse(ImagerProduct& product, int message) {
+    product = ImagerProduct{};
+    return {ProductStatus::Refused, {message, {}}};
+}
+
+// Runs a reading; every way it can fail becomes the refusal with its message.
+template <typename Work>
+ProductReading Guarded(ImagerProduct& product, Work&& work) {
+    try {
+        return work();
+    } catch (const hdf::HdfError&) {
+        return Refuse(product, msg::kHdfError);
+    } catch (const ProductRefused&) {
+        return Refuse(product, msg::kHdfError);
+    } catch (const ProductTooLarge&) {
+        return Refuse(product, msg::kImageTooLarge);
+    } catch (const std::bad_alloc&) {
+        return Refuse(product, msg::kImageTooLarge);
+    }
+}
+
+void AppendFixed(std::string& text, double value) {
+    char digits[512];  // the largest float has 39 digits before the point
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
+    text.append(digits, result.ptr);
+}
+
+}  // namespace
+
+ProductReading ReadImagerProduct(const hdf::HdfFile& file, ImagerProduct& product, BandImage& picture,
+                                 const ProductReadOptions& options) {
+    product = ImagerProduct{};
+    return Guarded(product, [&]() -> ProductReading {
+        const std::optional<ScalarValue> name = ReadProductName(file);
+        if (!name) return {ProductStatus::NoProductName, {}};
+        const bool isText = name->kind == ScalarValue::Text;
+        if (isText && name->text == kProductNameL1BPlus) {
+            product.kind = kProductL1BPlus;
+            ReadL1BPlus(file, options, product, picture);
+        } else if (isText && name->text == kProductNameL1B) {
+            product.kind = kProductL1B;
+            ReadL1B(file, options, product, picture);
+        } else {
+            throw ProductRefused{};
+        }
+        return {ProductStatus::Read, {}};
+    });
+}
+
+ProductReading ReadL1BPicture(const hdf::HdfFile& file, BandImage& picture, const ProductReadOptions& options) {
+    ImagerProduct product;
+    return Guarded(product, [&]() -> ProductReading {
+        CreatePicture(InspectRadiance(file), picture, product);
+        ConvertRadianceBands(file, options, picture);
+        return {ProductStatus::Read, {}};
+    });
+}
+
+ProductReading ReadImagerProductFile(const std::string& path, ImagerProduct& product, BandImage& picture,
+                                     const ProductReadOptions& options) {
+    try {
+        const hdf::HdfFile file = hdf::HdfFile::Open(path);
+        return ReadImagerProduct(file, product, picture, options);
+    } catch (const hdf::HdfError&) {
+        return Refuse(product, msg::kHdfError);
+    }
+}
+
+std::string ProductPositionText(const ImagerProduct& product, int x, int y) {
+    std::string text = "Lat= - ,Lon= - ";
+    const bool inside = x >= 0 && x < product.width && y >= 0 && y < product.height;
+    if (inside && product.kind == kProductL1B) {
+        const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(product.width);
+        if (i < product.m_latitude.size() && i < product.m_longitude.size()) {
+            text = "Lat=";
+            AppendFixed(text, product.m_latitude[i]);
+            text += ",Lon=";
+            AppendFixed(text, product.m_longitude[i]);
+        }
+    } else if (inside && product.kind == kProductL1BPlus) {
+        // Single precision where the frame values are single, as the display always computed it;
+        // the row sum is taken in 64 bits so that no northing can overflow it.
+        const float longitude = product.m_upperLeftLongitude +
+                                (product.m_lowerRightLongitude - product.m_upperLeftLongitude) *
+                                    static_cast<float>(x) / static_cast<float>(product.width);
+        const std::int64_t rows = std::int64_t{product.height} - y + product.m_lowerRightNorthing;
+        const float scaled = static_cast<float>(rows) / product.m_mapScaleY;
+        const double latitude =
+            (2 * std::atan(std::exp(scaled / kMercatorSphereRadius)) - std::numbers::pi / 2) * 180 / std::numbers::pi;
+        text = "Lat=";
+        AppendFixed(text, latitude);
+        text += ",Lon=";
+        AppendFixed(text, longitude);
+    }
+    text += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    return text;
+}
+
+std::string ProductCaption(const std::string& filePath) { return "Color Image : (" + filePath + ")"; }
+
+}  // namespace kovis

@@ -1,0 +1,42 @@
+#include "gui/image/CFColorKOVISDoc.h"
+
+#include "gui/framework/InputFiles.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/image/CImageView.h"
+#include "gui/image/WaitCursor.h"
+#include "gui/shell/CPlivexApp.h"
+
+namespace kovis::gui {
+
+CFColorKOVISDoc::CFColorKOVISDoc() = default;
+
+bool CFColorKOVISDoc::onNewDocument() {
+    CImageView* view = FirstView();
+    if (!view) return false;
+    const QString filePath = PlivexApp().m_strFilePath;
+    ProtectInputFile(this, filePath.toStdString());
+    ProductReading reading;
+    {
+        WaitCursor wait;
+        reading = ReadImagerProductFile(filePath.toStdString(), m_product, view->m_image);
+    }
+    view->m_productKind = m_product.kind;
+    switch (reading.status) {
+        case ProductStatus::Read:
+            view->setCaption(QString::fromStdString(ProductCaption(filePath.toStdString())));
+            return true;
+        case ProductStatus::NoProductName: return false;
+        case ProductStatus::Refused:
+            ShowMessage(reading.message.number);
+            return false;
+    }
+    return false;
+}
+
+void CFColorKOVISDoc::ShowPosition(int x, int y) {
+    if (CMainFrame* frame = MainFrame())
+        frame->setPaneText(0, QString::fromStdString(ProductPositionText(m_product, x, y)));
+}
+
+}  // namespace kovis::gui
