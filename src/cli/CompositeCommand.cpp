@@ -5,6 +5,7 @@
 
 #include "cli/Command.h"
 #include "cli/OptionTable.h"
+#include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
 #include "core/io/SafeFileWriter.h"
@@ -63,7 +64,7 @@ int RunComposite(CommandContext& context) {
     // As the tree's colour command hands off: catalogue numbers and the roles of each band text.
     std::ostringstream walkErrors;
     WalkResult walk = WalkFile(args.file, walkErrors);
-    if (!walk.opened) return Refuse(context, LoadString(msg::kHdfError));
+    if (!walk.opened) return Refuse(context, ReadFailureText(walk.failure));
     std::array<int, kCompositeChannels> numbers{};
     std::array<BandRoles, kCompositeChannels> roles{};
     for (std::size_t s = 0; s < args.bands.size(); ++s) {
@@ -92,8 +93,8 @@ int RunComposite(CommandContext& context) {
         if (ReadingMessage refusal = ReadComposite(file, inspection, region, display, picture))
             return Refuse(context, refusal.text());
         return SavePicture(context, picture, args.picture.output) ? kExitOk : kExitFailure;
-    } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(msg::kHdfError));
+    } catch (const hdf::HdfError& error) {
+        return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {
         return Refuse(context, LoadString(msg::kImageTooLarge));
     }

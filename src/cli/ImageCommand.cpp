@@ -4,6 +4,7 @@
 
 #include "cli/Command.h"
 #include "cli/OptionTable.h"
+#include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
 #include "core/io/SafeFileWriter.h"
@@ -71,8 +72,8 @@ int RunImage(CommandContext& context) {
         if (ReadingMessage refusal = ReadImage(file, args.dataset, dataset, display, picture))
             return Refuse(context, refusal.text());
         return SavePicture(context, picture, args.picture.output) ? kExitOk : kExitFailure;
-    } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(msg::kHdfError));
+    } catch (const hdf::HdfError& error) {
+        return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {
         return Refuse(context, LoadString(msg::kImageTooLarge));
     }

@@ -17,7 +17,7 @@ int RunLs(CommandContext& context) {
     }
     WalkResult result = WalkFile(context.args[0], context.err);
     if (!result.opened) {
-        context.err << LoadString(msg::kHdfError) << "\n";
+        context.err << ReadFailureText(result.failure) << "\n";
         return kExitBadInput;
     }
     result.catalogue.forEach([&](const ObjectEntry& entry, int depth) {

@@ -4,6 +4,7 @@
 
 #include "cli/Command.h"
 #include "cli/OptionTable.h"
+#include "core/dataset/ReadFailure.h"
 #include "cli/RegionOptions.h"
 #include "core/io/SafeFileWriter.h"
 #include "core/dataset/NumberField.h"
@@ -107,8 +108,8 @@ int RunTable(CommandContext& context) {
             if (!refusal.empty()) return Refuse(context, refusal);
         TableValues values = ReadTableValues(file, args.dataset, info, plane);
         return WriteOutput(context, args, values, format) ? kExitOk : kExitFailure;
-    } catch (const hdf::HdfError&) {
-        return Refuse(context, LoadString(msg::kHdfError));
+    } catch (const hdf::HdfError& error) {
+        return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {
         return Refuse(context, LoadString(msg::kImageTooLarge));
     }

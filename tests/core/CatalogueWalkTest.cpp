@@ -189,7 +189,7 @@ TEST(CatalogueWalk, DeepNestingIsWalkedByRelativeOpens) {
     hdf::HdfFile file = hdf::HdfFile::Open(dir.file("deep.h5"));
     hdf::WalkStatistics statistics;
     hdf::WalkOptions options;
-    options.wantsValue = [](const hdf::DatasetInfo& info) { return info.elementCount() == 1; };
+    options.values = hdf::WalkValues::OneElement;
     hdf::WalkedMember root = file.Walk(options, &statistics);
     EXPECT_EQ(statistics.objects, 2u * depth);
     EXPECT_LE(statistics.pathSteps, statistics.objects + depth);

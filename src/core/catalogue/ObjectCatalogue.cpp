@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/catalogue/ObjectText.h"
+#include "core/hdf/Decoding.h"
 #include "core/hdf/HdfFile.h"
 
 namespace kovis {
@@ -65,10 +66,6 @@ private:
     int m_lastNumber = 0;
 };
 
-// The walk reads the value of 1-element rank-1 datasets only: scalars, 1 x N and empty datasets
-// show their bare name.
-bool ShowsValue(const hdf::DatasetInfo& info) { return info.rank == 1 && info.extent[0] == 1; }
-
 template <typename F>
 const ObjectEntry* FindIn(const ObjectCatalogue& catalogue, F&& match) {
     const ObjectEntry* found = nullptr;
@@ -90,17 +87,23 @@ const ObjectEntry* ObjectCatalogue::findNumber(int number) const {
 
 WalkResult WalkFile(const std::string& path, std::ostream& errors) {
     WalkResult result;
-    std::optional<hdf::HdfFile> file;
+    hdf::DecoderWait wait;  // the whole walk is one operation for the progress shown
+    hdf::WalkedMember root;
     try {
-        file.emplace(hdf::HdfFile::Open(path));
-    } catch (const hdf::HdfError&) {
+        hdf::HdfFile file = hdf::HdfFile::Open(path);
+        hdf::WalkOptions options;
+        options.values = hdf::WalkValues::OneElementLists;  // scalars, 1 x N, empty datasets: the bare name
+        options.maxTextBytes = kMaxSuffixText;
+        root = file.Walk(options);
+    } catch (const hdf::HdfError& error) {
+        // The file could not be opened, or its walk ended the decoder (a crash, the memory cap,
+        // the watchdog) or was cancelled: there is no tree to show.
+        result.failure = DescribeReadFailure(error);
+        result.cancelled = result.failure.cancelled;
         return result;
     }
     result.opened = true;
-    hdf::WalkOptions options;
-    options.wantsValue = ShowsValue;
-    options.maxTextBytes = kMaxSuffixText;
-    CatalogueBuilder(path, errors).addGroup(std::string(), file->Walk(options), result.catalogue.m_roots);
+    CatalogueBuilder(path, errors).addGroup(std::string(), root, result.catalogue.m_roots);
     return result;
 }
 

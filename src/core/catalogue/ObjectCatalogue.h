@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dataset/ReadFailure.h"
 #include "core/types/ElementType.h"
 
 namespace kovis {
@@ -62,13 +63,16 @@ private:
 };
 
 struct WalkResult {
-    bool opened = false;  // false: the file could not be opened (message 60468)
+    bool opened = false;  // false: the file could not be opened (failure says how)
+    bool cancelled = false;  // the user cancelled the walk: the catalogue is incomplete
+    ReadFailure failure;     // when not opened: message 60468, with the decoder's reason if any
     ObjectCatalogue catalogue;
 };
 
 // Walks every group of the file from the root into a catalogue. A bad object is left out and its
 // HDF5 error stack goes to `errors`; the walk goes on. A group reached twice through hard links
-// (a cycle included) is listed but entered only once.
+// (a cycle included) is listed but entered only once. A cancelled wait for the decoder ends the
+// walk (cancelled).
 WalkResult WalkFile(const std::string& path, std::ostream& errors);
 
 // True when the text after the path's last "." is "tnx" in any case (the viewer's own format).

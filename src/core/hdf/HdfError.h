@@ -6,6 +6,11 @@
 
 namespace kovis::hdf {
 
+// Why a request failed. Library: HDF5 refused (a damaged or unsupported file). The others come
+// from the decoder process: it stopped (a crash), reached its memory cap, made no progress within
+// the watchdog time, or the user cancelled the wait.
+enum class HdfFailure { Library, DecoderStopped, MemoryLimit, TimeLimit, Cancelled };
+
 // An HDF5 call failed. what() names the object it failed on and says what failed:
 // "<file>: <object>: <description>" (the parts that are known). errorStack() is the library's
 // error stack at the time of the failure, as HDF5 would have printed it.
@@ -14,15 +19,25 @@ public:
     // Not yet located: HdfFile adds the file and the object before the error leaves it.
     explicit HdfError(const std::string& description, std::string stack = {});
     HdfError(const std::string& description, const std::string& file, const std::string& object, std::string stack);
+    // A failure of the decoder process rather than of the library (or the library's failure as the
+    // decoder reported it).
+    HdfError(HdfFailure failure, const std::string& description) : HdfError(description) { m_failure = failure; }
+    HdfError(HdfFailure failure, const std::string& description, const std::string& file, const std::string& object,
+             std::string stack)
+        : HdfError(description, file, object, std::move(stack)) {
+        m_failure = failure;
+    }
 
     const std::string& description() const { return m_description; }
     const std::string& file() const { return m_file; }
     const std::string& object() const { return m_object; }
     const std::string& errorStack() const { return m_stack; }
     bool located() const { return !m_file.empty() || !m_object.empty(); }
+    HdfFailure failure() const { return m_failure; }
 
 private:
     std::string m_description, m_file, m_object, m_stack;
+    HdfFailure m_failure = HdfFailure::Library;
 };
 
 // Turns off HDF5's automatic error printing for the calling thread (HdfFile::Open does it for

@@ -8,6 +8,8 @@
 #include <limits>
 #include <set>
 
+#include "core/hdf/DecoderClient.h"
+#include "core/hdf/Decoding.h"
 #include "core/hdf/Handle.h"
 #include "core/hdf/HdfCall.h"
 
@@ -284,6 +286,19 @@ std::uint64_t LinkAddress(const H5L_info_t& link) {
 
 std::string Failure(const HdfError& error) { return error.description() + "\n" + error.errorStack(); }
 
+}  // namespace
+
+bool WantsValue(WalkValues values, const DatasetInfo& info) {
+    switch (values) {
+        case WalkValues::None: return false;
+        case WalkValues::OneElementLists: return info.rank == 1 && info.extent[0] == 1;
+        case WalkValues::OneElement: return info.elementCount() == 1;
+    }
+    return false;
+}
+
+namespace {
+
 class Walker {
 public:
     Walker(const WalkOptions& options, WalkStatistics& statistics) : m_options(options), m_statistics(statistics) {}
@@ -365,7 +380,7 @@ private:
                 member.kind = ObjectKind::Dataset;
                 try {
                     member.info = InspectOpen(id);
-                    if (m_options.wantsValue && m_options.wantsValue(member.info))
+                    if (WantsValue(m_options.values, member.info))
                         member.value = ReadOneValueOpen(id, member.info, m_options.maxTextBytes);
                 } catch (const HdfError& error) {
                     member.error = Failure(error);
@@ -409,16 +424,35 @@ private:
 };
 
 HdfFile::HdfFile(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+HdfFile::HdfFile(std::shared_ptr<decoder::RemoteFile> remote) : m_remote(std::move(remote)) {}
+
+template <typename F>
+auto HdfFile::remote(const std::string& object, F&& request) const -> decltype(request()) {
+    try {
+        return request();
+    } catch (const HdfError& error) {
+        if (error.located()) throw;
+        throw HdfError(error.failure(), error.description(), m_remote->path(), object, error.errorStack());
+    }
+}
 HdfFile::HdfFile(HdfFile&&) noexcept = default;
 HdfFile& HdfFile::operator=(HdfFile&&) noexcept = default;
 HdfFile::~HdfFile() = default;
 
-const std::string& HdfFile::path() const { return m_impl->path(); }
+const std::string& HdfFile::path() const { return m_remote ? m_remote->path() : m_impl->path(); }
 
 std::uint64_t DatasetInfo::elementCount() const { return CheckedProduct(extent); }
 std::uint64_t Hyperslab::elementCount() const { return CheckedProduct(count); }
 
 HdfFile HdfFile::Open(const std::string& path) {
+    if (CurrentDecoding() == Decoding::DecoderProcess) {
+        try {
+            return HdfFile(std::make_shared<decoder::RemoteFile>(path));
+        } catch (const HdfError& error) {
+            if (error.located()) throw;
+            throw HdfError(error.failure(), error.description(), path, {}, error.errorStack());
+        }
+    }
     SilenceLibraryErrors();
     // H5Fopen on a missing file still prints nothing once silenced; it simply fails.
     hid_t id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
@@ -431,6 +465,7 @@ HdfFile HdfFile::Open(const std::string& path) {
 }
 
 std::vector<GroupMember> HdfFile::ListGroup(const std::string& groupPath) const {
+    if (m_remote) return remote(groupPath, [&] { return m_remote->ListGroup(groupPath); });
     return m_impl->at(groupPath, [&] {
         struct Collector {
             std::vector<GroupMember> members;
@@ -466,6 +501,7 @@ std::vector<GroupMember> HdfFile::ListGroup(const std::string& groupPath) const 
 }
 
 std::pair<unsigned long, std::uint64_t> HdfFile::Identity(const std::string& path) const {
+    if (m_remote) return remote(path, [&] { return m_remote->Identity(path); });
     return m_impl->at(path, [&] {
         detail::ObjectInfo info;
         CheckStatus(detail::GetObjectInfo(m_impl->id(), path.c_str(), info), "cannot identify the object");
@@ -474,6 +510,7 @@ std::pair<unsigned long, std::uint64_t> HdfFile::Identity(const std::string& pat
 }
 
 WalkedMember HdfFile::Walk(const WalkOptions& options, WalkStatistics* statistics) const {
+    if (m_remote) return remote("/", [&] { return m_remote->Walk(options, statistics); });
     return m_impl->at("/", [&] {
         WalkStatistics counted;
         Walker walker(options, statistics ? *statistics : counted);
@@ -496,6 +533,7 @@ WalkedMember HdfFile::Walk(const WalkOptions& options, WalkStatistics* statistic
 }
 
 DatasetInfo HdfFile::Inspect(const std::string& datasetPath) const {
+    if (m_remote) return remote(datasetPath, [&] { return m_remote->Inspect(datasetPath); });
     return m_impl->at(datasetPath, [&] {
         Handle dataset = OpenDataset(m_impl->id(), datasetPath);
         return InspectOpen(dataset.get());
@@ -509,6 +547,10 @@ std::size_t HdfFile::MemoryElementSize(const DatasetInfo& info, MemoryType memor
 
 ReadRoute HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
                               std::size_t bufferBytes, MemoryType memoryType, ChunkDecoding decoding) const {
+    if (m_remote)
+        return remote(datasetPath, [&] {
+            return m_remote->ReadRegion(datasetPath, slab, buffer, bufferBytes, memoryType, decoding);
+        });
     return m_impl->at(datasetPath, [&] {
         Handle dataset = OpenDataset(m_impl->id(), datasetPath);
         return ReadRegionOpen(dataset.get(), slab, buffer, bufferBytes, memoryType, decoding);
@@ -516,6 +558,7 @@ ReadRoute HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& s
 }
 
 std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const {
+    if (m_remote) return remote(datasetPath, [&] { return m_remote->ReadStrings(datasetPath, slab); });
     return m_impl->at(datasetPath, [&] {
         Handle dataset = OpenDataset(m_impl->id(), datasetPath);
         return ReadStringsOpen(dataset.get(), slab, SIZE_MAX);
@@ -523,6 +566,7 @@ std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, co
 }
 
 OneValue HdfFile::ReadOneValue(const std::string& datasetPath, std::size_t maxTextBytes) const {
+    if (m_remote) return remote(datasetPath, [&] { return m_remote->ReadOneValue(datasetPath, maxTextBytes); });
     return m_impl->at(datasetPath, [&] {
         Handle dataset = OpenDataset(m_impl->id(), datasetPath);
         return ReadOneValueOpen(dataset.get(), InspectOpen(dataset.get()), maxTextBytes);

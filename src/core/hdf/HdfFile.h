@@ -14,7 +14,11 @@
 
 namespace kovis::hdf {
 
-// The one door to HDF5: open a file read-only, walk its groups, inspect a dataset, read a region,
+namespace decoder {
+class RemoteFile;
+}
+
+// The one door to HDF5: open a file read-only, list a group, walk its groups, inspect a dataset, read a region,
 // read strings, read one value, identify an object. Everything above this layer works with the plain
 // types below (no HDF5 header, no hid_t), so the decoding can move elsewhere (a child process)
 // without touching the documents. All calls throw HdfError naming the file and the object.
@@ -86,9 +90,18 @@ struct WalkedMember {
     std::vector<WalkedMember> members;    // groups that were entered, in name order
 };
 
+// Which datasets the walk reads the one value of (plain data, so the decoder process can be told).
+enum class WalkValues : std::uint8_t {
+    None,
+    OneElementLists,  // rank 1 with one element: the value the catalogue shows beside a name
+    OneElement,       // any dataset of exactly one element
+};
+
+// True when `values` asks for the value of a dataset described by `info`.
+bool WantsValue(WalkValues values, const DatasetInfo& info);
+
 struct WalkOptions {
-    // Which datasets get their one value read (they must hold exactly one element).
-    std::function<bool(const DatasetInfo&)> wantsValue;
+    WalkValues values = WalkValues::None;
     // A text longer than this is not read (OneValue::textLeftOut).
     std::size_t maxTextBytes = std::size_t{64} << 10;
 };
@@ -100,7 +113,8 @@ struct WalkStatistics {
 
 class HdfFile {
 public:
-    // Opens read-only. Throws HdfError when the file is missing or not an HDF5 file.
+    // Opens read-only, in this process or in the decoder process as CurrentDecoding() says
+    // (core/hdf/Decoding.h). Throws HdfError when the file is missing or not an HDF5 file.
     static HdfFile Open(const std::string& path);
     HdfFile(HdfFile&&) noexcept;
     HdfFile& operator=(HdfFile&&) noexcept;
@@ -140,7 +154,13 @@ public:
 private:
     class Impl;
     explicit HdfFile(std::unique_ptr<Impl> impl);
+    explicit HdfFile(std::shared_ptr<decoder::RemoteFile> remote);
+    // Runs a request of the decoder process; its own failures (the decoder stopped, a cap) name
+    // the file and `object` like the library's.
+    template <typename F>
+    auto remote(const std::string& object, F&& request) const -> decltype(request());
     std::unique_ptr<Impl> m_impl;
+    std::shared_ptr<decoder::RemoteFile> m_remote;  // set when the decoder process reads the file
 };
 
 }  // namespace kovis::hdf

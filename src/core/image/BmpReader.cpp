@@ -29,7 +29,7 @@ struct Layout {
     std::uint64_t pixelOffset = 0;
 };
 
-Layout ReadLayout(std::ifstream& in, std::uint64_t fileSize, const std::string& path) {
+Layout ReadLayout(std::istream& in, std::uint64_t fileSize, const std::string& path) {
     unsigned char header[kFileHeaderBytes + kInfoHeaderBytes];
     in.read(reinterpret_cast<char*>(header), sizeof header);
     if (!in || header[0] != 'B' || header[1] != 'M') throw BmpReadError(path + ": not a BMP file");
@@ -67,6 +67,10 @@ void ReadBmp(const std::string& path, BandImage& image) {
     if (std::string problem = RegularFileProblem(path); !problem.empty()) throw BmpReadError(path + ": " + problem);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw BmpReadError(path + ": cannot open the file");
+    ReadBmp(in, path, image);
+}
+
+void ReadBmp(std::istream& in, const std::string& path, BandImage& image) {
     in.seekg(0, std::ios::end);
     std::streamoff end = in.tellg();
     in.seekg(0);

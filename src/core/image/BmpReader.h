@@ -1,4 +1,5 @@
 #pragma once
+#include <istream>
 #include <stdexcept>
 #include <string>
 
@@ -16,5 +17,7 @@ public:
 // held. Any other kind of file, a damaged one, or one that does not fit in memory (then with
 // message 60449) is refused with BmpReadError.
 void ReadBmp(const std::string& path, BandImage& image);
+// The same from a seekable stream; `path` names it in the messages.
+void ReadBmp(std::istream& in, const std::string& path, BandImage& image);
 
 }  // namespace kovis

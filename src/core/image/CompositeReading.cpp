@@ -7,7 +7,7 @@
 #include <new>
 
 #include "core/dataset/RegionReader.h"
-#include "core/memory/LargeBuffer.h"
+#include "core/hdf/ReadBuffer.h"
 #include "core/strings/Messages.h"
 
 namespace kovis {
@@ -110,7 +110,8 @@ ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection
     std::optional<std::size_t> bytes = RegionBufferBytes(region, widest);
     int width = 0, height = 0;
     if (!bytes || !PictureSize(region, width, height)) return {msg::kImageTooLarge, {}};
-    LargeBuffer buffer = LargeBuffer::Allocate(*bytes);
+    // Memory the decoder process can read into directly (no copy of the plane).
+    hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);
     if (!buffer) return {msg::kImageTooLarge, {}};
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
     for (int s = 0; s < kCompositeChannels; ++s) {  // red first

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/dataset/RegionReader.h"
-#include "core/memory/LargeBuffer.h"
+#include "core/hdf/ReadBuffer.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
@@ -66,7 +66,8 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     int width = 0, height = 0;
     if (!bytes || !PictureSize(plane, width, height)) return {msg::kImageTooLarge, {}};
-    LargeBuffer buffer = LargeBuffer::Allocate(*bytes);
+    // Memory the decoder process can read into directly (no copy of the plane).
+    hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);
     if (!buffer) return {msg::kImageTooLarge, {}};
     ReadRegion(file, path, plane, buffer.data(), *bytes);
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};

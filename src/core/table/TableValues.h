@@ -9,6 +9,7 @@
 
 #include "core/dataset/PlaneSelection.h"
 #include "core/hdf/HdfFile.h"
+#include "core/hdf/ReadBuffer.h"
 #include "core/strings/Messages.h"
 #include "core/types/ElementType.h"
 
@@ -39,7 +40,7 @@ public:
     std::uint64_t cellCount() const { return columns * rows; }
     // Element `index` (row * columns + column): its bytes in the native type (numbers), its stored
     // bytes (fixed-length strings) ...
-    const std::byte* element(std::uint64_t index) const { return m_bytes.get() + index * elementSize; }
+    const std::byte* element(std::uint64_t index) const { return m_bytes.data() + index * elementSize; }
     // ... or its text (variable-length strings).
     const std::string& text(std::uint64_t index) const { return m_texts[static_cast<std::size_t>(index)]; }
 
@@ -55,7 +56,7 @@ public:
 private:
     friend TableValues ReadTableValues(const hdf::HdfFile&, const std::string&, const hdf::DatasetInfo&,
                                        const PlaneSelection&);
-    std::unique_ptr<std::byte[]> m_bytes;
+    hdf::ReadBuffer m_bytes;  // shared with the decoder process when it reads
     std::vector<std::string> m_texts;
 };
 

@@ -9,7 +9,7 @@ namespace kovis::gui {
 bool CTTDoc::onNewDocument() {
     m_strFile = PlivexApp().m_strFilePath;
     ProtectInputFile(this, ToCorePath(m_strFile));
-    return LoadContents();  // a partial tree still opens
+    return LoadContents();  // a partial tree still opens; a cancelled or unreadable one does not
 }
 
 }  // namespace kovis::gui

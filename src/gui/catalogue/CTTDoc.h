@@ -15,7 +15,7 @@ public:
     bool onNewDocument() override;
     bool canOpenAnotherWindow() const override { return true; }
     // The load step; the generic tree loads nothing. False when the source cannot be read at
-    // all (the step has said why): then no window opens.
+    // all (the step has said why) or the user cancelled the load: then no window opens.
     virtual bool LoadContents() { return true; }
 
     // Shared so that the application's reference can observe the end of its life, never owned

@@ -12,7 +12,6 @@
 
 namespace kovis::gui {
 
-
 bool CVGroupListDoc::LoadContents() {
     m_strCaption = QStringLiteral("VGroup : ") + m_strFile;
     const std::string path = ToCorePath(m_strFile);
@@ -29,9 +28,10 @@ bool CVGroupListDoc::LoadContents() {
     }
     QApplication::restoreOverrideCursor();
 
+    if (walk.cancelled) return false;
     *m_catalogue = std::move(walk.catalogue);
     if (!walk.opened) {
-        ShowMessage(msg::kHdfError);
+        ShowReadFailure(walk.failure);
         return false;
     }
     PlivexApp().m_pCatalogue = m_catalogue;

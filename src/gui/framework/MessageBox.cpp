@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gui/framework/ModalQuestions.h"
+#include "core/dataset/ReadFailure.h"
 #include "core/strings/StringTable.h"
 
 namespace kovis::gui {
@@ -27,6 +28,13 @@ QMessageBox::StandardButton ShowMessageText(const QString& text, QMessageBox::St
 QMessageBox::StandardButton ShowMessage(int number, const QStringList& args, QMessageBox::StandardButtons buttons,
                                         QMessageBox::Icon icon, QWidget* owner) {
     return ShowMessageText(StringText(number, args), buttons, icon, owner);
+}
+
+void ShowReadFailure(const ReadFailure& failure) {
+    if (failure.cancelled) return;
+    QString text = StringText(failure.message);
+    if (!failure.detail.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(failure.detail);
+    ShowMessageText(text);
 }
 
 }  // namespace kovis::gui

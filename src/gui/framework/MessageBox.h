@@ -5,6 +5,10 @@
 
 class QWidget;
 
+namespace kovis {
+struct ReadFailure;
+}
+
 namespace kovis::gui {
 
 // Shows the string-table text `number` (with "%1", "%2"... replaced by `args`) in a message box
@@ -17,6 +21,10 @@ QMessageBox::StandardButton ShowMessage(int number, const QStringList& args = {}
 // The same for a text that is already formatted.
 QMessageBox::StandardButton ShowMessageText(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                             QMessageBox::Icon icon = QMessageBox::NoIcon, QWidget* owner = nullptr);
+
+// The message of a failed HDF5 request (60468, or 60449 for the decoder's memory cap), its detail
+// on the lines below; nothing when the user cancelled it.
+void ShowReadFailure(const ReadFailure& failure);
 
 // The string-table text `number` as a QString, formatted with `args`.
 QString StringText(int number, const QStringList& args = {});

@@ -5,6 +5,7 @@
 #include "gui/framework/InputFiles.h"
 #include "gui/dataset/CBgrImageDlg.h"
 #include "gui/framework/MainFrame.h"
+#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
@@ -70,8 +71,8 @@ bool CFColorDoc::onNewDocument() {
         }
         view->setCaption(QString::fromStdString(CompositeCaption(inspection, filePath)));
         return true;
-    } catch (const hdf::HdfError&) {
-        ShowMessage(msg::kHdfError);
+    } catch (const hdf::HdfError& error) {
+        ShowReadFailure(DescribeReadFailure(error));
         return false;
     } catch (const std::bad_alloc&) {
         ShowMessage(msg::kImageTooLarge);

@@ -6,6 +6,7 @@
 #include "gui/dataset/CDimensionDlg.h"
 #include "gui/dataset/CSDataImageDlg.h"
 #include "gui/framework/CommandIds.h"
+#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
@@ -21,8 +22,8 @@ CImageDoc::CImageDoc() {
 bool CImageDoc::onNewDocument() {
     try {
         return Read();
-    } catch (const hdf::HdfError&) {
-        ShowMessage(msg::kHdfError);
+    } catch (const hdf::HdfError& error) {
+        ShowReadFailure(DescribeReadFailure(error));
         return false;
     } catch (const std::bad_alloc&) {
         ShowMessage(msg::kImageTooLarge);

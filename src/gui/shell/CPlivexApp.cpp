@@ -14,6 +14,7 @@
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/shell/AboutDialog.h"
+#include "gui/shell/DecoderSetup.h"
 #include "gui/shell/DocumentTypes.h"
 #include "gui/shell/NewTypeDialog.h"
 
@@ -47,6 +48,7 @@ bool CPlivexApp::InitInstance() {
     for (DocTemplate* docTemplate : CreateDocumentTypes()) addTemplate(docTemplate);
     InstallColourDialogs();
     m_mainFrame = std::make_unique<CMainFrame>();
+    SetUpDecoding();
     registerCommands();
     m_mainFrame->setRecentFiles(recentFiles());
     // The command line names no file to open: the program starts with an empty main window.

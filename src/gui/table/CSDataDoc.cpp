@@ -12,6 +12,7 @@
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/InputFiles.h"
 #include "gui/framework/MainFrame.h"
+#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/framework/Paths.h"
@@ -42,8 +43,8 @@ bool CSDataDoc::onNewDocument() {
     ProtectInputFile(this, filePath);
     try {
         if (!readTable(filePath, objectPath)) return false;
-    } catch (const hdf::HdfError&) {
-        ShowMessage(msg::kHdfError);
+    } catch (const hdf::HdfError& error) {
+        ShowReadFailure(DescribeReadFailure(error));
         return false;
     } catch (const std::bad_alloc&) {
         ShowMessage(msg::kImageTooLarge);

@@ -1,0 +1,29 @@
+#include "core/dataset/ReadFailure.h"
+
+#include "core/strings/Messages.h"
+#include "core/strings/StringTable.h"
+
+namespace kovis {
+
+ReadFailure DescribeReadFailure(const hdf::HdfError& error) {
+    ReadFailure failure;
+    switch (error.failure()) {
+        case hdf::HdfFailure::Library: break;
+        case hdf::HdfFailure::MemoryLimit:
+            failure.message = msg::kImageTooLarge;
+            failure.detail = error.what();
+            break;
+        case hdf::HdfFailure::DecoderStopped:
+        case hdf::HdfFailure::TimeLimit: failure.detail = error.what(); break;
+        case hdf::HdfFailure::Cancelled: failure.cancelled = true; break;
+    }
+    return failure;
+}
+
+std::string ReadFailureText(const ReadFailure& failure) {
+    std::string text = LoadString(failure.message);
+    if (!failure.detail.empty()) text += "\n" + failure.detail;
+    return text;
+}
+
+}  // namespace kovis

@@ -1,0 +1,58 @@
+// kovis-decoder: decodes HDF5 files for the viewer and `kovis` in a process of its own, so a file
+// that crashes or hangs the HDF5 library ends one request, not the program. Started by the
+// client with one end of a socket pair: kovis-decoder --socket FD [--memory-limit BYTES].
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "core/hdf/DecoderServer.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+void ApplyLimits(unsigned long long memoryLimit) {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);  // a crash is reported by the client; no core file
+    // The address-space cap; sanitizer builds map terabytes of shadow memory and are capped per
+    // allocation through ASAN_OPTIONS by the client instead.
+    if (memoryLimit > 0 && !kSanitized) {
+        rlimit cap{memoryLimit, memoryLimit};
+        setrlimit(RLIMIT_AS, &cap);
+    }
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the client
+    signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int socket = -1;
+    unsigned long long memoryLimit = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--socket") == 0) socket = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--memory-limit") == 0) memoryLimit = std::strtoull(argv[i + 1], nullptr, 10);
+    }
+    if (socket < 0) {
+        std::cerr << "usage: kovis-decoder --socket FD [--memory-limit BYTES] (started by kovis and the viewer)\n";
+        return 2;
+    }
+    ApplyLimits(memoryLimit);
+    kovis::hdf::PrepareDecoderLibrary();
+    return kovis::hdf::ServeDecoderRequests(socket);
+}

@@ -1,0 +1,171 @@
+// HDF5 decoding in the decoder process, as the viewer uses it: a file that crashes the decoder, a
+// decoder over its memory cap, and a cancelled long wait each end that one request with its
+// message (or none, when cancelled); the windows already open, a processed picture and its undo
+// included, stay as they were and the viewer goes on reading files.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/hdf/Decoding.h"
+#include "fixtures/ImageFiles.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/CommandIds.h"
+#include "gui/framework/MainFrame.h"
+#include "gui/image/CImageView.h"
+#include "gui/shell/CPlivexApp.h"
+#include "support/AppFixture.h"
+
+using namespace kovis;
+using namespace kovis::gui;
+using kovis::testing::AppFixture;
+
+namespace {
+
+const QString kOpenError = QStringLiteral("HDFファイルオープンエラー");
+const QString kTooLarge = QStringLiteral("イメージのサイズが大きすぎます");
+
+std::string Bytes(const BandImage& picture) {
+    return std::string(reinterpret_cast<const char*>(picture.bits()), picture.imageSize());
+}
+
+// Makes the decoder fail on purpose when it opens a file whose path contains `name` (the decoder
+// reads this at start: the next request starts one that has it).
+class DecoderFault {
+public:
+    DecoderFault(const char* kind, const std::string& name) {
+        setenv("KOVIS_DECODER_FAULT", (std::string(kind) + ":" + name).c_str(), 1);
+        hdf::StopDecoder();
+    }
+    ~DecoderFault() {
+        unsetenv("KOVIS_DECODER_FAULT");
+        hdf::StopDecoder();
+    }
+};
+
+// Copies the image fixture to `name` in the fixture's directory.
+QString CopyOfImageFile(AppFixture& fixture, const std::string& name) {
+    std::filesystem::copy_file(fixture.dir().file("image.h5"), fixture.dir().file(name),
+                               std::filesystem::copy_options::overwrite_existing);
+    return QString::fromStdString(fixture.dir().file(name));
+}
+
+// An image window on /field of image.h5, then processed by the 3 x 3 median.
+CImageView* OpenProcessedPicture(AppFixture& fixture) {
+    fixture.app().m_strFilePath = QString::fromStdString(fixture.dir().file("image.h5"));
+    fixture.app().m_strObjectPath = "/field";
+    fixture.questions().answerDialog("136", [](QDialog& dialog) {
+        dialog.setResult(QDialog::Rejected);
+        dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+        return dialog.result();
+    });
+    if (!fixture.run(cmd::kOpenImage)) return nullptr;
+    AppFixture::settle();
+    auto* view = dynamic_cast<CImageView*>(fixture.frame().activeView());
+    if (!view || !fixture.run(cmd::kMedian)) return nullptr;
+    return view;
+}
+
+int WindowCount(AppFixture& fixture) { return static_cast<int>(fixture.frame().mdiArea()->subWindowList().size()); }
+
+}  // namespace
+
+class TestDecoder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void crashingFilesLeaveTheOtherWindowsIntact() {
+        AppFixture fixture;
+        QCOMPARE(hdf::CurrentDecoding(), hdf::Decoding::DecoderProcess);  // the viewer's default
+        fixtures::WriteImageFile(fixture.dir().file("image.h5"));
+        QVERIFY(fixture.openFile(QString::fromStdString(fixture.dir().file("image.h5"))));
+        CImageView* picture = OpenProcessedPicture(fixture);
+        QVERIFY(picture);
+        const std::string shown = Bytes(picture->m_image), undo = Bytes(picture->m_undoImage);
+        QVERIFY(shown != undo);  // the median changed the picture
+        const int windows = WindowCount(fixture);
+
+        DecoderFault crash("abort", "crash");
+        for (const char* name : {"crash1.h5", "crash2.h5", "crash3.h5"}) {
+            fixture.questions().messages.clear();
+            fixture.openFile(CopyOfImageFile(fixture, name));
+            QCOMPARE(fixture.questions().messages.size(), 1);
+            QVERIFY2(fixture.questions().messages[0].startsWith(kOpenError + QStringLiteral("\n\n")),
+                     qPrintable(fixture.questions().messages[0]));
+            QVERIFY(fixture.questions().messages[0].contains(QStringLiteral("signal 6")));
+        }
+        // The image command on a crashing file: its message, and no window.
+        fixture.questions().messages.clear();
+        fixture.app().m_strFilePath = CopyOfImageFile(fixture, "crash4.h5");
+        fixture.app().m_strObjectPath = "/field";
+        QVERIFY(fixture.run(cmd::kOpenImage));
+        AppFixture::settle();
+        QCOMPARE(fixture.questions().messages.size(), 1);
+        QVERIFY(fixture.questions().messages[0].startsWith(kOpenError));
+
+        // The crashing files open no window (as any unreadable file); no picture was touched.
+        QCOMPARE(WindowCount(fixture), windows);
+        QCOMPARE(Bytes(picture->m_image), shown);
+        QCOMPARE(Bytes(picture->m_undoImage), undo);
+        fixture.frame().mdiArea()->setActiveSubWindow(picture->frame());
+        QVERIFY(fixture.run(cmd::kEditUndo));
+        QCOMPARE(Bytes(picture->m_image), undo);
+
+        // The viewer goes on: a good file reads through a new decoder.
+        CImageView* another = OpenProcessedPicture(fixture);
+        QVERIFY(another && another != picture);
+        QCOMPARE(Bytes(another->m_undoImage), undo);
+    }
+
+    void memoryCapShowsTheSizeMessageWithItsReason() {
+        AppFixture fixture;
+        hdf::DecoderSettings settings;
+        settings.memoryLimit = std::uint64_t{300} << 20;
+        hdf::SetDecoding(hdf::Decoding::DecoderProcess, settings);
+        fixtures::WriteImageFile(fixture.dir().file("image.h5"));
+        DecoderFault allocate("allocate", "big");
+        fixture.openFile(CopyOfImageFile(fixture, "big.h5"));
+        QCOMPARE(fixture.questions().messages.size(), 1);
+        QVERIFY2(fixture.questions().messages[0].startsWith(kTooLarge + QStringLiteral("\n\n")),
+                 qPrintable(fixture.questions().messages[0]));
+        QVERIFY(fixture.questions().messages[0].contains(QStringLiteral("300 MiB")));
+    }
+
+    void cancellingALongWaitClosesTheHalfOpenedWindow() {
+        AppFixture fixture;
+        fixtures::WriteImageFile(fixture.dir().file("image.h5"));
+        const int windows = WindowCount(fixture);
+        DecoderFault hang("hang", "slow");
+        bool cancelled = false;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            auto* progress = fixture.frame().findChild<QProgressDialog*>(QStringLiteral("decoderProgress"));
+            if (!progress || !progress->isVisible() || cancelled) return;
+            auto* cancel = progress->findChild<QPushButton*>();
+            QVERIFY(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            cancelled = true;
+        });
+        clicker.start(20);
+        fixture.openFile(CopyOfImageFile(fixture, "slow.h5"));
+        clicker.stop();
+        QVERIFY(cancelled);
+        QCOMPARE(WindowCount(fixture), windows);  // the tree was not kept
+        QVERIFY(fixture.questions().messages.isEmpty());
+        QVERIFY(!fixture.frame().findChild<QProgressDialog*>(QStringLiteral("decoderProgress")));
+        // The next file reads normally.
+        QVERIFY(fixture.openFile(QString::fromStdString(fixture.dir().file("image.h5"))));
+        QCOMPARE(WindowCount(fixture), windows + 1);
+    }
+
+    void cleanup() { hdf::SetDecoding(hdf::Decoding::InProcess); }
+};
+
+QTEST_MAIN(TestDecoder)
+#include "tst_decoder.moc"
