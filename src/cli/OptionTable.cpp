@@ -59,6 +59,32 @@ std::size_t OptionTable::indexOf(const std::string& name) const {
     return static_cast<std::size_t>(std::find_if(options_.begin(), options_.end(), spelled) - options_.begin());
 }
 
+const Option* OptionTable::match(const std::string& arg) const {
+    const std::size_t equals = arg.find('=');
+    const std::size_t index = indexOf(arg.substr(0, equals));
+    if (index == options_.size()) return nullptr;
+    // A flag is only ever its exact spelling: "--flag=x" is no option of the command.
+    return options_[index].takesValue || equals == std::string::npos ? &options_[index] : nullptr;
+}
+
+std::string OptionTable::take(const Option& option, const std::vector<std::string>& args, std::size_t& i) const {
+    const std::string& arg = args[i];
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    std::string value;
+    if (option.takesValue) {
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            std::string text = missingValue_;
+            return text.replace(text.find("{}"), 2, name);
+        }
+    }
+    return option.store(name, value);
+}
+
 std::string OptionTable::parse(const std::vector<std::string>& args, std::vector<std::string>& positional) const {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -66,27 +92,22 @@ std::string OptionTable::parse(const std::vector<std::string>& args, std::vector
             positional.push_back(arg);
             continue;
         }
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        const std::size_t index = indexOf(name);
-        const Option* option = index < options_.size() ? &options_[index] : nullptr;
-        // A flag is only ever its exact spelling: "--flag=x" is no option of the command.
-        if (!option || (!option->takesValue && equals != std::string::npos)) return "unknown option " + arg;
-        std::string value;
-        if (option->takesValue) {
-            if (equals != std::string::npos) {
-                value = arg.substr(equals + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                std::string text = missingValue_;
-                text.replace(text.find("{}"), 2, name);
-                return text;
-            }
-        }
-        if (std::string refusal = option->store(name, value); !refusal.empty()) return refusal;
+        const Option* option = match(arg);
+        if (!option) return "unknown option " + arg;
+        if (std::string refusal = take(*option, args, i); !refusal.empty()) return refusal;
     }
     return {};
+}
+
+std::size_t OptionTable::parseLeading(const std::vector<std::string>& args, std::string& refusal) const {
+    std::size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const Option* option = match(args[i]);
+        if (!option) break;
+        refusal = take(*option, args, i);
+        if (!refusal.empty()) break;
+    }
+    return i;
 }
 
 std::string OptionTable::help() const {

@@ -50,11 +50,18 @@ public:
     // refuses), empty when all arguments are taken.
     std::string parse(const std::vector<std::string>& args, std::vector<std::string>& positional) const;
 
+    // Stores the options at the front of `args` (the options before a command name), up to the
+    // first argument that is none of them; returns its index. `refusal` is set on a fault.
+    std::size_t parseLeading(const std::vector<std::string>& args, std::string& refusal) const;
+
     // The help lines of the listed options, in the order they were added.
     std::string help() const;
 
 private:
     std::size_t indexOf(const std::string& name) const;  // options_.size() when absent
+    const Option* match(const std::string& arg) const;   // the option `arg` spells, if any
+    // Takes the value of `option` (spelled by args[i]; i moves past its value) and stores it.
+    std::string take(const Option& option, const std::vector<std::string>& args, std::size_t& i) const;
 
     std::vector<Option> options_;
     std::size_t helpColumn_;

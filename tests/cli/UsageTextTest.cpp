@@ -66,6 +66,10 @@ TEST(KovisUsage, FaultsNameTheArgumentAndShowTheUsage) {
         {{"ratio", "a", "b", "--b=X"}, "kovis ratio: --a and --b take R, G or B\n"},
         {{"ratio", "a", "b", "--c", "R"}, "kovis ratio: unknown option --c\n"},
         {{"ls"}, "usage: kovis ls FILE\n"},
+        // The decoder options before the command, either spelling of their value.
+        {{"--timeout", "x", "ls"}, "kovis: --timeout takes a whole number\n"},
+        {{"--in-process", "--memory-limit"}, "kovis: --memory-limit takes a whole number\n"},
+        {{"--timeout=5", "--in-process", "ls"}, "usage: kovis ls FILE\n"},
         {{"demo", "a", "b"}, "usage: kovis demo DIR\n"},
     };
     for (const Case& c : cases) {
