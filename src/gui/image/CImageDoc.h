@@ -22,7 +22,6 @@ public:
     ImageDisplay m_display; // colour style, stretch, zero exclusion
 
 private:
-    bool Read();
 };
 
 }  // namespace kovis::gui
