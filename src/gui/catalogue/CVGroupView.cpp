@@ -2,17 +2,18 @@
 
 #include "core/catalogue/BandText.h"
 #include "core/catalogue/ObjectReport.h"
+#include "core/dataset/ReadFailure.h"
 #include "core/image/ImageReading.h"
 #include "core/strings/Messages.h"
 #include "gui/catalogue/CMetaDataDoc.h"
-#include "gui/framework/DocTemplate.h"
-#include "gui/framework/Paths.h"
-#include "gui/image/WaitCursor.h"
 #include "gui/catalogue/CVGroupListDoc.h"
 #include "gui/catalogue/ColourBandDialogs.h"
 #include "gui/framework/CommandIds.h"
+#include "gui/framework/DocTemplate.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/Paths.h"
+#include "gui/image/WaitCursor.h"
 #include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
@@ -105,8 +106,8 @@ void CVGroupView::ShowObjectInfo(const std::string& objectPath) {
         WaitCursor wait;
         hdf::HdfFile file = hdf::HdfFile::Open(filePath.toStdString());
         text = ObjectReport(file, filePath.toStdString(), objectPath);
-    } catch (const hdf::HdfError&) {
-        ShowMessage(msg::kHdfError);
+    } catch (const hdf::HdfError& error) {
+        ShowReadFailure(DescribeReadFailure(error));
         return;
     }
     DocTemplate* textType = PlivexApp().templateAt(kMetaDataTemplate);

@@ -2,11 +2,9 @@
 
 #include "gui/framework/InputFiles.h"
 #include "core/dataset/InfoText.h"
-#include "core/strings/Messages.h"
 #include "gui/dataset/CDimensionDlg.h"
 #include "gui/dataset/CSDataImageDlg.h"
 #include "gui/framework/CommandIds.h"
-#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
@@ -20,18 +18,6 @@ CImageDoc::CImageDoc() {
 }
 
 bool CImageDoc::onNewDocument() {
-    try {
-        return Read();
-    } catch (const hdf::HdfError& error) {
-        ShowReadFailure(DescribeReadFailure(error));
-        return false;
-    } catch (const std::bad_alloc&) {
-        ShowMessage(msg::kImageTooLarge);
-        return false;
-    }
-}
-
-bool CImageDoc::Read() {
     CImageView* view = FirstView();
     if (!view) return false;
     const CPlivexApp& app = PlivexApp();

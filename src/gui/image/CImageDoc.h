@@ -24,7 +24,6 @@ public:
     ImageDisplay m_display; // colour style, stretch, zero exclusion
 
 private:
-    bool Read();
 };
 
 }  // namespace kovis::gui
