@@ -1,8 +1,8 @@
 // The command-line tool's option parsing on any arguments. Input: the first line holds the extents
-// of a dataset ("3 480 640"), every further line is one argument. The region and picture options
-// are taken as `kovis image` and `kovis table` take them and applied to a plane of that dataset
-// (plane, slices, region, stretch); the same arguments are split as the processing commands split
-// them and their numbers read. A refusal is a message; nothing may crash, overflow or read
+// of a dataset ("3 480 640"), every further line is one argument. The arguments are parsed by the
+// option table of the region and picture options, as `kovis image` takes them, and applied to a
+// plane of that dataset (plane, slices, region, stretch); the same arguments are split as the
+// processing commands split them and their numbers read. A refusal is a message; nothing may crash, overflow or read
 // beyond the region the plane describes.
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/OptionTable.h"
 #include "cli/PictureOptions.h"
 #include "cli/ProcessingCommand.h"
 #include "cli/RegionOptions.h"
@@ -50,12 +51,11 @@ std::vector<std::uint64_t> Extents(const std::string& line) {
 void PlaneOptions(const std::vector<std::string>& args, const std::vector<std::uint64_t>& extent) {
     kovis::cli::RegionOptions region;
     kovis::cli::PictureOptions picture;
-    std::string error;
-    for (std::size_t i = 0; i < args.size() && error.empty();) {
-        if (kovis::cli::TakeRegionOption(args, i, region, error)) continue;
-        if (kovis::cli::TakePictureOption(args, i, picture, true, error)) continue;
-        ++i;
-    }
+    kovis::cli::OptionTable table(21);
+    kovis::cli::AddRegionOptions(table, region);
+    kovis::cli::AddPictureOptions(table, picture, true);
+    std::vector<std::string> positional;
+    std::string error = table.parse(args, positional);
     if (!error.empty() || extent.size() > kovis::kMaxPlaneRank) return;
     for (bool needsStretch : {false, true}) kovis::cli::StretchChoice(picture, 0, needsStretch, error);
     kovis::PlaneSelection plane = kovis::MakePlaneSelection(extent);
@@ -72,13 +72,16 @@ void PlaneOptions(const std::vector<std::string>& args, const std::vector<std::u
 }
 
 void ProcessingOptions(const std::vector<std::string>& args) {
-    kovis::cli::ProcessingArguments parsed;
-    std::string error;
-    if (!kovis::cli::SplitProcessingArguments(args, {"--list", "--index", "--kernel", "--scale", "--offset", "--range",
-                                                     "--a", "--b", "--formula", "--display", "--val"},
-                                              {"--auto", "--equalize", "--except0"}, parsed, error))
-        return;
-    for (const auto& [name, value] : parsed.options) {
+    std::vector<std::string> values;
+    bool flag = false;
+    kovis::cli::OptionTable table = kovis::cli::ProcessingOptionTable(0);
+    for (const char* name : {"--list", "--index", "--kernel", "--scale", "--offset", "--range", "--a", "--b", "--formula",
+                             "--display", "--val"})
+        table.add(kovis::cli::RepeatedOption({name}, "", "", values));
+    for (const char* name : {"--auto", "--equalize", "--except0"}) table.add(kovis::cli::FlagOption({name}, "", flag));
+    kovis::cli::BitmapFiles files;
+    if (!kovis::cli::ParseProcessingArguments(args, table, files).empty()) return;
+    for (const std::string& value : values) {
         std::int32_t number = 0;
         std::vector<std::int32_t> numbers;
         kovis::cli::ParseInteger(value, INT32_MIN, INT32_MAX, number);

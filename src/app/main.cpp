@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
     kovis::hdf::SilenceLibraryErrors();
     kovis::gui::CPlivexApp app;
     if (!app.InitInstance()) return 1;
+    app.OpenCommandLineFiles(QCoreApplication::arguments().mid(1));
     return application.exec();
 }

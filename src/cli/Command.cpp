@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 
 #include <algorithm>
+#include <ostream>
 
 namespace kovis::cli {
 namespace {
@@ -17,5 +18,10 @@ CommandRegistration::CommandRegistration(CommandInfo info) {
 }
 
 const std::vector<CommandInfo>& RegisteredCommands() { return Registry(); }
+
+int Refuse(CommandContext& context, const std::string& message) {
+    context.err << message << "\n";
+    return kExitBadInput;
+}
 
 }  // namespace kovis::cli

@@ -31,4 +31,7 @@ struct CommandRegistration {
 
 const std::vector<CommandInfo>& RegisteredCommands();
 
+// Writes `message` and its line end on the error stream; returns the bad-input status.
+int Refuse(CommandContext& context, const std::string& message);
+
 }  // namespace kovis::cli

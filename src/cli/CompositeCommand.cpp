@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/Command.h"
+#include "cli/OptionTable.h"
 #include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
@@ -24,17 +25,22 @@ struct CompositeArguments {
     PictureOptions picture;
 };
 
+// The region options without the plane ones (accepted, to be refused: the band texts choose the
+// planes), then the picture options.
+OptionTable CompositeOptions(CompositeArguments& args) {
+    OptionTable table(21);
+    AddRegionOptions(table, args.region);
+    table["--plane"].help.clear();
+    table["--slice"].help.clear();
+    table["--size"].help = "pixels and lines of the region (default: the smallest band)";
+    table["--scale"].help = "the \"1/\" value, 1 to 50 (default 1)";
+    AddPictureOptions(table, args.picture, false);
+    return table;
+}
+
 bool ParseArguments(const std::vector<std::string>& args, CompositeArguments& parsed, std::string& error) {
     std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size() && error.empty();) {
-        if (TakeRegionOption(args, i, parsed.region, error)) continue;
-        if (TakePictureOption(args, i, parsed.picture, false, error)) continue;
-        if (args[i].size() > 1 && args[i][0] == '-') {
-            error = "unknown option " + args[i];
-            break;
-        }
-        positional.push_back(args[i++]);
-    }
+    error = CompositeOptions(parsed).parse(args, positional);
     if (error.empty() && positional.size() != 4) error = "expected FILE, RED, GREEN and BLUE";
     if (error.empty() && (!parsed.region.plane.empty() || !parsed.region.slices.empty()))
         error = "the band texts choose the planes: \"PATH[*,*,INDEX]\" instead of --plane and --slice";
@@ -45,9 +51,9 @@ bool ParseArguments(const std::vector<std::string>& args, CompositeArguments& pa
     return true;
 }
 
-int Refuse(CommandContext& context, const std::string& message) {
-    context.err << message << "\n";
-    return kExitBadInput;
+std::string OptionsHelp() {
+    CompositeArguments unused;
+    return CompositeOptions(unused).help();
 }
 
 int RunComposite(CommandContext& context) {
@@ -101,12 +107,8 @@ const CommandRegistration kComposite(
          "its \"BMPファイル保存...\" saves it. RED, GREEN and BLUE are band texts as the colour\n"
          "command hands them off: a dataset path, optionally followed by one item per\n"
          "dimension, \"*\" for the line and then the pixel axis, an index for a cut dimension:\n"
-         "\"/Data/Radiance[2,*,*]\".\n\noptions:\n"
-         "  --start P,L        first pixel and line of the region (default 0,0)\n"
-         "  --size P,L         pixels and lines of the region (default: the smallest band)\n"
-         "  --stride P,L       step between read pixels and lines (default 1,1)\n"
-         "  --scale N          the \"1/\" value, 1 to 50 (default 1)\n" +
-         kPictureOptionsHelp +
+         "\"/Data/Radiance[2,*,*]\".\n\noptions:\n" +
+         OptionsHelp() +
          "\nDefaults as the composite dialog: no stretch when all three bands are unsigned\n"
          "bytes, else min-max; zero values excluded. Bands of different sizes print the\n"
          "viewer's warning on standard error and share the smallest size.\n"

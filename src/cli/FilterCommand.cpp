@@ -1,5 +1,6 @@
 // kovis filter IN.bmp OUT.bmp: the Filtering dialog's OK on a 24-bit BMP, with a filter of a
 // filter list file or a kernel typed as in the value dialogs.
+#include <optional>
 #include <ostream>
 
 #include "cli/Command.h"
@@ -12,12 +13,32 @@
 namespace kovis::cli {
 namespace {
 
+struct FilterArguments {
+    BitmapFiles files;
+    std::optional<std::string> list, index, kernel, scale, offset;
+};
+
+OptionTable FilterOptions(FilterArguments& args) {
+    OptionTable table = ProcessingOptionTable(18);
+    table.add(ValueOption({"--list"}, "FILE",
+                          "a filter list file: lines \"name,scale,offset,size,coefficients...\", size 9 or\n"
+                          "25, \"#\" starts a comment line",
+                          args.list));
+    table.add(ValueOption({"--index"}, "N", "the filter of the list to use, counting filter lines from 0 (default 0)",
+                          args.index));
+    table.add(ValueOption({"--kernel"}, "...", "9 or 25 integer weights, top row first, each row left to right",
+                          args.kernel));
+    table.add(ValueOption({"--scale"}, "S", "the divisor of the weighted sum, not 0 (default 1)", args.scale));
+    table.add(ValueOption({"--offset"}, "O", "added after the division (default 0)", args.offset));
+    return table;
+}
+
 // The settings from --list FILE [--index N]; an error text when they cannot be had.
-std::string SettingsFromList(const ProcessingArguments& arguments, FilterSettings& settings) {
+std::string SettingsFromList(const FilterArguments& arguments, FilterSettings& settings) {
     std::int32_t index = 0;
-    if (arguments.has("--index") && !ParseInteger(arguments.value("--index"), 0, INT32_MAX, index))
+    if (arguments.index && !ParseInteger(*arguments.index, 0, INT32_MAX, index))
         return "--index takes a filter number from 0";
-    std::string path = arguments.value("--list");
+    const std::string& path = *arguments.list;
     std::string error;
     auto entries = ReadFilterList(path, &error);
     if (!entries) return "cannot read the filter list " + path + ": " + error;
@@ -31,14 +52,14 @@ std::string SettingsFromList(const ProcessingArguments& arguments, FilterSetting
 }
 
 // The settings from --kernel, --scale, --offset; `prompt` is set for values that are not integers.
-std::string SettingsFromKernel(const ProcessingArguments& arguments, FilterSettings& settings, bool& prompt) {
+std::string SettingsFromKernel(const FilterArguments& arguments, FilterSettings& settings, bool& prompt) {
     std::vector<std::int32_t> kernel;
     std::int32_t scale = 1, offset = 0;
     prompt = true;
-    if (!ParseIntegerList(arguments.value("--kernel"), kernel)) return LoadString(msg::kPromptInteger);
-    if (arguments.has("--scale") && !ParseInteger(arguments.value("--scale"), INT32_MIN, INT32_MAX, scale))
+    if (!ParseIntegerList(*arguments.kernel, kernel)) return LoadString(msg::kPromptInteger);
+    if (arguments.scale && !ParseInteger(*arguments.scale, INT32_MIN, INT32_MAX, scale))
         return LoadString(msg::kPromptInteger);
-    if (arguments.has("--offset") && !ParseInteger(arguments.value("--offset"), INT32_MIN, INT32_MAX, offset))
+    if (arguments.offset && !ParseInteger(*arguments.offset, INT32_MIN, INT32_MAX, offset))
         return LoadString(msg::kPromptInteger);
     prompt = false;
     if (scale == 0) return "the scale must not be 0";
@@ -57,16 +78,14 @@ std::string SettingsFromKernel(const ProcessingArguments& arguments, FilterSetti
 }
 
 int RunFilter(CommandContext& context) {
-    ProcessingArguments arguments;
-    std::string error;
-    if (!SplitProcessingArguments(context.args, {"--list", "--index", "--kernel", "--scale", "--offset"}, {}, arguments,
-                                  error))
-        return BadUsage(context, "filter", error);
-    bool fromList = arguments.has("--list"), fromKernel = arguments.has("--kernel");
+    FilterArguments arguments;
+    std::string error = ParseProcessingArguments(context.args, FilterOptions(arguments), arguments.files);
+    if (!error.empty()) return BadUsage(context, "filter", error);
+    bool fromList = arguments.list.has_value(), fromKernel = arguments.kernel.has_value();
     if (fromList == fromKernel) return BadUsage(context, "filter", "give either --list FILE or --kernel VALUES");
-    if (fromList && (arguments.has("--scale") || arguments.has("--offset")))
+    if (fromList && (arguments.scale || arguments.offset))
         return BadUsage(context, "filter", "--scale and --offset come from the filter list with --list");
-    if (fromKernel && arguments.has("--index")) return BadUsage(context, "filter", "--index goes with --list");
+    if (fromKernel && arguments.index) return BadUsage(context, "filter", "--index goes with --list");
     FilterSettings settings;
     bool prompt = false;
     error = fromList ? SettingsFromList(arguments, settings) : SettingsFromKernel(arguments, settings, prompt);
@@ -75,24 +94,24 @@ int RunFilter(CommandContext& context) {
         context.err << error << "\n";
         return kExitBadInput;
     }
-    return RunOnBitmap(context, "filter", arguments, [&](const BandImage& undo, BandImage& display) {
+    return RunOnBitmap(context, "filter", arguments.files, [&](const BandImage& undo, BandImage& display) {
         Convolve(undo.plane(), display.plane(), settings);
     });
 }
 
+std::string OptionsHelp() {
+    FilterArguments unused;
+    return FilterOptions(unused).help();
+}
+
 const CommandRegistration kFilter(
     {"filter", "3 x 3 or 5 x 5 integer convolution of a 24-bit BMP (the Filtering dialog)",
-     "usage: kovis filter IN.bmp OUT.bmp --list FILE [--index N]\n"
-     "       kovis filter IN.bmp OUT.bmp --kernel K1,...,K9|K1,...,K25 [--scale S] [--offset O]\n\n"
-     "Writes OUT.bmp as the image window saves it after Filtering on the picture of IN.bmp.\n"
-     "  --list FILE     a filter list file: lines \"name,scale,offset,size,coefficients...\", size 9 or\n"
-     "                  25, \"#\" starts a comment line\n"
-     "  --index N       the filter of the list to use, counting filter lines from 0 (default 0)\n"
-     "  --kernel ...    9 or 25 integer weights, top row first, each row left to right\n"
-     "  --scale S       the divisor of the weighted sum, not 0 (default 1)\n"
-     "  --offset O      added after the division (default 0)\n"
-     "Results are clamped to 0..255; a frame of 1 (3 x 3) or 2 (5 x 5) pixels is left unchanged.\n"
-     "Exit status 2 on bad options, an unreadable list, or an input that is not a 24-bit BMP.\n",
+     std::string("usage: kovis filter IN.bmp OUT.bmp --list FILE [--index N]\n"
+                 "       kovis filter IN.bmp OUT.bmp --kernel K1,...,K9|K1,...,K25 [--scale S] [--offset O]\n\n"
+                 "Writes OUT.bmp as the image window saves it after Filtering on the picture of IN.bmp.\n") +
+         OptionsHelp() +
+         "Results are clamped to 0..255; a frame of 1 (3 x 3) or 2 (5 x 5) pixels is left unchanged.\n"
+         "Exit status 2 on bad options, an unreadable list, or an input that is not a 24-bit BMP.\n",
      RunFilter});
 
 }  // namespace

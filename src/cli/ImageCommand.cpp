@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/Command.h"
+#include "cli/OptionTable.h"
 #include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
 #include "cli/RegionOptions.h"
@@ -22,17 +23,17 @@ struct ImageArguments {
     PictureOptions picture;
 };
 
+OptionTable ImageOptions(ImageArguments& args) {
+    OptionTable table(21);
+    AddRegionOptions(table, args.region);
+    table["--scale"].help += "\n(1 to 50)";
+    AddPictureOptions(table, args.picture, true);
+    return table;
+}
+
 bool ParseArguments(const std::vector<std::string>& args, ImageArguments& parsed, std::string& error) {
     std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size() && error.empty();) {
-        if (TakeRegionOption(args, i, parsed.region, error)) continue;
-        if (TakePictureOption(args, i, parsed.picture, true, error)) continue;
-        if (args[i].size() > 1 && args[i][0] == '-') {
-            error = "unknown option " + args[i];
-            break;
-        }
-        positional.push_back(args[i++]);
-    }
+    error = ImageOptions(parsed).parse(args, positional);
     if (error.empty() && positional.size() != 2) error = "expected FILE and DATASET";
     if (error.empty() && parsed.picture.output.empty()) error = "-o OUT.bmp is required";
     if (!error.empty()) return false;
@@ -41,9 +42,9 @@ bool ParseArguments(const std::vector<std::string>& args, ImageArguments& parsed
     return true;
 }
 
-int Refuse(CommandContext& context, const std::string& message) {
-    context.err << message << "\n";
-    return kExitBadInput;
+std::string OptionsHelp() {
+    ImageArguments unused;
+    return ImageOptions(unused).help();
 }
 
 int RunImage(CommandContext& context) {
@@ -83,8 +84,8 @@ const CommandRegistration kImage(
      std::string(kUsage) +
          "\nWrites the picture the image window shows for the same choices, as its\n"
          "\"BMPファイル保存...\" saves it: 24-bit, bottom-up, rows padded to 4 bytes.\n\noptions:\n" +
-         kRegionOptionsHelp + "                     (1 to 50)\n" + kPictureOptionsHelp +
-         "  --rainbow          the rainbow palette instead of grey\n\n"
+         OptionsHelp() +
+         "\n"
          "Defaults as the region dialog: the whole plane, min-max stretch, zero values kept.\n"
          "Exit status 2 on bad input (unknown dataset, rank 1 or above 5, invalid plane or\n"
          "slice, unsupported type, stride 0, scale outside 1..50) with the viewer's message on\n"

@@ -7,10 +7,10 @@ namespace kovis::cli {
 namespace {
 
 int RunMedian(CommandContext& context) {
-    ProcessingArguments arguments;
-    std::string error;
-    if (!SplitProcessingArguments(context.args, {}, {}, arguments, error)) return BadUsage(context, "median", error);
-    return RunOnBitmap(context, "median", arguments, [](const BandImage& undo, BandImage& display) {
+    BitmapFiles files;
+    std::string error = ParseProcessingArguments(context.args, ProcessingOptionTable(0), files);
+    if (!error.empty()) return BadUsage(context, "median", error);
+    return RunOnBitmap(context, "median", files, [](const BandImage& undo, BandImage& display) {
         MedianFilter(undo.plane(), display.plane());
     });
 }

@@ -7,37 +7,22 @@
 
 namespace kovis::cli {
 
-const char* const kPictureOptionsHelp =
-    "  --stretch MODE     minmax, 3sigma or none (none only for unsigned-byte data)\n"
-    "  --exclude-zero     leave 0, -9999 and -32700 out of the stretch statistics\n"
-    "  --no-exclude-zero  keep them in\n"
-    "  -o OUT.bmp         the bitmap file to write (through a temporary file), - for\n"
-    "                     standard output; required\n";
-
-namespace {
-}
-
-bool TakePictureOption(const std::vector<std::string>& args, std::size_t& i, PictureOptions& options,
-                       bool allowRainbow, std::string& error) {
-    const std::string& arg = args[i];
-    if (arg == "--exclude-zero" || arg == "--no-exclude-zero") {
-        options.excludeZero = arg == "--exclude-zero";
-        ++i;
-        return true;
-    }
-    if (allowRainbow && arg == "--rainbow") {
-        options.rainbow = true;
-        ++i;
-        return true;
-    }
-    std::string name = arg.substr(0, arg.find('='));
-    std::string* target = name == "--stretch" ? &options.stretch : name == "-o" ? &options.output : nullptr;
-    if (!target) return false;
-    if (name.size() < arg.size()) *target = arg.substr(name.size() + 1);
-    else if (i + 1 < args.size()) *target = args[++i];
-    else error = "option " + name + " needs a value";
-    ++i;
-    return true;
+void AddPictureOptions(OptionTable& table, PictureOptions& options, bool withRainbow) {
+    table.add(ValueOption({"--stretch"}, "MODE", "minmax, 3sigma or none (none only for unsigned-byte data)",
+                          options.stretch));
+    auto excludeZero = [&options](const std::string& name, const std::string&) {
+        options.excludeZero = name == "--exclude-zero";
+        return std::string();
+    };
+    table.add({{"--exclude-zero"}, false, {}, "leave 0, -9999 and -32700 out of the stretch statistics, and the\n"
+                                     "dataset's own _FillValue, missing_value and values outside its\n"
+                                     "valid_min/valid_max/valid_range", {}, excludeZero});
+    table.add({{"--no-exclude-zero"}, false, {}, "keep them in", {}, excludeZero});
+    table.add(ValueOption({"-o"}, "OUT.bmp",
+                          "the bitmap file to write (through a temporary file), - for\n"
+                          "standard output; required",
+                          options.output));
+    if (withRainbow) table.add(FlagOption({"--rainbow"}, "the rainbow palette instead of grey", options.rainbow));
 }
 
 std::optional<int> StretchChoice(const PictureOptions& options, int fallback, bool needsStretch, std::string& error) {

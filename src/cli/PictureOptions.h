@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/OptionTable.h"
 #include "core/image/BandImage.h"
 
 namespace kovis::cli {
@@ -17,12 +18,8 @@ struct PictureOptions {
     std::string output;                 // -o OUT.bmp
 };
 
-extern const char* const kPictureOptionsHelp;
-
-// When args[i] is one of the options, stores it, advances i and returns true. `allowRainbow`
-// admits --rainbow. A missing value sets `error`.
-bool TakePictureOption(const std::vector<std::string>& args, std::size_t& i, PictureOptions& options,
-                       bool allowRainbow, std::string& error);
+// Adds the options, storing into `options` (help column 21); --rainbow last, when `withRainbow`.
+void AddPictureOptions(OptionTable& table, PictureOptions& options, bool withRainbow);
 
 // The stretch mode of --stretch, or `fallback` when it is absent. Nothing for an unknown word, or
 // for "none" when the data need stretching (the dialogs do not offer it then); `error` says why.

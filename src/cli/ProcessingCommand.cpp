@@ -1,6 +1,5 @@
 #include "cli/ProcessingCommand.h"
 
-#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <ostream>
@@ -12,59 +11,16 @@
 #include "core/strings/StringTable.h"
 
 namespace kovis::cli {
-namespace {
+OptionTable ProcessingOptionTable(std::size_t helpColumn) { return OptionTable(helpColumn, "--"); }
 
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-}  // namespace
-
-bool ProcessingArguments::has(const std::string& name) const {
-    return std::any_of(options.begin(), options.end(), [&](const auto& option) { return option.first == name; });
-}
-
-std::string ProcessingArguments::value(const std::string& name) const {
-    std::string found;
-    for (const auto& [option, text] : options)
-        if (option == name) found = text;
-    return found;
-}
-
-bool SplitProcessingArguments(const std::vector<std::string>& args, const std::vector<std::string>& valued,
-                              const std::vector<std::string>& flags, ProcessingArguments& parsed, std::string& error) {
+std::string ParseProcessingArguments(const std::vector<std::string>& args, const OptionTable& table,
+                                     BitmapFiles& files) {
     std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            positional.push_back(arg);
-            continue;
-        }
-        std::size_t equals = arg.find('=');
-        std::string name = arg.substr(0, equals);
-        if (Contains(flags, name) && equals == std::string::npos) {
-            parsed.options.emplace_back(name, "");
-        } else if (Contains(valued, name)) {
-            if (equals != std::string::npos) {
-                parsed.options.emplace_back(name, arg.substr(equals + 1));
-            } else if (i + 1 < args.size()) {
-                parsed.options.emplace_back(name, args[++i]);
-            } else {
-                error = "option " + name + " needs a value";
-                return false;
-            }
-        } else {
-            error = "unknown option " + arg;
-            return false;
-        }
-    }
-    if (positional.size() != 2) {
-        error = "expected IN.bmp and OUT.bmp";
-        return false;
-    }
-    parsed.input = positional[0];
-    parsed.output = positional[1];
-    return true;
+    if (std::string refusal = table.parse(args, positional); !refusal.empty()) return refusal;
+    if (positional.size() != 2) return "expected IN.bmp and OUT.bmp";
+    files.input = positional[0];
+    files.output = positional[1];
+    return {};
 }
 
 bool ParseInteger(const std::string& text, std::int64_t min, std::int64_t max, std::int32_t& value) {
@@ -91,12 +47,12 @@ bool ParseIntegerList(const std::string& text, std::vector<std::int32_t>& values
     }
 }
 
-int RunOnBitmap(CommandContext& context, const std::string& command, const ProcessingArguments& arguments,
+int RunOnBitmap(CommandContext& context, const std::string& command, const BitmapFiles& files,
                 const std::function<void(const BandImage& undo, BandImage& display)>& operation) {
-    InputFileGuard input(arguments.input);
+    InputFileGuard input(files.input);
     BandImage undo, display;
     try {
-        ReadBmp(arguments.input, undo);
+        ReadBmp(files.input, undo);
     } catch (const BmpReadError& error) {
         std::string message = error.what();
         if (message == LoadString(msg::kImageTooLarge))
@@ -115,12 +71,11 @@ int RunOnBitmap(CommandContext& context, const std::string& command, const Proce
         context.err << "kovis " << command << ": " << error.what() << "\n";
         return kExitFailure;
     }
-    return SavePicture(context, display, arguments.output) ? kExitOk : kExitFailure;
+    return SavePicture(context, display, files.output) ? kExitOk : kExitFailure;
 }
 
 int BadUsage(CommandContext& context, const std::string& command, const std::string& message) {
-    context.err << "kovis " << command << ": " << message << "\n";
-    return kExitBadInput;
+    return Refuse(context, "kovis " + command + ": " + message);
 }
 
 }  // namespace kovis::cli

@@ -4,27 +4,30 @@
 // is the undo picture, the display picture starts as its copy, the operation writes the display
 // picture from the undo picture, and the display picture is saved to OUT.
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/OptionTable.h"
 #include "core/image/BandImage.h"
 
 namespace kovis::cli {
 
-struct ProcessingArguments {
+// IN.bmp and OUT.bmp.
+struct BitmapFiles {
     std::string input, output;
-    std::vector<std::pair<std::string, std::string>> options;  // name (with "--") and value, in order
-    bool has(const std::string& name) const;
-    // The value of the last occurrence of `name`; empty when absent.
-    std::string value(const std::string& name) const;
 };
 
-// Splits IN, OUT and the options. `valued` names the options that take a value (as the next
-// argument or after "="), `flags` those that do not. False with `error` set on a usage fault.
-bool SplitProcessingArguments(const std::vector<std::string>& args, const std::vector<std::string>& valued,
-                              const std::vector<std::string>& flags, ProcessingArguments& parsed, std::string& error);
+// An empty option table of a processing command: its options are the arguments starting with
+// "--" ("-x" is a file name), their help starts at `helpColumn`.
+OptionTable ProcessingOptionTable(std::size_t helpColumn);
+
+// Stores the options of `table` and takes IN and OUT from the other arguments. Returns the refusal
+// text of a usage fault, empty when all is taken.
+std::string ParseProcessingArguments(const std::vector<std::string>& args, const OptionTable& table,
+                                     BitmapFiles& files);
 
 // A whole decimal integer within [min, max]; false otherwise.
 bool ParseInteger(const std::string& text, std::int64_t min, std::int64_t max, std::int32_t& value);
@@ -34,7 +37,7 @@ bool ParseIntegerList(const std::string& text, std::vector<std::int32_t>& values
 // Reads IN, runs `operation(undo, display)`, saves OUT. Returns the exit status and reports
 // failures on the error stream, each line starting with "kovis COMMAND: " unless it is one of the
 // system's messages.
-int RunOnBitmap(CommandContext& context, const std::string& command, const ProcessingArguments& arguments,
+int RunOnBitmap(CommandContext& context, const std::string& command, const BitmapFiles& files,
                 const std::function<void(const BandImage& undo, BandImage& display)>& operation);
 
 // Reports a usage fault (exit status 2).

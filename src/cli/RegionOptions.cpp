@@ -11,28 +11,21 @@
 
 namespace kovis::cli {
 
-const char* const kRegionOptionsHelp =
-    "  --plane A-B        plane of a 3- to 5-dimensional dataset, as the dimension dialog's\n"
-    "                     entry \"A - B\" (dimensions from 1, A > B: A across, B down);\n"
-    "                     default: the last two dimensions\n"
-    "  --slice DIM=INDEX  index at which dimension DIM (from 1) is cut; default 0\n"
-    "  --start P,L        first pixel and line of the region (default 0,0)\n"
-    "  --size P,L         pixels and lines of the region (default: the whole plane)\n"
-    "  --stride P,L       step between read pixels and lines (default 1,1)\n"
-    "  --scale N          the \"1/\" value (default 1)\n";
+void AddRegionOptions(OptionTable& table, RegionOptions& options) {
+    table.add(ValueOption({"--plane"}, "A-B",
+                          "plane of a 3- to 5-dimensional dataset, as the dimension dialog's\n"
+                          "entry \"A - B\" (dimensions from 1, A > B: A across, B down);\n"
+                          "default: the last two dimensions",
+                          options.plane));
+    table.add(RepeatedOption({"--slice"}, "DIM=INDEX", "index at which dimension DIM (from 1) is cut; default 0",
+                             options.slices));
+    table.add(ValueOption({"--start"}, "P,L", "first pixel and line of the region (default 0,0)", options.start));
+    table.add(ValueOption({"--size"}, "P,L", "pixels and lines of the region (default: the whole plane)", options.size));
+    table.add(ValueOption({"--stride"}, "P,L", "step between read pixels and lines (default 1,1)", options.stride));
+    table.add(ValueOption({"--scale"}, "N", "the \"1/\" value (default 1)", options.scale));
+}
 
 namespace {
-
-constexpr const char* kRegionOptionNames[] = {"--plane", "--slice", "--start", "--size", "--stride", "--scale"};
-
-std::string* FieldOf(RegionOptions& options, const std::string& name) {
-    if (name == "--plane") return &options.plane;
-    if (name == "--start") return &options.start;
-    if (name == "--size") return &options.size;
-    if (name == "--stride") return &options.stride;
-    if (name == "--scale") return &options.scale;
-    return nullptr;
-}
 
 // "P,L" into two unsigned values; an empty text leaves the defaults.
 bool ParsePair(const std::string& text, std::uint64_t& pixel, std::uint64_t& line) {
@@ -48,29 +41,6 @@ bool ParsePair(const std::string& text, std::uint64_t& pixel, std::uint64_t& lin
 }
 
 }  // namespace
-
-bool TakeRegionOption(const std::vector<std::string>& args, std::size_t& i, RegionOptions& options,
-                      std::string& error) {
-    const std::string& arg = args[i];
-    std::string name = arg.substr(0, arg.find('='));
-    bool known = false;
-    for (const char* option : kRegionOptionNames) known = known || name == option;
-    if (!known) return false;
-    std::string value;
-    if (name.size() < arg.size()) {
-        value = arg.substr(name.size() + 1);
-    } else if (i + 1 < args.size()) {
-        value = args[++i];
-    } else {
-        error = "option " + name + " needs a value";
-        ++i;
-        return true;
-    }
-    ++i;
-    if (name == "--slice") options.slices.push_back(value);
-    else *FieldOf(options, name) = value;
-    return true;
-}
 
 std::string ChoosePlane(const RegionOptions& options, PlaneSelection& plane) {
     const std::string invalid = LoadString(msg::kInvalidPlane);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/OptionTable.h"
 #include "core/dataset/PlaneSelection.h"
 
 namespace kovis::cli {
@@ -16,13 +17,9 @@ struct RegionOptions {
     std::string start, size, stride, scale;  // raw texts; empty: the dialog's default
 };
 
-// The help lines of these options.
-extern const char* const kRegionOptionsHelp;
-
-// When args[i] is one of the options, stores its value (the next argument, or the text after
-// "="), advances i past it and returns true. A missing value sets `error` to a usage line.
-bool TakeRegionOption(const std::vector<std::string>& args, std::size_t& i, RegionOptions& options,
-                      std::string& error);
+// Adds the options, storing into `options`, with their help as the dimension and region dialogs
+// describe them (help column 21).
+void AddRegionOptions(OptionTable& table, RegionOptions& options);
 
 // Chooses the plane of a rank 3-5 dataset as the dimension dialog would: the pair of --plane (or
 // the last two dimensions), each cut dimension at its --slice index (0 when not given). Returns the

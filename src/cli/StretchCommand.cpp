@@ -25,18 +25,35 @@ bool ReadRangeOption(const std::string& text, int& channel, std::vector<std::int
     return channel >= 0 && ParseIntegerList(text.substr(colon + 1), values) && values.size() == 4;
 }
 
+struct StretchArguments {
+    BitmapFiles files;
+    std::vector<std::string> ranges;  // each --range, in order
+    bool automatic = false, equalize = false, except0 = false;
+};
+
+OptionTable StretchOptions(StretchArguments& args) {
+    OptionTable table = ProcessingOptionTable(35);
+    table.add(RepeatedOption({"--range"}, "C:INLO,INHI,OUTLO,OUTHI",
+                             "the linear mapping of channel C (B, G or R): input INLO..INHI\n"
+                             "to output OUTLO..OUTHI, values 0..255; repeatable. Channels\n"
+                             "not named keep 0,255,0,255. Then OK.",
+                             args.ranges));
+    table.add(FlagOption({"--auto"}, "the 3sigma button, then OK (AUTO)", args.automatic));
+    table.add(FlagOption({"--equalize"}, "the Equalize button", args.equalize));
+    table.add(FlagOption({"--except0"}, "leave level 0 out of the 3-sigma statistics", args.except0));
+    return table;
+}
+
 int RunStretch(CommandContext& context) {
-    ProcessingArguments arguments;
-    std::string error;
-    if (!SplitProcessingArguments(context.args, {"--range"}, {"--auto", "--equalize", "--except0"}, arguments, error))
-        return BadUsage(context, "stretch", error);
-    bool automatic = arguments.has("--auto"), equalize = arguments.has("--equalize");
+    StretchArguments arguments;
+    std::string error = ParseProcessingArguments(context.args, StretchOptions(arguments), arguments.files);
+    if (!error.empty()) return BadUsage(context, "stretch", error);
+    const bool automatic = arguments.automatic, equalize = arguments.equalize;
     if (automatic && equalize) return BadUsage(context, "stretch", "--auto and --equalize exclude each other");
-    if ((automatic || equalize) && arguments.has("--range"))
+    if ((automatic || equalize) && !arguments.ranges.empty())
         return BadUsage(context, "stretch", "--range does not go with --auto or --equalize, which set the ranges");
     StretchRanges ranges;
-    for (const auto& [name, value] : arguments.options) {
-        if (name != "--range") continue;
+    for (const std::string& value : arguments.ranges) {
         int channel = 0;
         std::vector<std::int32_t> values;
         if (!ReadRangeOption(value, channel, values))
@@ -51,8 +68,8 @@ int RunStretch(CommandContext& context) {
         ranges.outputLower[channel] = values[2];
         ranges.outputUpper[channel] = values[3];
     }
-    bool except0 = arguments.has("--except0");
-    return RunOnBitmap(context, "stretch", arguments, [&](const BandImage& undo, BandImage& display) {
+    const bool except0 = arguments.except0;
+    return RunOnBitmap(context, "stretch", arguments.files, [&](const BandImage& undo, BandImage& display) {
         StretchLut lut;
         if (equalize) {
             lut = EqualizationTables(undo.plane());
@@ -64,17 +81,17 @@ int RunStretch(CommandContext& context) {
     });
 }
 
+std::string OptionsHelp() {
+    StretchArguments unused;
+    return StretchOptions(unused).help();
+}
+
 const CommandRegistration kStretch(
     {"stretch", "stretch a 24-bit BMP through look-up tables (the Stretch dialog)",
-     "usage: kovis stretch IN.bmp OUT.bmp [--range C:INLO,INHI,OUTLO,OUTHI]... [--auto] [--equalize] [--except0]\n\n"
-     "Writes OUT.bmp as the image window saves it after Stretch on the picture of IN.bmp.\n"
-     "  --range C:INLO,INHI,OUTLO,OUTHI  the linear mapping of channel C (B, G or R): input INLO..INHI\n"
-     "                                   to output OUTLO..OUTHI, values 0..255; repeatable. Channels\n"
-     "                                   not named keep 0,255,0,255. Then OK.\n"
-     "  --auto                           the 3sigma button, then OK (AUTO)\n"
-     "  --equalize                       the Equalize button\n"
-     "  --except0                        leave level 0 out of the 3-sigma statistics\n"
-     "Exit status 2 on bad options or an input that is not a 24-bit uncompressed BMP.\n",
+     std::string("usage: kovis stretch IN.bmp OUT.bmp [--range C:INLO,INHI,OUTLO,OUTHI]... [--auto] [--equalize] [--except0]\n\n"
+                 "Writes OUT.bmp as the image window saves it after Stretch on the picture of IN.bmp.\n") +
+         OptionsHelp() +
+         "Exit status 2 on bad options or an input that is not a 24-bit uncompressed BMP.\n",
      RunStretch});
 
 }  // namespace

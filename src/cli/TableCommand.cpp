@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/Command.h"
+#include "cli/OptionTable.h"
 #include "core/dataset/ReadFailure.h"
 #include "cli/RegionOptions.h"
 #include "core/io/SafeFileWriter.h"
@@ -15,6 +16,8 @@
 namespace kovis::cli {
 namespace {
 
+constexpr const char* kUsage = "usage: kovis table FILE DATASET [options] [-o OUT.csv]\n";
+
 struct TableArguments {
     std::string file, dataset, output;
     RegionOptions region;
@@ -22,41 +25,35 @@ struct TableArguments {
     bool exponent = false;
 };
 
+OptionTable TableOptions(TableArguments& args) {
+    OptionTable table(21);
+    AddRegionOptions(table, args.region);
+    table.add(ValueOption({"--digits"}, "N",
+                          "total digits (field width) of every number (default 8; for\n"
+                          "strings the stored string size)",
+                          args.digits));
+    table.add(ValueOption({"--decimals"}, "N", "digits after the point of real numbers (default 3)", args.decimals));
+    table.add(FlagOption({"--exponent"}, "real numbers in exponent form (%8.3e) instead of fixed (%8.3f)",
+                         args.exponent));
+    table.add(ValueOption({"-o"}, "OUT.csv", "the file to write (through a temporary file); - for standard output",
+                          args.output));
+    return table;
+}
+
 // Splits the arguments; false with `error` set on a usage fault.
 bool ParseArguments(const std::vector<std::string>& args, TableArguments& parsed, std::string& error) {
     std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size() && error.empty();) {
-        const std::string& arg = args[i];
-        if (TakeRegionOption(args, i, parsed.region, error)) continue;
-        if (arg == "--exponent") {
-            parsed.exponent = true;
-            ++i;
-            continue;
-        }
-        std::string name = arg.substr(0, arg.find('='));
-        std::string* target = name == "--digits" ? &parsed.digits
-                              : name == "--decimals" ? &parsed.decimals
-                              : name == "-o" ? &parsed.output
-                                             : nullptr;
-        if (target) {
-            if (name.size() < arg.size()) *target = arg.substr(name.size() + 1);
-            else if (i + 1 < args.size()) *target = args[++i];
-            else error = "option " + name + " needs a value";
-            ++i;
-            continue;
-        }
-        if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + arg;
-            break;
-        }
-        positional.push_back(arg);
-        ++i;
-    }
+    error = TableOptions(parsed).parse(args, positional);
     if (error.empty() && positional.size() != 2) error = "expected FILE and DATASET";
     if (!error.empty()) return false;
     parsed.file = positional[0];
     parsed.dataset = positional[1];
     return true;
+}
+
+std::string OptionsHelp() {
+    TableArguments unused;
+    return TableOptions(unused).help();
 }
 
 // The dialog's number format: total digits from the dataset's default (8 for numbers), 3 decimals.
@@ -72,11 +69,6 @@ std::string ApplyNumberFormat(const TableArguments& args, const hdf::DatasetInfo
         *field = static_cast<int>(std::min<std::uint64_t>(*value, kMaxFormatDigits));
     }
     return "";
-}
-
-int Refuse(CommandContext& context, const std::string& message) {
-    context.err << message << "\n";
-    return kExitBadInput;
 }
 
 bool WriteOutput(CommandContext& context, const TableArguments& args, const TableValues& values,
@@ -99,7 +91,7 @@ int RunTable(CommandContext& context) {
     TableArguments args;
     std::string usage;
     if (!ParseArguments(context.args, args, usage)) {
-        context.err << "kovis table: " << usage << "\nusage: kovis table FILE DATASET [options] [-o OUT.csv]\n";
+        context.err << "kovis table: " << usage << "\n" << kUsage;
         return kExitBadInput;
     }
     InputFileGuard input(args.file);
@@ -125,16 +117,11 @@ int RunTable(CommandContext& context) {
 
 const CommandRegistration kTable(
     {"table", "write a plane region of a dataset as comma-separated text",
-     std::string("usage: kovis table FILE DATASET [options] [-o OUT.csv]\n\n"
-                 "Writes what the table window saves: one line per line of the region, the cells\n"
-                 "joined by \",\". Standard output when -o is absent.\n\noptions:\n") +
-         kRegionOptionsHelp +
-         "  --digits N         total digits (field width) of every number (default 8; for\n"
-         "                     strings the stored string size)\n"
-         "  --decimals N       digits after the point of real numbers (default 3)\n"
-         "  --exponent         real numbers in exponent form (%8.3e) instead of fixed (%8.3f)\n"
-         "  -o OUT.csv         the file to write (through a temporary file); - for standard output\n\n"
-         "Exit status 2 on bad input (unknown dataset, more than five dimensions, invalid\n"
+     std::string(kUsage) +
+         "\nWrites what the table window saves: one line per line of the region, the cells\n"
+         "joined by \",\". Standard output when -o is absent.\n\noptions:\n" +
+         OptionsHelp() +
+         "\nExit status 2 on bad input (unknown dataset, more than five dimensions, invalid\n"
          "plane or slice, unsupported type, stride 0) with the viewer's message on standard\n"
          "error; 1 when the output cannot be written.\n",
      RunTable});

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/catalogue/ObjectCatalogue.h"
+#include "core/catalogue/ObjectReport.h"
 #include "core/hdf/DecoderClient.h"
 #include "core/hdf/DecoderProtocol.h"
 #include "core/hdf/Decoding.h"
@@ -17,6 +18,7 @@
 #include "core/hdf/ReadBuffer.h"
 #include "fixtures/CatalogueFiles.h"
 #include "fixtures/DatasetFiles.h"
+#include "fixtures/NetcdfStyleFiles.h"
 #include "fixtures/TempDir.h"
 
 namespace kovis {
@@ -30,6 +32,7 @@ protected:
         s_dir = new fixtures::TempDir;
         fixtures::WritePlaneFile(s_dir->file("planes.h5"));
         fixtures::WriteLinksFile(s_dir->file("links.h5"));
+        fixtures::WriteNetcdfStyleFile(s_dir->file("netcdf.h5"));
         std::filesystem::copy_file(s_dir->file("planes.h5"), s_dir->file("fault.h5"));
     }
     static void TearDownTestSuite() { delete s_dir; }
@@ -104,6 +107,16 @@ TEST_F(Decoder, AnswersAsTheLibraryInThisProcess) {
     EXPECT_EQ(value.first, value.second);
     auto identity = Both([] { return hdf::HdfFile::Open(Planes()).Identity("/cube"); });
     EXPECT_EQ(identity.first.second, identity.second.second);
+
+    auto reports = Both([] {
+        std::string text;
+        hdf::HdfFile file = hdf::HdfFile::Open(s_dir->file("netcdf.h5"));
+        for (const char* object : {"/", "/sst", "/counts", "/group"})
+            text += ObjectReport(file, s_dir->file("netcdf.h5"), object);
+        return text;
+    });
+    EXPECT_EQ(reports.first, reports.second);
+    EXPECT_NE(reports.second.find("degree_C"), std::string::npos) << reports.second;
 
     auto walks = Both([] {
         std::ostringstream errors;

@@ -135,7 +135,8 @@ void AppearanceTest::openDialogShowsTheFilterNames() {
     QVERIFY(types);
     QStringList shown;
     for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
-    QCOMPARE(shown, (QStringList{"pr*.dat(HDFファイル)", "pg-PR*(HDFファイル)", "*.tnx(Tarnixファイル)", "All Files (*.*)"}));
+    QCOMPARE(shown, (QStringList{"pr*.dat(HDFファイル)", "pg-PR*(HDFファイル)", "*.tnx(Tarnixファイル)", "All Files (*.*)",
+                                 "HDF5"}));
     QCOMPARE(types->currentIndex(), 0);  // the first type stays selected
     SaveForReview(dialog, "open-dialog.png");
 }

@@ -306,11 +306,7 @@ void ImageTest::shiftWheelScrollsHorizontally() {
     QApplication::sendEvent(view->viewport(), &shifted);
     QCOMPARE(h->value(), 170);
     QCOMPARE(v->value(), 0);
-    QWheelEvent control(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
-                        Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(view->viewport(), &control);
-    QCOMPARE(h->value(), 170);
-    QCOMPARE(v->value(), 0);
+    // Ctrl + wheel zooms instead of scrolling (tst_image_navigation).
     QWheelEvent plain(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &plain);

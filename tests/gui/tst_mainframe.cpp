@@ -75,7 +75,7 @@ std::map<int, bool> EnabledStates(CMainFrame& frame) {
     for (int id : {cmd::kFileOpen, cmd::kFileClose, cmd::kSaveFile, cmd::kSaveBmp, cmd::kFileSave, cmd::kFilePrint,
                    cmd::kAppExit, cmd::kEditUndo, cmd::kEditCut, cmd::kEditCopy, cmd::kEditPaste, cmd::kViewToolbar,
                    cmd::kViewStatusBar, cmd::kTable, cmd::kImage, cmd::kColour, cmd::kZoomUp, cmd::kZoomDown,
-                   cmd::kImagerProduct, cmd::kStretch, cmd::kFiltering, cmd::kMedian, cmd::kBandRatio, cmd::kWindowNew,
+                   cmd::kImagerProduct, cmd::kObjectInfo, cmd::kStretch, cmd::kFiltering, cmd::kMedian, cmd::kBandRatio, cmd::kWindowNew,
                    cmd::kWindowCascade, cmd::kWindowTile, cmd::kWindowArrange, cmd::kAbout, cmd::kFileNew,
                    cmd::kNextPane, cmd::kPrevPane})
         states[id] = frame.action(id)->isEnabled();
@@ -144,14 +144,14 @@ void MainFrameTest::menu129TextsAndNumbers() {
     QCOMPARE(numbers(0), (QList<int>{kFileOpen, kFileClose, kSaveFile, kSaveBmp, kRecentFile1, kAppExit}));
     QCOMPARE(numbers(1), (QList<int>{kEditUndo, kEditCut, kEditCopy, kEditPaste}));
     QCOMPARE(numbers(2), (QList<int>{kViewToolbar, kViewStatusBar, kTable, kImage, kColour, kZoomUp, kZoomDown,
-                                     kImagerProduct}));
+                                     kImagerProduct, kObjectInfo}));
     QCOMPARE(numbers(3), (QList<int>{kStretch, kFiltering, kMedian, kBandRatio}));
     QCOMPARE(numbers(4).mid(0, 4), (QList<int>{kWindowNew, kWindowCascade, kWindowTile, kWindowArrange}));
     QCOMPARE(numbers(5), QList<int>{kAbout});
     QStringList view = PopupTexts(frame.menuBar()->actions()[2]->menu());
     view.removeAll("-");
     QCOMPARE(view, (QStringList{"ﾂｰﾙ ﾊﾞｰ(&T)", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "表作成", "イメージ", "BGRカラー表示", "ZOOM UP",
-                                "ZOOM DOWN", "KWQデータ表示"}));
+                                "ZOOM DOWN", "KWQデータ表示", "属性情報"}));
     QStringList screen = PopupTexts(frame.menuBar()->actions()[3]->menu());
     QCOMPARE(screen, (QStringList{"Stretch", "Filtering", "メディアン", "バンド間演算"}));
     QCOMPARE(frame.action(kSaveFile)->text(), QString("ファイル保存(&S)..."));
@@ -169,7 +169,8 @@ void MainFrameTest::enabledCommandsPerActiveWindow() {
         return all;
     };
     OpenSampleTree(fixture);
-    QCOMPARE(EnabledOf(EnabledStates(fixture.frame())), expect({kTable, kImage, kColour, kImagerProduct, kWindowNew}));
+    QCOMPARE(EnabledOf(EnabledStates(fixture.frame())),
+             expect({kTable, kImage, kColour, kImagerProduct, kObjectInfo, kWindowNew}));
 
     OpenNewType(fixture, 5);  // list window
     QCOMPARE(EnabledOf(EnabledStates(fixture.frame())), expect({kSaveFile, kWindowNew}));
@@ -268,11 +269,11 @@ void MainFrameTest::contextMenuInTreeOffersTreeCommands() {
     RightClick(tree->viewport(), onFirst);
     QMenu* menu = fixture.frame().contextMenu();
     QVERIFY(menu && menu->isVisible());
-    QCOMPARE(PopupTexts(menu), (QStringList{"表作成", "イメージ", "BGRカラー表示", "-", "KWQデータ表示"}));
+    QCOMPARE(PopupTexts(menu), (QStringList{"表作成", "イメージ", "BGRカラー表示", "-", "KWQデータ表示", "-", "属性情報"}));
     QList<bool> enabled;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) enabled << a->isEnabled();
-    QCOMPARE(enabled, (QList<bool>{true, true, true, true}));
+    QCOMPARE(enabled, (QList<bool>{true, true, true, true, true}));
     // The right click left the current item where it was.
     QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
     menu->close();

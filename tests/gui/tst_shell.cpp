@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
+#include <new>
 
 #include "gui/catalogue/CMetaDataDoc.h"
 #include "gui/catalogue/CVGroupListDoc.h"
@@ -13,15 +15,36 @@
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/DocTemplate.h"
+#include "gui/framework/Document.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/View.h"
 #include "gui/shell/CFolderChooser.h"
 #include "gui/shell/CPlivexApp.h"
+#include "core/hdf/HdfError.h"
 #include "support/AppFixture.h"
 
 using namespace kovis;
 using namespace kovis::gui;
 using kovis::testing::AppFixture;
+
+namespace {
+
+// A document whose new-document step runs `fill`; a view that shows nothing.
+class FillingDoc : public Document {
+public:
+    explicit FillingDoc(std::function<bool()> fill) : m_fill(std::move(fill)) {}
+    bool onNewDocument() override { return m_fill(); }
+
+private:
+    std::function<bool()> m_fill;
+};
+
+class PlainView : public QWidget, public View {
+public:
+    PlainView() : View(this) {}
+};
+
+}  // namespace
 
 class ShellTest : public QObject {
     Q_OBJECT
@@ -31,11 +54,12 @@ private slots:
     void sevenTemplatesInOrder();
     void openCancelledKeepsFilePath();
     void openWalksTheChosenFileIntoANewTree();
-    void openOffersTheFourFilters();
+    void openOffersTheFourFiltersAndHdf5();
     void newDocumentOffersSevenTypes();
     void newDocumentTreeWalksTheHandedOffFile();
     void newDocumentCancelledOpensNothing();
     void documentCommandsWithoutTheirTypeOpenNothing();
+    void newDocumentStepFailuresShowOneMessage();
     void aboutShowsDialog100();
     void recentFilesKeepFourNewestFirst();
     void folderChooser();
@@ -103,14 +127,15 @@ void ShellTest::openWalksTheChosenFileIntoANewTree() {
     QVERIFY(fixture.questions().messages.isEmpty());
 }
 
-void ShellTest::openOffersTheFourFilters() {
+void ShellTest::openOffersTheFourFiltersAndHdf5() {
     AppFixture fixture;
     fixture.questions().answerOpen(std::nullopt);
     fixture.run(cmd::kFileOpen);
     QCOMPARE(fixture.questions().openRequests.size(), std::size_t(1));
     const FileRequest& request = fixture.questions().openRequests.front();
     QCOMPARE(request.filters, (QStringList{"pr*.dat(HDFファイル) (pr*.dat)", "pg-PR*(HDFファイル) (pg-PR*)",
-                                           "*.tnx(Tarnixファイル) (*.tnx)", "All Files (*.*) (*)"}));
+                                           "*.tnx(Tarnixファイル) (*.tnx)", "All Files (*.*) (*)",
+                                           "HDF5 (*.h5 *.he5 *.hdf5 *.hdf *.nc)"}));
     QCOMPARE(request.defaultSuffix, QString("h5"));
     QCOMPARE(request.initialName, QString("*.h5"));
 }
@@ -246,6 +271,36 @@ void ShellTest::exitClosesEveryWindow() {
     QVERIFY(!fixture.frame().isVisible());
     QVERIFY(!tree);
     QVERIFY(!fixture.app().catalogue());
+}
+
+void ShellTest::newDocumentStepFailuresShowOneMessage() {
+    AppFixture fixture;
+    const QString hdfError = "HDFファイルオープンエラー", tooLarge = "イメージのサイズが大きすぎます";
+    struct Case {
+        const char* name;
+        std::function<bool()> fill;
+        QStringList messages;  // the message boxes shown
+    };
+    const std::vector<Case> cases = {
+        {"HDF5 refusal", [] () -> bool { throw hdf::HdfError("cannot open the dataset"); }, {hdfError}},
+        {"decoder stopped",
+         [] () -> bool { throw hdf::HdfError(hdf::HdfFailure::DecoderStopped, "the decoder stopped"); },
+         {hdfError + "\n\nthe decoder stopped"}},
+        {"decoder memory cap",
+         [] () -> bool { throw hdf::HdfError(hdf::HdfFailure::MemoryLimit, "over the cap"); },
+         {tooLarge + "\n\nover the cap"}},
+        {"cancelled", [] () -> bool { throw hdf::HdfError(hdf::HdfFailure::Cancelled, "cancelled"); }, {}},
+        {"out of memory", [] () -> bool { throw std::bad_alloc(); }, {tooLarge}},
+        {"refused by the document", [] { return false; }, {}},
+    };
+    for (const Case& c : cases) {
+        DocTemplate type(99, "FillingDoc", 0, [&c] { return static_cast<Document*>(new FillingDoc(c.fill)); },
+                         MakeView<PlainView>());
+        fixture.questions().messages.clear();
+        QVERIFY2(!type.openDocumentFile(), c.name);
+        QVERIFY2(fixture.questions().messages == c.messages, c.name);
+        QVERIFY2(fixture.frame().childFrames().empty(), c.name);
+    }
 }
 
 QTEST_MAIN(ShellTest)

@@ -461,4 +461,14 @@ std::pair<unsigned long, std::uint64_t> RemoteFile::Identity(const std::string& 
     return {fileNumber, in.u64()};
 }
 
+std::vector<AttributeInfo> RemoteFile::ReadAttributes(const std::string& objectPath) {
+    std::string reply = Call(request(static_cast<std::uint8_t>(Request::ReadAttributes), objectPath));
+    return Reader(reply).attributes();
+}
+
+ObjectDetails RemoteFile::Describe(const std::string& objectPath) {
+    std::string reply = Call(request(static_cast<std::uint8_t>(Request::Describe), objectPath));
+    return Reader(reply).details();
+}
+
 }  // namespace kovis::hdf::decoder

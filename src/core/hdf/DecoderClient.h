@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/hdf/HdfFile.h"
+#include "core/hdf/ObjectDetails.h"
 
 namespace kovis::hdf::decoder {
 
@@ -42,6 +43,8 @@ public:
     std::vector<std::string> ReadStrings(const std::string& datasetPath, const Hyperslab& slab);
     OneValue ReadOneValue(const std::string& datasetPath, std::size_t maxTextBytes = SIZE_MAX);
     std::pair<unsigned long, std::uint64_t> Identity(const std::string& path);
+    std::vector<AttributeInfo> ReadAttributes(const std::string& objectPath);
+    ObjectDetails Describe(const std::string& objectPath);
 
     // An answer that came with a group listing, taken (once) by the request that follows it.
     struct Prefetched {

@@ -29,15 +29,45 @@ Writer& Writer::slab(const Hyperslab& v) { return numbers(v.start).numbers(v.cou
 
 Writer& Writer::info(const DatasetInfo& v) {
     i64(v.rank).numbers(v.extent);
-    u8(static_cast<std::uint8_t>(v.traits.typeClass)).u64(v.traits.size).u8(v.traits.isSigned);
-    u8(static_cast<std::uint8_t>(v.traits.pad)).u8(v.traits.isVariableString);
-    u8(static_cast<std::uint8_t>(v.traits.otherClass));
-    return i64(v.elementType);
+    return traits(v.traits).i64(v.elementType);
 }
 
 Writer& Writer::value(const OneValue& v) {
     u8(static_cast<std::uint8_t>(v.kind)).i64(v.elementType).i64(v.integer).u64(v.unsignedValue).f64(v.real);
     return text(v.text).u8(v.textLeftOut);
+}
+
+Writer& Writer::traits(const TypeTraits& v) {
+    u8(static_cast<std::uint8_t>(v.typeClass)).u64(v.size).u8(v.isSigned);
+    return u8(static_cast<std::uint8_t>(v.pad)).u8(v.isVariableString).u8(static_cast<std::uint8_t>(v.otherClass));
+}
+
+Writer& Writer::stored(const StoredValues& v) {
+    u8(static_cast<std::uint8_t>(v.kind)).u64(v.count).u8(v.singlePrecision).u8(v.skipped);
+    u64(v.integers.size());
+    for (std::int64_t x : v.integers) i64(x);
+    numbers(v.unsignedIntegers);
+    u64(v.reals.size());
+    for (double x : v.reals) f64(x);
+    return texts(v.texts);
+}
+
+Writer& Writer::attributes(const std::vector<AttributeInfo>& v) {
+    u64(v.size());
+    for (const AttributeInfo& a : v) text(a.name).traits(a.traits).text(a.typeName).numbers(a.shape).u8(a.nullSpace).stored(a.values);
+    return *this;
+}
+
+Writer& Writer::details(const ObjectDetails& v) {
+    u8(static_cast<std::uint8_t>(v.kind)).attributes(v.attributes).i64(v.rank).numbers(v.extent).numbers(v.maxExtent);
+    const StorageInfo& s = v.storage;
+    text(s.typeName).text(s.byteOrder).u8(static_cast<std::uint8_t>(s.layout)).numbers(s.chunk).u64(s.filters.size());
+    for (const FilterInfo& f : s.filters) {
+        i64(f.id).text(f.name).u64(f.parameters.size());
+        for (unsigned p : f.parameters) u32(p);
+    }
+    u8(static_cast<std::uint8_t>(s.fill)).stored(s.fillValue).u64(s.storageBytes).u64(s.dataBytes);
+    return u64(v.memberCount);
 }
 
 Writer& Writer::walked(const WalkedMember& v) {
@@ -127,12 +157,7 @@ DatasetInfo Reader::info() {
     DatasetInfo v;
     v.rank = static_cast<int>(i64());
     v.extent = numbers();
-    v.traits.typeClass = static_cast<TypeClass>(u8());
-    v.traits.size = static_cast<std::size_t>(u64());
-    v.traits.isSigned = u8() != 0;
-    v.traits.pad = static_cast<StringPad>(u8());
-    v.traits.isVariableString = u8() != 0;
-    v.traits.otherClass = static_cast<OtherClass>(u8());
+    v.traits = traits();
     v.elementType = static_cast<ElementType>(i64());
     return v;
 }
@@ -146,6 +171,72 @@ OneValue Reader::value() {
     v.real = f64();
     v.text = text();
     v.textLeftOut = u8() != 0;
+    return v;
+}
+
+TypeTraits Reader::traits() {
+    TypeTraits v;
+    v.typeClass = static_cast<TypeClass>(u8());
+    v.size = static_cast<std::size_t>(u64());
+    v.isSigned = u8() != 0;
+    v.pad = static_cast<StringPad>(u8());
+    v.isVariableString = u8() != 0;
+    v.otherClass = static_cast<OtherClass>(u8());
+    return v;
+}
+
+StoredValues Reader::stored() {
+    StoredValues v;
+    v.kind = static_cast<StoredValues::Kind>(u8());
+    v.count = u64();
+    v.singlePrecision = u8() != 0;
+    v.skipped = u8() != 0;
+    v.integers.resize(count(8));
+    for (std::int64_t& x : v.integers) x = i64();
+    v.unsignedIntegers = numbers();
+    v.reals.resize(count(8));
+    for (double& x : v.reals) x = f64();
+    v.texts = texts();
+    return v;
+}
+
+std::vector<AttributeInfo> Reader::attributes() {
+    std::vector<AttributeInfo> v(count(8 + 9 + 8 + 8 + 1 + 12));
+    for (AttributeInfo& a : v) {
+        a.name = text();
+        a.traits = traits();
+        a.typeName = text();
+        a.shape = numbers();
+        a.nullSpace = u8() != 0;
+        a.values = stored();
+    }
+    return v;
+}
+
+ObjectDetails Reader::details() {
+    ObjectDetails v;
+    v.kind = static_cast<DetailKind>(u8());
+    v.attributes = attributes();
+    v.rank = static_cast<int>(i64());
+    v.extent = numbers();
+    v.maxExtent = numbers();
+    StorageInfo& s = v.storage;
+    s.typeName = text();
+    s.byteOrder = text();
+    s.layout = static_cast<StorageInfo::Layout>(u8());
+    s.chunk = numbers();
+    s.filters.resize(count(8 + 8 + 8));
+    for (FilterInfo& f : s.filters) {
+        f.id = static_cast<int>(i64());
+        f.name = text();
+        f.parameters.resize(count(4));
+        for (unsigned& p : f.parameters) p = u32();
+    }
+    s.fill = static_cast<StorageInfo::Fill>(u8());
+    s.fillValue = stored();
+    s.storageBytes = u64();
+    s.dataBytes = u64();
+    v.memberCount = u64();
     return v;
 }
 

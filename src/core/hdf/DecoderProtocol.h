@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/hdf/HdfFile.h"
+#include "core/hdf/ObjectDetails.h"
 
 namespace kovis::hdf::protocol {
 
@@ -26,6 +27,8 @@ enum class Request : std::uint8_t {
     ReadOneValue,     // file id, dataset path, longest text -> OneValue
     Identity,         // file id, path -> file number, address
     Walk,             // file id, "/", values wanted, longest text -> the walked tree, statistics
+    ReadAttributes,   // file id, object path -> attributes
+    Describe,         // file id, object path -> ObjectDetails
 };
 
 enum class Reply : std::uint8_t {
@@ -51,6 +54,10 @@ public:
     Writer& value(const OneValue& v);
     Writer& members(const std::vector<GroupMember>& v);
     Writer& walked(const WalkedMember& v);
+    Writer& traits(const TypeTraits& v);
+    Writer& stored(const StoredValues& v);
+    Writer& attributes(const std::vector<AttributeInfo>& v);
+    Writer& details(const ObjectDetails& v);
     Writer& texts(const std::vector<std::string>& v);
     const std::string& bytes() const { return m_bytes; }
 
@@ -75,6 +82,10 @@ public:
     OneValue value();
     std::vector<GroupMember> members();
     WalkedMember walked();
+    TypeTraits traits();
+    StoredValues stored();
+    std::vector<AttributeInfo> attributes();
+    ObjectDetails details();
     std::vector<std::string> texts();
 
 private:

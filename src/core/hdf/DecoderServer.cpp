@@ -133,6 +133,16 @@ private:
                 out.value(f.ReadOneValue(path, static_cast<std::size_t>(in.u64())));
                 return;
             }
+            case Request::ReadAttributes: {
+                HdfFile& f = file(in);
+                out.attributes(f.ReadAttributes(in.text()));
+                return;
+            }
+            case Request::Describe: {
+                HdfFile& f = file(in);
+                out.details(f.Describe(in.text()));
+                return;
+            }
             case Request::Walk: {
                 HdfFile& f = file(in);
                 in.text();  // the root: the walk always starts there

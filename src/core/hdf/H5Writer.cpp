@@ -118,6 +118,45 @@ void H5Writer::dataset(const std::string& path, TypeId fileType, const Extents& 
     H5Sclose(space);
 }
 
+void H5Writer::filledDataset(const std::string& path, TypeId fileType, const Extents& dims,
+                             TypeId memType, const void* data, const Extents& chunk, int deflate,
+                             const void* fill) {
+    hid_t space = MakeSpace(dims);
+    hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
+    const std::vector<hsize_t> chunkSizes = Sizes(chunk);
+    Check(H5Pset_chunk(dcpl, static_cast<int>(chunkSizes.size()), chunkSizes.data()), "chunk");
+    Check(H5Pset_shuffle(dcpl), "shuffle");
+    if (deflate > 0) Check(H5Pset_deflate(dcpl, static_cast<unsigned>(deflate)), "deflate");
+    Check(H5Pset_fill_value(dcpl, memType, fill), "fill value");
+    hid_t lcpl = H5Pcreate(H5P_LINK_CREATE);
+    H5Pset_create_intermediate_group(lcpl, 1);
+    hid_t set = CheckId(H5Dcreate2(m_file, path.c_str(), fileType, space, lcpl, dcpl, H5P_DEFAULT), "create dataset");
+    if (data) Check(H5Dwrite(set, memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, data), "write dataset");
+    H5Dclose(set);
+    H5Pclose(lcpl);
+    H5Pclose(dcpl);
+    H5Sclose(space);
+}
+
+void H5Writer::attribute(const std::string& objectPath, const std::string& name, TypeId fileType,
+                         const Extents& dims, TypeId memType, const void* data) {
+    hid_t space = MakeSpace(dims);
+    hid_t attribute = CheckId(H5Acreate_by_name(m_file, objectPath.c_str(), name.c_str(), fileType, space, H5P_DEFAULT,
+                                                H5P_DEFAULT, H5P_DEFAULT),
+                              "create attribute");
+    Check(H5Awrite(attribute, memType, data), "write attribute");
+    H5Aclose(attribute);
+    H5Sclose(space);
+}
+
+void H5Writer::textAttribute(const std::string& objectPath, const std::string& name, const std::string& text) {
+    hid_t type = H5Tcopy(H5T_C_S1);
+    H5Tset_size(type, text.empty() ? 1 : text.size());
+    H5Tset_strpad(type, H5T_STR_NULLTERM);
+    attribute(objectPath, name, type, {}, type, text.c_str());
+    H5Tclose(type);
+}
+
 void H5Writer::fixedStrings(const std::string& path, const Extents& dims, std::size_t size, StringPad pad,
                             const std::vector<std::string>& values) {
     hid_t type = H5Tcopy(H5T_C_S1);

@@ -47,6 +47,20 @@ public:
                  const Extents& chunk = {}, int deflate = 0) {
         dataset(path, FileTypeId(fileType), dims, NativeTypeId<T>(), values.data(), chunk, deflate);
     }
+    // A chunked dataset with shuffle and deflate (level `deflate`, 0 for none) and a user-defined
+    // fill value `fill` given in `memType`, as netCDF-4 writes them.
+    void filledDataset(const std::string& path, TypeId fileType, const Extents& dims, TypeId memType,
+                       const void* data, const Extents& chunk, int deflate, const void* fill);
+    // An attribute of the object at `objectPath` ("/" for the file): `dims` empty for a scalar.
+    void attribute(const std::string& objectPath, const std::string& name, TypeId fileType,
+                   const Extents& dims, TypeId memType, const void* data);
+    template <typename T>
+    void attribute(const std::string& objectPath, const std::string& name, TypeId type, const std::vector<T>& values) {
+        attribute(objectPath, name, type, values.size() == 1 ? Extents{} : Extents{values.size()},
+                  type, values.data());
+    }
+    // A scalar fixed-length text attribute (null-terminated, as netCDF writes them).
+    void textAttribute(const std::string& objectPath, const std::string& name, const std::string& text);
     // Fixed-length strings of `size` bytes with the given pad; values shorter than size are padded.
     // Without values the dataset is created and nothing is written.
     void fixedStrings(const std::string& path, const Extents& dims, std::size_t size, StringPad pad,

@@ -12,6 +12,7 @@
 #include "core/hdf/Decoding.h"
 #include "core/hdf/Handle.h"
 #include "core/hdf/HdfCall.h"
+#include "core/hdf/ObjectDetailsCalls.h"
 
 namespace kovis::hdf {
 
@@ -506,6 +507,16 @@ std::vector<GroupMember> HdfFile::ListGroup(const std::string& groupPath) const 
                     "cannot iterate the group");
         return std::move(collector.members);
     });
+}
+
+std::vector<AttributeInfo> HdfFile::ReadAttributes(const std::string& objectPath) const {
+    if (m_remote) return remote(objectPath, [&] { return m_remote->ReadAttributes(objectPath); });
+    return m_impl->at(objectPath, [&] { return detail::ReadAttributesAt(m_impl->id(), objectPath); });
+}
+
+ObjectDetails HdfFile::Describe(const std::string& objectPath) const {
+    if (m_remote) return remote(objectPath, [&] { return m_remote->Describe(objectPath); });
+    return m_impl->at(objectPath, [&] { return detail::DescribeAt(m_impl->id(), objectPath); });
 }
 
 std::pair<unsigned long, std::uint64_t> HdfFile::Identity(const std::string& path) const {

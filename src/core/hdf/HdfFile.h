@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/hdf/HdfError.h"
+#include "core/hdf/ObjectDetails.h"
 #include "core/types/ElementType.h"
 
 namespace kovis::hdf {
@@ -148,7 +149,15 @@ public:
     // `maxTextBytes` is not read (textLeftOut), so no allocation follows a size from the file.
     OneValue ReadOneValue(const std::string& datasetPath, std::size_t maxTextBytes = SIZE_MAX) const;
 
-    // Identity (file number, address) of the object at `path`.
+    // Attributes of the object at `objectPath` (a group, dataset or named type), in name order.
+    // Values larger than kMaxAttributeBytes are left unread; an attribute that cannot be read
+    // is listed with the type name "unreadable".
+    std::vector<AttributeInfo> ReadAttributes(const std::string& objectPath) const;
+    // Everything the metadata text shows of one object: its kind, its attributes and, for a
+    // dataset, its shape and storage.
+    ObjectDetails Describe(const std::string& objectPath) const;
+
+    // Identity (file number, address) of the object at `path`, for cycle detection.
     std::pair<unsigned long, std::uint64_t> Identity(const std::string& path) const;
 
 private:

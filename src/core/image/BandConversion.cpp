@@ -228,8 +228,11 @@ bool IsFiniteSample(T value) {
 }
 
 template <typename T>
-SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bool excludeSpecial) {
+SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bool excludeSpecial,
+                                        const ValueExclusion* dataset) {
     SampleStatistics s;
+    if (dataset && dataset->empty()) dataset = nullptr;
+    constexpr bool kSingle = std::is_same_v<T, float>;
     if (width < 1 || height < 1) return s;
     const int nx = std::min(width, kSampleGrid), ny = std::min(height, kSampleGrid);
     const int sx = width / nx, sy = height / ny;
@@ -239,6 +242,7 @@ SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bo
             if (!IsFiniteSample(row[x])) continue;
             float v = static_cast<float>(row[x]);
             if (excludeSpecial && IsSpecialValue(v)) continue;
+            if (excludeSpecial && dataset && dataset->excludes(static_cast<double>(row[x]), kSingle)) continue;
             if (!(s.min < v)) s.min = v;
             if (s.max <= v) s.max = v;
             s.n = s.n + 1;
@@ -251,12 +255,13 @@ SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bo
 }
 
 template <typename T>
-StretchBounds ChooseStretch(const T* data, int width, int height, int mode, bool excludeSpecial) {
+StretchBounds ChooseStretch(const T* data, int width, int height, int mode, bool excludeSpecial,
+                            const ValueExclusion* dataset) {
     if (mode != kStretchMinMax && mode != kStretchThreeSigma) {
         if (mode == kStretchDivide255) return {0.0, 1.0 / 255.0};
         return {0.0, 1.0};
     }
-    SampleStatistics s = GatherSampleStatistics(data, width, height, excludeSpecial);
+    SampleStatistics s = GatherSampleStatistics(data, width, height, excludeSpecial, dataset);
     if (s.n == 0) return {0.0, 1.0};
     if (s.max - s.min < 1.1920929e-07f) s.max = s.min + 2.3841858e-07f;
     // One sample has no spread: sigma 0 rather than 0/0.
@@ -287,7 +292,8 @@ bool ConvertBand(const PixelPlane& target, const T* data, const BandConversion& 
         step * static_cast<std::size_t>(target.height - 1) >= static_cast<std::size_t>(conv.dataHeight))
         return false;
 
-    StretchBounds bounds = ChooseStretch(data, conv.dataWidth, conv.dataHeight, conv.mode, conv.excludeSpecial);
+    StretchBounds bounds = ChooseStretch(data, conv.dataWidth, conv.dataHeight, conv.mode, conv.excludeSpecial,
+                                         conv.datasetExclusion);
     std::vector<std::uint8_t> table;
     const std::size_t pixels = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
     if constexpr (sizeof(T) == 1) table = BuildTable<T>(bounds);
@@ -320,8 +326,8 @@ bool ConvertBandOfType(const PixelPlane& target, ElementType type, const void* d
 }
 
 #define KOVIS_BAND_TYPE(T)                                                                                  \
-    template SampleStatistics GatherSampleStatistics<T>(const T*, int, int, bool);                          \
-    template StretchBounds ChooseStretch<T>(const T*, int, int, int, bool);                                 \
+    template SampleStatistics GatherSampleStatistics<T>(const T*, int, int, bool, const ValueExclusion*);    \
+    template StretchBounds ChooseStretch<T>(const T*, int, int, int, bool, const ValueExclusion*);           \
     template bool ConvertBand<T>(const PixelPlane&, const T*, const BandConversion&, const KernelPolicy&);
 KOVIS_BAND_TYPE(std::uint8_t)
 KOVIS_BAND_TYPE(std::int8_t)

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "core/image/PixelPlane.h"
+#include "core/image/ValueExclusion.h"
 #include "core/parallel/KernelPolicy.h"
 #include "core/types/ElementType.h"
 
@@ -44,16 +45,19 @@ struct StretchBounds {
 };
 
 // The statistics of a sample grid of at most 199 x 199 values of a width x height plane
-// (row-major). With `excludeSpecial`, the fill values 0, -9999 and -32700 are left out. Samples that
-// are not finite (NaN, infinities, 8-byte reals beyond the float range) never enter the statistics.
+// (row-major). With `excludeSpecial`, the fill values 0, -9999 and -32700 are left out, and so are
+// the values `dataset` marks (its own fill values and valid range) when given. Samples that are
+// not finite (NaN, infinities, 8-byte reals beyond the float range) never enter the statistics.
 template <typename T>
-SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bool excludeSpecial);
+SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bool excludeSpecial,
+                                        const ValueExclusion* dataset = nullptr);
 
 // Lower bound and gain for `mode`. Integer data take truncated bounds; real data (float, double)
 // keep them as real numbers, so a plane of 0.2 .. 0.7 is stretched rather than saturated. When no
 // sample is left (all excluded), the identity is used (lo 0, gain 1).
 template <typename T>
-StretchBounds ChooseStretch(const T* data, int width, int height, int mode, bool excludeSpecial);
+StretchBounds ChooseStretch(const T* data, int width, int height, int mode, bool excludeSpecial,
+                            const ValueExclusion* dataset = nullptr);
 
 // The element type code read by a conversion of C++ type T.
 template <typename T>
@@ -78,6 +82,9 @@ struct BandConversion {
     int step = 1;         // output pixel (r, c) shows data element (step r, step c)
     int dataWidth = 0;    // elements per data row
     int dataHeight = 0;   // data rows
+    // The dataset's own no-data values, left out of the statistics with excludeSpecial (not owned;
+    // nullptr for none).
+    const ValueExclusion* datasetExclusion = nullptr;
 };
 
 // Converts `data` (dataWidth x dataHeight elements, row-major) into `target`. Writes only the

@@ -152,8 +152,10 @@ KOVIS_SET_BAND(SetBandUInt8, std::uint8_t)
 #undef KOVIS_SET_BAND
 
 bool BandImage::SetBand(ElementType type, int channel, const void* data, int mode, int excludeSpecial, int step,
-                        int dataWidth, int dataHeight) {
-    return ConvertBandOfType(plane(), type, data, Conversion(channel, mode, excludeSpecial, step, dataWidth, dataHeight));
+                        int dataWidth, int dataHeight, const ValueExclusion* datasetExclusion) {
+    BandConversion conversion = Conversion(channel, mode, excludeSpecial, step, dataWidth, dataHeight);
+    conversion.datasetExclusion = datasetExclusion;
+    return ConvertBandOfType(plane(), type, data, conversion);
 }
 
 }  // namespace kovis

@@ -76,6 +76,7 @@ ReadingMessage InspectComposite(const hdf::HdfFile& file, const std::array<std::
         CompositeChannel& channel = inspection.channels[i];
         channel.path = BandDatasetPath(paths[i]);
         channel.info = file.Inspect(channel.path);
+        channel.rules = ReadValueRules(file, channel.path, channel.info);
         if (channel.info.rank < 2 || channel.info.rank > kMaxPlaneRank) return {msg::kTooManyDimensions, {}};
         AppendChannelInfo(inspection.infoText, kChannelLabels[i], channel.path, channel.info, roles[i]);
         channel.captionNumber = CaptionNumber(channel.path);
@@ -103,6 +104,20 @@ PlaneSelection CompositeRegionPlane(const CompositeInspection& inspection) {
     return region;
 }
 
+PlaneSelection ChannelRegion(const CompositeChannel& channel, const PlaneSelection& region) {
+    PlaneSelection plane = channel.plane;
+    plane.startPixel = region.startPixel;
+    plane.startLine = region.startLine;
+    plane.sizePixel = region.sizePixel;
+    plane.sizeLine = region.sizeLine;
+    plane.stridePixel = region.stridePixel;
+    plane.strideLine = region.strideLine;
+    plane.scale = region.scale;
+    plane.countPixel = region.countPixel;
+    plane.countLine = region.countLine;
+    return plane;
+}
+
 ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection& inspection,
                              const PlaneSelection& region, const CompositeDisplay& display, BandImage& picture) {
     std::size_t widest = 0;
@@ -116,20 +131,11 @@ ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
     for (int s = 0; s < kCompositeChannels; ++s) {  // red first
         const CompositeChannel& channel = inspection.channels[static_cast<std::size_t>(s)];
-        PlaneSelection plane = channel.plane;
-        plane.startPixel = region.startPixel;
-        plane.startLine = region.startLine;
-        plane.sizePixel = region.sizePixel;
-        plane.sizeLine = region.sizeLine;
-        plane.stridePixel = region.stridePixel;
-        plane.strideLine = region.strideLine;
-        plane.scale = region.scale;
-        plane.countPixel = region.countPixel;
-        plane.countLine = region.countLine;
+        const PlaneSelection plane = ChannelRegion(channel, region);
         ReadRegion(file, channel.path, plane, buffer.data(), *bytes);
         picture.SetBand(channel.info.elementType, 2 - s, buffer.data(), display.stretch, display.excludeZero ? 1 : 0,
                         static_cast<int>(region.scale), static_cast<int>(region.countPixel),
-                        static_cast<int>(region.countLine));
+                        static_cast<int>(region.countLine), &channel.rules.exclusion);
     }
     return {};
 }

@@ -44,6 +44,7 @@ struct CompositeChannel {
     hdf::DatasetInfo info;
     PlaneSelection plane;  // the channel's axes and cut indices
     int captionNumber = 0;
+    ValueRules rules;      // `_Unsigned` (already in info), fill values and valid range
 };
 
 struct CompositeInspection {
@@ -72,6 +73,9 @@ CompositeDisplay DefaultCompositeDisplay(const CompositeInspection& inspection);
 
 // The region dialog's plane: the composite's common width and height, default region.
 PlaneSelection CompositeRegionPlane(const CompositeInspection& inspection);
+
+// The plane a channel is read with: its own axes and cut indices, the composite's region.
+PlaneSelection ChannelRegion(const CompositeChannel& channel, const PlaneSelection& region);
 
 // Reads the three bands through one buffer sized for the widest type, red first, converting each
 // into its byte (red 2, green 1, blue 0). 60449 when the picture or the buffer cannot be had.

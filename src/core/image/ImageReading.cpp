@@ -21,6 +21,7 @@ ReadingMessage ImageTypeMessage(const hdf::DatasetInfo& info) {
 
 ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& path, ImageDataset& dataset) {
     dataset.info = file.Inspect(path);
+    dataset.rules = ReadValueRules(file, path, dataset.info);
     if (dataset.info.rank < 2 || dataset.info.rank > kMaxPlaneRank) return {msg::kTooManyDimensions, {}};
     if (ReadingMessage refusal = ImageTypeMessage(dataset.info)) return refusal;
     dataset.plane = MakePlaneSelection(dataset.info.extent);
@@ -73,7 +74,7 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
     picture.SetBand(dataset.info.elementType, display.channel(), buffer.data(), display.stretch,
                     display.excludeZero ? 1 : 0, static_cast<int>(plane.scale), static_cast<int>(plane.countPixel),
-                    static_cast<int>(plane.countLine));
+                    static_cast<int>(plane.countLine), &dataset.rules.exclusion);
     return {};
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/dataset/PlaneSelection.h"
+#include "core/dataset/ValueRules.h"
 #include "core/hdf/HdfFile.h"
 #include "core/image/BandImage.h"
 
@@ -31,8 +32,9 @@ struct ReadingMessage {
 };
 
 struct ImageDataset {
-    hdf::DatasetInfo info;
+    hdf::DatasetInfo info;  // the element type already follows `_Unsigned` (dataset/ValueRules.h)
     PlaneSelection plane;
+    ValueRules rules;       // the dataset's own no-data values: left out with zero exclusion
 };
 
 // What dialog 136 decides besides the region.
@@ -50,7 +52,7 @@ ReadingMessage ImageTypeMessage(const hdf::DatasetInfo& info);
 
 // Inspects the dataset of the single-image document: 60447 for rank 0, 1 or above 5, 60450 for a
 // type that cannot be shown. Fills `dataset` (a rank-2 plane is chosen; rank 3-5 await the
-// dimension choice). Throws hdf::HdfError.
+// dimension choice) and reads the value rules of its attributes. Throws hdf::HdfError.
 ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& path, ImageDataset& dataset);
 
 // The "1/" scale applied to the counts: the picture's size, or nothing when it is not a size a

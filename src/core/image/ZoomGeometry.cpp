@@ -40,3 +40,21 @@ IntPoint ScrollToCentre(IntPoint centre, int clientWidth, int clientHeight, floa
 }
 
 }  // namespace kovis
+
+namespace kovis {
+
+float FitZoom(int width, int height, int clientWidth, int clientHeight) {
+    if (width <= 0 || height <= 0) return 1.0f;
+    float zoom = kMaxZoom;
+    while (zoom > kMinZoom && (static_cast<double>(width) * zoom > clientWidth ||
+                               static_cast<double>(height) * zoom > clientHeight))
+        zoom /= 2.0f;
+    return zoom;
+}
+
+IntPoint ScrollKeepingPoint(IntPoint scroll, IntPoint anchor, float from, float to) {
+    const double scale = static_cast<double>(to) / from;
+    return {Trunc((scroll.x + anchor.x) * scale - anchor.x), Trunc((scroll.y + anchor.y) * scale - anchor.y)};
+}
+
+}  // namespace kovis

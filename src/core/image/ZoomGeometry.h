@@ -26,3 +26,17 @@ IntPoint ScrollRange(int pictureWidth, int pictureHeight, float zoom);
 IntPoint ScrollToCentre(IntPoint centre, int clientWidth, int clientHeight, float zoom);
 
 }  // namespace kovis
+
+namespace kovis {
+
+inline constexpr float kMinZoom = 1.0f / 16.0f;
+inline constexpr float kMaxZoom = 64.0f;
+
+// The largest zoom step (1/16 .. 64) at which a picture of width x height fits a client area of
+// clientWidth x clientHeight; 1/16 when even that does not fit, 1 for an empty picture.
+float FitZoom(int width, int height, int clientWidth, int clientHeight);
+// The scroll position (before clamping) that keeps the picture point under window point `anchor`
+// under it when the zoom changes from `from` to `to`.
+IntPoint ScrollKeepingPoint(IntPoint scroll, IntPoint anchor, float from, float to);
+
+}  // namespace kovis

@@ -10,6 +10,7 @@
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/Paths.h"
+#include "gui/framework/View.h"
 
 namespace kovis::gui {
 
@@ -33,6 +34,13 @@ bool CMetaDataDoc::canClose() {
 }
 
 void CMetaDataDoc::serialize(std::ostream& out) const { out << m_text->toPlainText().toStdString(); }
+
+void CMetaDataDoc::showReport(const QString& text, const QString& caption) {
+    m_text->setPlainText(text);
+    m_text->setModified(false);
+    setTitle(caption);
+    for (View* view : views()) view->setCaption(caption);
+}
 
 bool CMetaDataDoc::loadPlainText(const QString& path) {
     QFile file(path);

@@ -20,6 +20,9 @@ public:
     bool canOpenAnotherWindow() const override { return true; }
     // Reads a plain-text file into the document (a recent-file entry); false when unreadable.
     bool loadPlainText(const QString& path);
+    // Shows a generated text (an object's attributes and storage), unmodified, and captions the
+    // window with `caption`.
+    void showReport(const QString& text, const QString& caption);
 
 private:
     QTextDocument* m_text;

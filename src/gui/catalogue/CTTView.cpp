@@ -90,6 +90,8 @@ void CTTView::fillTree() {
 
 const TreeNode* CTTView::selectedNode() const { return NodeOf(currentItem()); }
 
+const TreeNode* CTTView::nodeOf(const QTreeWidgetItem* item) { return NodeOf(item); }
+
 void CTTView::mousePressEvent(QMouseEvent* event) {
     // A right click shows the pop-up menu for the current item; it does not select.
     if (event->button() == Qt::RightButton) {

@@ -24,6 +24,8 @@ public:
     void onInitialUpdate() override;
     // The record of the current item; nullptr when no item is current.
     const TreeNode* selectedNode() const;
+    // The record of `item`; nullptr for none.
+    static const TreeNode* nodeOf(const QTreeWidgetItem* item);
     // Fills the tree from the document's catalogue.
     void fillTree();
 

@@ -1,13 +1,11 @@
 #include "gui/catalogue/CVGroupListDoc.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <iostream>
-#include <new>
 
 #include "core/strings/Messages.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/Paths.h"
+#include "gui/image/WaitCursor.h"
 #include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
@@ -17,16 +15,11 @@ bool CVGroupListDoc::LoadContents() {
     const std::string path = ToCorePath(m_strFile);
     m_bOwnFormat = IsOwnFormatPath(path) ? 1 : 0;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     WalkResult walk;
-    try {
+    {
+        WaitCursor wait;
         walk = WalkFile(path, std::cerr);
-    } catch (const std::bad_alloc&) {
-        QApplication::restoreOverrideCursor();
-        ShowMessage(msg::kImageTooLarge);
-        return false;
     }
-    QApplication::restoreOverrideCursor();
 
     if (walk.cancelled) return false;
     *m_catalogue = std::move(walk.catalogue);

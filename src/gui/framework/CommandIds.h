@@ -9,6 +9,7 @@ inline constexpr int kTable = 32771;         // "表作成"
 inline constexpr int kImage = 32772;         // "イメージ"
 inline constexpr int kColour = 32776;        // "BGRカラー表示"
 inline constexpr int kImagerProduct = 32806; // "KWQデータ表示"
+inline constexpr int kObjectInfo = 32810;    // "属性情報": attributes and storage in a metadata window
 
 // Commands of the image and table windows.
 inline constexpr int kZoomUp = 32782;

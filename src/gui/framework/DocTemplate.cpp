@@ -2,14 +2,12 @@
 
 #include <QMdiArea>
 #include <QStringList>
-#include <new>
 
-#include "core/strings/Messages.h"
 #include "gui/framework/Application.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/Document.h"
+#include "gui/framework/DocumentStep.h"
 #include "gui/framework/MainFrame.h"
-#include "gui/framework/MessageBox.h"
 #include "gui/framework/View.h"
 #include "core/strings/StringTable.h"
 
@@ -54,13 +52,7 @@ Document* DocTemplate::openDocumentFile() {
     document->m_template = this;
     document->setTitle(nextUntitledTitle());
     document->addView(view);
-    bool filled = false;
-    try {
-        filled = document->onNewDocument();
-    } catch (const std::bad_alloc&) {  // whatever a document failed to allocate: no window, no crash
-        ShowMessage(msg::kImageTooLarge);
-    }
-    if (!filled) {
+    if (!RunDocumentStep([document] { return document->onNewDocument(); })) {
         delete frame;     // takes the view, which lets go of the document
         delete document;  // never opened: nobody else refers to it
         return nullptr;

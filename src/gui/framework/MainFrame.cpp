@@ -9,13 +9,17 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <new>
 
 #include "core/strings/Messages.h"
@@ -71,6 +75,7 @@ CMainFrame::CMainFrame() {
     updateMenuBar();
     updateTitle();
     updateCommandStates();
+    setAcceptDrops(true);
     resize(1000, 700);
 }
 
@@ -115,6 +120,14 @@ void CMainFrame::createStatusBar() {
     };
     addPane(metrics.horizontalAdvance(QStringLiteral("Zoom=55.555")));
     for (int indicator : kIndicators) addPane(metrics.horizontalAdvance(Text(indicator)));
+    // Pane 6, beside the message line: the data value under the mouse in an image window.
+    auto* value = new QLabel(bar);
+    value->setObjectName(QStringLiteral("pane%1").arg(m_panes.size()));
+    value->setFrameShape(QFrame::Panel);
+    value->setFrameShadow(QFrame::Sunken);
+    value->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("R=-0000.000 G=-0000.000 B=-0000.000")));
+    bar->addWidget(value);
+    m_panes.push_back(value);
     // After a command prompt (menu or toolbar hover) the message line goes back to idle.
     connect(bar, &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty()) m_panes[0]->setText(m_idleMessage);
@@ -302,6 +315,43 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+namespace {
+
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    return paths;
+}
+
+}  // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (LocalFiles(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    if (LocalFiles(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QStringList paths = LocalFiles(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drop's source waits for this handler: the files open once it has returned.
+    QMetaObject::invokeMethod(this, [this, paths] { emit filesDropped(paths); }, Qt::QueuedConnection);
+}
+
 void CMainFrame::updateKeyIndicators(quint32 nativeModifiers) {
     // Only the X11 key state tells the lock keys apart (Lock = 0x02, Mod2 = Num Lock = 0x10).
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
@@ -325,11 +375,30 @@ void CMainFrame::showChildFrame(CChildFrame* frame) {
     connect(frame, &QMdiSubWindow::windowStateChanged, this, titleLater);
     connect(frame, &QWidget::windowTitleChanged, this, titleLater);
     frame->show();
+    fitFrameToContent(frame);
     m_mdiArea->setActiveSubWindow(frame);
     // The title follows the active document's name (it changes when the document is saved).
     updateMenuBar();
     updateTitle();
     updateCommandStates();
+}
+
+void CMainFrame::fitFrameToContent(CChildFrame* frame) {
+    View* view = frame->view();
+    const QSize content = view ? view->contentSize() : QSize();
+    if (!content.isValid() || frame->isMaximized() || !frame->widget()) return;
+    const QSize area = m_mdiArea->viewport()->size();
+    // The frame's border and title bar around its widget, measured after each resize: the frame
+    // lays its widget out only once it has a size of its own.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (frame->layout()) frame->layout()->activate();
+        const QSize decoration = frame->size() - frame->widget()->size();
+        const QSize wanted = (content + decoration).boundedTo(area).expandedTo(frame->minimumSizeHint());
+        QPoint position = frame->pos();
+        position.setX(std::max(0, std::min(position.x(), area.width() - wanted.width())));
+        position.setY(std::max(0, std::min(position.y(), area.height() - wanted.height())));
+        frame->setGeometry(QRect(position, wanted));
+    }
 }
 
 void CMainFrame::onSubWindowActivated(QMdiSubWindow*) {

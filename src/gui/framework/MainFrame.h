@@ -48,7 +48,9 @@ public:
 
     QAction* action(int id) const;
     QToolBar* toolBar() const { return m_toolBar; }
-    // Status bar panes: 0 the message line, 1 the zoom text, 2..5 the key indicators.
+    // Status bar panes: 0 the message line, 1 the zoom text, 2..5 the key indicators, 6 (shown
+    // beside the message line) the data value under the mouse.
+    static constexpr int kValuePane = 6;
     void setPaneText(int pane, const QString& text);
     QString paneText(int pane) const;
     void setMessageText(const QString& text) { setPaneText(0, text); }
@@ -59,15 +61,23 @@ public:
     void showContextMenu(const QPoint& globalPos);
 
     void showChildFrame(CChildFrame* frame);
+    // Sizes a frame to its view's content size, within the MDI area (moved up and left when it
+    // would reach beyond it).
+    void fitFrameToContent(CChildFrame* frame);
     void updateTitle();
 
 signals:
     void commandPosted(int id);
+    // Local files dropped on the window, in the order of the drop.
+    void filesDropped(const QStringList& paths);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createToolBar();

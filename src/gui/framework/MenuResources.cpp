@@ -29,6 +29,7 @@ const std::map<int, QString>& MenuTexts() {
         {cmd::kZoomUp, QStringLiteral("ZOOM UP")},
         {cmd::kZoomDown, QStringLiteral("ZOOM DOWN")},
         {cmd::kImagerProduct, QStringLiteral("KWQデータ表示")},
+        {cmd::kObjectInfo, QStringLiteral("属性情報")},
         {cmd::kStretch, QStringLiteral("Stretch")},
         {cmd::kFiltering, QStringLiteral("Filtering")},
         {cmd::kMedian, QStringLiteral("メディアン")},
@@ -60,13 +61,13 @@ const std::vector<PopupMenu>& Menu(int number) {
                       kAppExit}},
         {QStringLiteral("編集(&E)"), {kEditUndo, kSeparator, kEditCut, kEditCopy, kEditPaste}},
         {kViewTitle, {kViewToolbar, kViewStatusBar, kSeparator, kTable, kImage, kColour, kSeparator, kZoomUp,
-                      kZoomDown, kSeparator, kImagerProduct}},
+                      kZoomDown, kSeparator, kImagerProduct, kSeparator, kObjectInfo}},
         {QStringLiteral("画面"), {kStretch, kFiltering, kMedian, kBandRatio}},
         {QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"), {kWindowNew, kWindowCascade, kWindowTile, kWindowArrange}},
         {kHelpTitle, {kAbout}},
     };
     static const std::vector<PopupMenu> menu140 = {
-        {QString(), {kTable, kImage, kColour, kSeparator, kImagerProduct}},
+        {QString(), {kTable, kImage, kColour, kSeparator, kImagerProduct, kSeparator, kObjectInfo}},
     };
     static const std::vector<PopupMenu> none;
     switch (number) {

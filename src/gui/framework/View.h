@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 #include <QString>
 
 #include "gui/framework/CommandTarget.h"
@@ -22,6 +23,10 @@ public:
 
     // Runs once after the document's new-document step succeeded, before the frame shows.
     virtual void onInitialUpdate() {}
+    // The widget size that shows the whole content (a picture at its zoom, every cell of a table);
+    // an invalid size leaves the frame at the area's default size. A new frame opens at this
+    // size, up to the free part of the main window.
+    virtual QSize contentSize() const { return {}; }
 
     QWidget* widget() const { return m_widget; }
     Document* document() const { return m_document; }

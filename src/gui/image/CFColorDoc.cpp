@@ -5,7 +5,6 @@
 #include "gui/framework/InputFiles.h"
 #include "gui/dataset/CBgrImageDlg.h"
 #include "gui/framework/MainFrame.h"
-#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
@@ -33,6 +32,27 @@ void CFColorDoc::ShowPosition(int x, int y) {
     if (CMainFrame* frame = MainFrame()) frame->setPaneText(0, QStringLiteral(" (%1,%2)").arg(x).arg(y));
 }
 
+void CFColorDoc::ShowValue(int x, int y) {
+    if (CMainFrame* frame = MainFrame()) frame->setPaneText(CMainFrame::kValuePane, ValueText(x, y));
+}
+
+int CFColorDoc::valueReads() const {
+    int reads = 0;
+    for (const auto& reader : m_valueReaders) reads += reader->reads();
+    return reads;
+}
+
+QString CFColorDoc::ValueText(int x, int y) {
+    if (m_valueReaders.size() != kCompositeChannels) return {};
+    QStringList parts;
+    for (std::size_t s = 0; s < m_valueReaders.size(); ++s) {
+        std::optional<std::string> value = m_valueReaders[s]->ValueText(x, y);
+        if (!value) return {};
+        parts << QStringLiteral("%1=%2").arg(QLatin1String(kChannelLabels[s]), QString::fromStdString(*value));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 bool CFColorDoc::onNewDocument() {
     CImageView* view = FirstView();
     if (!view) return false;
@@ -48,36 +68,31 @@ bool CFColorDoc::onNewDocument() {
     }
     const std::string filePath = app.m_strFilePath.toStdString();
     ProtectInputFile(this, filePath);
-    try {
-        hdf::HdfFile file = hdf::HdfFile::Open(filePath);
-        CompositeInspection inspection;
-        if (ReadingMessage refusal = InspectComposite(file, *paths, roles, inspection)) {
-            Show(refusal);
-            return false;
-        }
-        if (inspection.sizesDiffer) ShowMessage(msg::kBandSizesDiffer);
-        PlaneSelection region = CompositeRegionPlane(inspection);
-        CBgrImageDlg dialog(view);
-        dialog.setPlane(region);
-        dialog.setInfoText(inspection.infoText);
-        dialog.setNeedsStretch(inspection.needsStretch);
-        if (Questions().exec(dialog) != QDialog::Accepted) return false;
-        dialog.region().applyTo(region);
-        const CompositeDisplay display{dialog.stretchType(), dialog.excludeZero()};
-        WaitCursor wait;
-        if (ReadingMessage refusal = ReadComposite(file, inspection, region, display, view->m_image)) {
-            Show(refusal);
-            return false;
-        }
-        view->setCaption(QString::fromStdString(CompositeCaption(inspection, filePath)));
-        return true;
-    } catch (const hdf::HdfError& error) {
-        ShowReadFailure(DescribeReadFailure(error));
-        return false;
-    } catch (const std::bad_alloc&) {
-        ShowMessage(msg::kImageTooLarge);
+    hdf::HdfFile file = hdf::HdfFile::Open(filePath);
+    CompositeInspection inspection;
+    if (ReadingMessage refusal = InspectComposite(file, *paths, roles, inspection)) {
+        Show(refusal);
         return false;
     }
+    if (inspection.sizesDiffer) ShowMessage(msg::kBandSizesDiffer);
+    PlaneSelection region = CompositeRegionPlane(inspection);
+    CBgrImageDlg dialog(view);
+    dialog.setPlane(region);
+    dialog.setInfoText(inspection.infoText);
+    dialog.setNeedsStretch(inspection.needsStretch);
+    if (Questions().exec(dialog) != QDialog::Accepted) return false;
+    dialog.region().applyTo(region);
+    const CompositeDisplay display{dialog.stretchType(), dialog.excludeZero()};
+    WaitCursor wait;
+    if (ReadingMessage refusal = ReadComposite(file, inspection, region, display, view->m_image)) {
+        Show(refusal);
+        return false;
+    }
+    view->setCaption(QString::fromStdString(CompositeCaption(inspection, filePath)));
+    for (const CompositeChannel& channel : inspection.channels)
+        m_valueReaders.push_back(std::make_unique<PixelValueReader>(
+            filePath, channel.path, channel.info, ChannelRegion(channel, region), channel.info.elementType));
+    return true;
 }
 
 }  // namespace kovis::gui

@@ -2,6 +2,10 @@
 // The colour composite document: three datasets of the hand-off state read into the blue,
 // green and red bytes of its view's picture. Base of the other image documents, which share its
 // status text for a picture position.
+#include <memory>
+#include <vector>
+
+#include "core/image/PixelValueReader.h"
 #include "gui/framework/Document.h"
 
 namespace kovis::gui {
@@ -16,8 +20,18 @@ public:
     bool onNewDocument() override;
     // Writes the status text of picture position (x, y) into pane 0: " (%d,%d)".
     virtual void ShowPosition(int x, int y);
+    // Writes the stored data values shown at picture position (x, y) into the value pane (6):
+    // "R=%1 G=%2 B=%3" for the composite; empty outside the picture or without values.
+    virtual void ShowValue(int x, int y);
+    // The text ShowValue writes.
+    virtual QString ValueText(int x, int y);
+    // Tile reads the value pane has made so far (its cache keeps the rest).
+    int valueReads() const;
 
 protected:
+    // Readers of the values under the mouse: red, green, blue for the composite.
+    std::vector<std::unique_ptr<PixelValueReader>> m_valueReaders;
+
     // The view whose picture the document fills (the first one).
     CImageView* FirstView() const;
 };

@@ -2,11 +2,9 @@
 
 #include "gui/framework/InputFiles.h"
 #include "core/dataset/InfoText.h"
-#include "core/strings/Messages.h"
 #include "gui/dataset/CDimensionDlg.h"
 #include "gui/dataset/CSDataImageDlg.h"
 #include "gui/framework/CommandIds.h"
-#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
@@ -20,18 +18,6 @@ CImageDoc::CImageDoc() {
 }
 
 bool CImageDoc::onNewDocument() {
-    try {
-        return Read();
-    } catch (const hdf::HdfError& error) {
-        ShowReadFailure(DescribeReadFailure(error));
-        return false;
-    } catch (const std::bad_alloc&) {
-        ShowMessage(msg::kImageTooLarge);
-        return false;
-    }
-}
-
-bool CImageDoc::Read() {
     CImageView* view = FirstView();
     if (!view) return false;
     const CPlivexApp& app = PlivexApp();
@@ -61,7 +47,15 @@ bool CImageDoc::Read() {
         ShowMessage(refusal.number);
         return false;
     }
+    m_valueReaders.push_back(std::make_unique<PixelValueReader>(app.m_strFilePath.toStdString(), m_strObjectPath,
+                                                                dataset.info, m_plane, dataset.info.elementType));
     return true;
+}
+
+QString CImageDoc::ValueText(int x, int y) {
+    if (m_valueReaders.size() != 1) return {};
+    std::optional<std::string> value = m_valueReaders.front()->ValueText(x, y);
+    return value ? QStringLiteral("値=") + QString::fromStdString(*value) : QString();
 }
 
 }  // namespace kovis::gui

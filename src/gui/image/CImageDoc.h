@@ -14,6 +14,8 @@ public:
     CImageDoc();
 
     bool onNewDocument() override;
+    // "値=%1": the stored value of the dataset element under the mouse.
+    QString ValueText(int x, int y) override;
 
     // What was read, kept after reading.
     std::string m_strObjectPath;
@@ -22,7 +24,6 @@ public:
     ImageDisplay m_display; // colour style, stretch, zero exclusion
 
 private:
-    bool Read();
 };
 
 }  // namespace kovis::gui

@@ -1,5 +1,6 @@
 #include "gui/image/CImageView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -27,6 +28,7 @@ constexpr int kZoomPane = 1;
 CImageView::CImageView() : View(this) {
     setObjectName(QStringLiteral("CImageView"));
     viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     commands().on(cmd::kZoomUp, [this] { ZoomUp(); });
     commands().on(cmd::kZoomDown, [this] { ZoomDown(); });
@@ -86,6 +88,33 @@ void CImageView::ZoomBy(bool in) {
     ScrollTo(ScrollToCentre(centre, cw, ch, m_zoom));
 }
 
+void CImageView::SetZoom(float zoom, IntPoint scroll) {
+    m_zoom = zoom;
+    if (CMainFrame* frame = MainFrame()) frame->setPaneText(kZoomPane, QString::fromStdString(ZoomText(m_zoom)));
+    SetScrollRange(ScrollRange(m_image.width(), m_image.height(), m_zoom));
+    viewport()->update();
+    ScrollTo(scroll);
+}
+
+void CImageView::ZoomAround(bool in, QPoint anchor) {
+    const float zoomed = in ? ZoomIn(m_zoom) : ZoomOut(m_zoom);
+    if (zoomed == m_zoom) return;
+    SetZoom(zoomed, ScrollKeepingPoint(scrollPosition(), {anchor.x(), anchor.y()}, m_zoom, zoomed));
+}
+
+void CImageView::ZoomToFit() {
+    // The client area without scroll bars: at the fitting zoom none is needed.
+    const QSize client = maximumViewportSize();
+    SetZoom(FitZoom(m_image.width(), m_image.height(), client.width(), client.height()), {0, 0});
+}
+
+QSize CImageView::contentSize() const {
+    if (m_image.empty()) return {};
+    const IntPoint zoomed = ScrollRange(m_image.width(), m_image.height(), m_zoom);
+    const int frame = 2 * frameWidth();
+    return {zoomed.x + frame, zoomed.y + frame};  // the whole scroll range: no scroll bar needed
+}
+
 void CImageView::Undo() {
     if (m_undoImage.empty()) return;  // no processing command has taken a snapshot yet
     m_image.CopyFrom(m_undoImage);
@@ -113,7 +142,11 @@ void CImageView::SetScrollRange(IntPoint range) {
 
 // The scroll position runs over the part of the range the client area does not show.
 void CImageView::UpdateScrollBars() {
-    const QSize client = viewport()->size();
+    QSize client = viewport()->size();
+    // When the whole range fits the area without scroll bars none is needed; a bar that was
+    // shown while the window was smaller would otherwise keep itself.
+    const QSize whole = maximumViewportSize();
+    if (m_range.x <= whole.width() && m_range.y <= whole.height()) client = whole;
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
     h->setRange(0, std::max(0, m_range.x - client.width()));
@@ -151,13 +184,63 @@ void CImageView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void CImageView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
+    if (m_panning) {
+        const QPoint moved = point - m_panStart;
+        ScrollTo({m_panScroll.x - moved.x(), m_panScroll.y - moved.y()});
+    }
     const IntPoint position = PicturePosition(scrollPosition(), {point.x(), point.y()}, m_zoom);
-    if (CFColorDoc* doc = GetDocument()) doc->ShowPosition(position.x, position.y);
+    if (CFColorDoc* doc = GetDocument()) {
+        doc->ShowPosition(position.x, position.y);
+        doc->ShowValue(position.x, position.y);
+    }
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
+// The middle button drags the picture: the point under it follows the mouse.
+void CImageView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        m_panning = true;
+        m_panStart = event->position().toPoint();
+        m_panScroll = scrollPosition();
+        viewport()->setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CImageView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton && m_panning) {
+        m_panning = false;
+        viewport()->unsetCursor();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CImageView::leaveEvent(QEvent* event) {
+    if (CMainFrame* frame = MainFrame()) frame->setPaneText(CMainFrame::kValuePane, QString());
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+// Ctrl++ (or Ctrl+=, the same key unshifted), Ctrl+- and Ctrl+0: zoom in and out around the
+// window centre, as the toolbar does, and the largest zoom that shows the whole picture.
+void CImageView::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        switch (event->key()) {
+            case Qt::Key_Plus:
+            case Qt::Key_Equal: ZoomUp(); event->accept(); return;
+            case Qt::Key_Minus: ZoomDown(); event->accept(); return;
+            case Qt::Key_0: ZoomToFit(); event->accept(); return;
+            default: break;
+        }
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
 // Shift + wheel moves the horizontal position by the wheel's delta; the plain wheel scrolls as
-// usual; with Shift or Ctrl held the usual scrolling does nothing.
+// usual; with Shift or Ctrl held the usual scrolling does nothing. Ctrl + wheel zooms.
 void CImageView::wheelEvent(QWheelEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (modifiers & Qt::ShiftModifier) {
@@ -169,6 +252,12 @@ void CImageView::wheelEvent(QWheelEvent* event) {
         return;
     }
     if (modifiers & Qt::ControlModifier) {
+        // One zoom step per notch (120), around the picture point under the mouse; the finer
+        // deltas of touch pads add up to notches.
+        m_wheelRemainder += event->angleDelta().y();
+        const QPoint anchor = event->position().toPoint();  // viewport coordinates
+        for (; m_wheelRemainder >= 120; m_wheelRemainder -= 120) ZoomAround(true, anchor);
+        for (; m_wheelRemainder <= -120; m_wheelRemainder += 120) ZoomAround(false, anchor);
         event->accept();
         return;
     }

@@ -22,6 +22,8 @@ public:
     CImageView();
 
     void onInitialUpdate() override;
+    // The picture at the current zoom with the window's frame.
+    QSize contentSize() const override;
     CFColorDoc* GetDocument() const;
 
     // Before a processing command changes the picture: the picture and the stretch ranges as
@@ -41,6 +43,10 @@ public:
     void ZoomDown();
     void Undo();
     void SaveBitmap();
+    // Beside the toolbar's zoom: one step in or out keeping the picture point under window point
+    // `anchor` where it is (Ctrl+wheel), and the largest zoom showing the whole picture (Ctrl+0).
+    void ZoomAround(bool in, QPoint anchor);
+    void ZoomToFit();
 
     BandImage m_image;      // the display picture; the documents fill it, processing changes it
     BandImage m_undoImage;  // the picture before the last processing command
@@ -53,11 +59,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     void ZoomBy(bool in);
+    void SetZoom(float zoom, IntPoint scroll);
     void SetScrollRange(IntPoint range);
     void UpdateScrollBars();
     void ScrollTo(IntPoint position);
@@ -65,6 +76,10 @@ private:
     IntPoint m_range;            // scroll range: the zoomed picture's size
     PictureRenderer m_renderer;  // paints the visible part of the picture
     QImage m_window;             // the client area's pixels, reused between paints
+    int m_wheelRemainder = 0;    // Ctrl+wheel delta not yet worth a zoom step (120 per step)
+    bool m_panning = false;      // the middle button drags the picture
+    QPoint m_panStart;           // where the drag began, window coordinates
+    IntPoint m_panScroll;        // the scroll position when it began
 };
 
 }  // namespace kovis::gui

@@ -27,9 +27,11 @@ const QString kRecentFileGroup = QStringLiteral("Recent File List");
 
 // The open dialog's filters: Qt's "description (patterns)" form of the four pairs
 // "pr*.dat(HDFファイル)|pr*.dat|pg-PR*(HDFファイル)|pg-PR*|*.tnx(Tarnixファイル)|*.tnx|All Files (*.*)|*.*".
+// The HDF5 filter follows them, for the extensions other tools write.
 QStringList OpenFilters() {
     return {QStringLiteral("pr*.dat(HDFファイル) (pr*.dat)"), QStringLiteral("pg-PR*(HDFファイル) (pg-PR*)"),
-            QStringLiteral("*.tnx(Tarnixファイル) (*.tnx)"), QStringLiteral("All Files (*.*) (*)")};
+            QStringLiteral("*.tnx(Tarnixファイル) (*.tnx)"), QStringLiteral("All Files (*.*) (*)"),
+            QStringLiteral("HDF5 (*.h5 *.he5 *.hdf5 *.hdf *.nc)")};
 }
 
 }  // namespace
@@ -51,7 +53,9 @@ bool CPlivexApp::InitInstance() {
     SetUpDecoding();
     registerCommands();
     m_mainFrame->setRecentFiles(recentFiles());
-    // The command line names no file to open: the program starts with an empty main window.
+    connect(m_mainFrame.get(), &CMainFrame::filesDropped, this, [this](const QStringList& paths) {
+        for (const QString& path : paths) OpenHdfFile(path);
+    });
     m_mainFrame->show();
     m_strFilePath.clear();
     m_strStartDir = QDir::currentPath();
@@ -99,7 +103,23 @@ void CPlivexApp::onFileOpen() {
     std::optional<QString> path = Questions().openFileName(request);
     if (!path) return;
     m_strFilePath = QFileInfo(*path).absoluteFilePath();
-    templateForCommand(cmd::kFileOpen)->openDocumentFile();
+    if (templateForCommand(cmd::kFileOpen)->openDocumentFile()) addTreeToRecentFileList(m_strFilePath);
+}
+
+void CPlivexApp::OpenCommandLineFiles(const QStringList& arguments) {
+    for (const QString& argument : arguments) OpenHdfFile(argument);
+}
+
+Document* CPlivexApp::OpenHdfFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        ShowMessage(msg::kOpenFailed, {path});
+        return nullptr;
+    }
+    m_strFilePath = info.absoluteFilePath();
+    Document* document = templateForCommand(cmd::kFileOpen)->openDocumentFile();
+    if (document) addTreeToRecentFileList(m_strFilePath);
+    return document;
 }
 
 void CPlivexApp::onFileNew() {
@@ -113,53 +133,81 @@ void CPlivexApp::onAbout() {
     Questions().exec(dialog);
 }
 
+// Entries "File1".."File4" hold the paths; "Kind1".."Kind4" say "tree" for an HDF5 file opened
+// as a file tree (no kind: a text saved under a name).
+QList<CPlivexApp::RecentEntry> CPlivexApp::recentEntries() const {
+    QSettings settings(kSettingsOrganisation, kSettingsApplication);
+    settings.beginGroup(kRecentFileGroup);
+    QList<RecentEntry> entries;
+    for (int i = 1; i <= cmd::kRecentFileCount; ++i) {
+        QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        const bool tree = settings.value(QStringLiteral("Kind%1").arg(i)).toString() == QLatin1String("tree");
+        if (!path.isEmpty()) entries.append({path, tree});
+    }
+    return entries;
+}
+
 QStringList CPlivexApp::recentFiles() const {
+    QStringList paths;
+    for (const RecentEntry& entry : recentEntries()) paths.append(entry.path);
+    return paths;
+}
+
+void CPlivexApp::saveRecentEntries(const QList<RecentEntry>& entries) {
     QSettings settings(kSettingsOrganisation, kSettingsApplication);
     settings.beginGroup(kRecentFileGroup);
     QStringList paths;
     for (int i = 1; i <= cmd::kRecentFileCount; ++i) {
-        QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
-        if (!path.isEmpty()) paths.append(path);
-    }
-    return paths;
-}
-
-void CPlivexApp::saveRecentFiles(const QStringList& paths) {
-    QSettings settings(kSettingsOrganisation, kSettingsApplication);
-    settings.beginGroup(kRecentFileGroup);
-    for (int i = 1; i <= cmd::kRecentFileCount; ++i) {
-        const QString key = QStringLiteral("File%1").arg(i);
-        if (i <= paths.size())
-            settings.setValue(key, paths[i - 1]);
-        else
+        const QString key = QStringLiteral("File%1").arg(i), kind = QStringLiteral("Kind%1").arg(i);
+        if (i <= entries.size()) {
+            settings.setValue(key, entries[i - 1].path);
+            if (entries[i - 1].tree)
+                settings.setValue(kind, QStringLiteral("tree"));
+            else
+                settings.remove(kind);
+            paths.append(entries[i - 1].path);
+        } else {
             settings.remove(key);
+            settings.remove(kind);
+        }
     }
     if (m_mainFrame) m_mainFrame->setRecentFiles(paths);
 }
 
-void CPlivexApp::addToRecentFileList(const QString& path) {
-    QStringList paths = recentFiles();
-    paths.removeAll(path);
-    paths.prepend(path);
-    while (paths.size() > cmd::kRecentFileCount) paths.removeLast();
-    saveRecentFiles(paths);
+void CPlivexApp::addRecentEntry(const RecentEntry& entry) {
+    QList<RecentEntry> entries = recentEntries();
+    entries.removeIf([&](const RecentEntry& e) { return e.path == entry.path; });
+    entries.prepend(entry);
+    while (entries.size() > cmd::kRecentFileCount) entries.removeLast();
+    saveRecentEntries(entries);
 }
 
+void CPlivexApp::addToRecentFileList(const QString& path) { addRecentEntry({path, false}); }
+
+void CPlivexApp::addTreeToRecentFileList(const QString& path) { addRecentEntry({path, true}); }
+
 void CPlivexApp::onRecentFile(int index) {
-    // The list holds files saved as text (tables, lists, the metadata window); no document reads
-    // them back, so an entry opens as plain text in a new metadata window.
-    QStringList paths = recentFiles();
-    if (index >= paths.size()) return;
-    const QString path = paths[index];
-    auto* document = qobject_cast<CMetaDataDoc*>(templateAt(3)->openDocumentFile());
-    if (document && document->loadPlainText(path)) {
-        addToRecentFileList(path);
+    // An HDF5 file opened as a tree opens as a tree again. Texts saved under a name (tables,
+    // lists, the metadata window) are read back by no document, so they open as plain text in a
+    // new metadata window.
+    QList<RecentEntry> entries = recentEntries();
+    if (index >= entries.size()) return;
+    const RecentEntry entry = entries[index];
+    if (entry.tree && QFileInfo(entry.path).isFile()) {
+        OpenHdfFile(entry.path);
         return;
     }
-    if (document) document->closeDocument();
-    ShowMessage(msg::kOpenFailed, {path});
-    paths.removeAt(index);
-    saveRecentFiles(paths);
+    if (!entry.tree) {
+        auto* document = qobject_cast<CMetaDataDoc*>(templateAt(3)->openDocumentFile());
+        if (document && document->loadPlainText(entry.path)) {
+            addToRecentFileList(entry.path);
+            return;
+        }
+        if (document) document->closeDocument();
+    }
+    ShowMessage(msg::kOpenFailed, {entry.path});
+    entries.removeAt(index);
+    saveRecentEntries(entries);
 }
 
 }  // namespace kovis::gui

@@ -33,7 +33,15 @@ public:
 
     CMainFrame* mainFrame() const override { return m_mainFrame.get(); }
     void addToRecentFileList(const QString& path) override;
+    // An HDF5 file opened as a tree: its recent entry opens it as a tree again.
+    void addTreeToRecentFileList(const QString& path);
     QStringList recentFiles() const;
+    // Opens `path` as a file tree window (the open dialog's work after the choice; files named on
+    // the command line or dropped on the main window). A path that is not a file is reported
+    // (61697) and opens nothing. The tree's document, or nullptr.
+    Document* OpenHdfFile(const QString& path);
+    // The viewer's command line after the program name: each argument is a file to open as a tree.
+    void OpenCommandLineFiles(const QStringList& arguments);
     // The type opened by `command` (103, 104, 105, 1058, 57601's tree); nullptr for none.
     DocTemplate* templateForCommand(int command) const;
     DocTemplate* templateAt(int order) const;  // 1..7, in registration order
@@ -57,7 +65,13 @@ private:
     void onFileNew();
     void onAbout();
     void onRecentFile(int index);
-    void saveRecentFiles(const QStringList& paths);
+    struct RecentEntry {
+        QString path;
+        bool tree = false;  // opened as a file tree; otherwise a text saved under a name
+    };
+    QList<RecentEntry> recentEntries() const;
+    void saveRecentEntries(const QList<RecentEntry>& entries);
+    void addRecentEntry(const RecentEntry& entry);
 
     std::unique_ptr<CMainFrame> m_mainFrame;
 };

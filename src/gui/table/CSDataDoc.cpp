@@ -1,7 +1,6 @@
 #include "gui/table/CSDataDoc.h"
 
 #include <QApplication>
-#include <new>
 
 #include "core/dataset/InfoText.h"
 #include "core/strings/Messages.h"
@@ -12,7 +11,6 @@
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/InputFiles.h"
 #include "gui/framework/MainFrame.h"
-#include "core/dataset/ReadFailure.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/framework/Paths.h"
@@ -41,15 +39,7 @@ bool CSDataDoc::onNewDocument() {
     const std::string filePath = ToCorePath(app.m_strFilePath);
     const std::string objectPath = app.m_strObjectPath;
     ProtectInputFile(this, filePath);
-    try {
-        if (!readTable(filePath, objectPath)) return false;
-    } catch (const hdf::HdfError& error) {
-        ShowReadFailure(DescribeReadFailure(error));
-        return false;
-    } catch (const std::bad_alloc&) {
-        ShowMessage(msg::kImageTooLarge);
-        return false;
-    }
+    if (!readTable(filePath, objectPath)) return false;
     m_caption = QStringLiteral("SDATA List: ") + QString::fromStdString(objectPath) + QStringLiteral("(") +
                 app.m_strFilePath + QStringLiteral(")");
     if (!views().empty()) views().front()->setCaption(m_caption);

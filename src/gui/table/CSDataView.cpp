@@ -68,6 +68,19 @@ void CSDataView::onInitialUpdate() {
     syncScrollBars();
 }
 
+QSize CSDataView::contentSize() const {
+    // Large tables are clamped long before the window's limit; the main frame bounds them anyway.
+    constexpr std::uint64_t kLimit = 1 << 16;
+    const std::uint64_t columns = std::min<std::uint64_t>(m_columns, kLimit), rows = std::min<std::uint64_t>(m_rows, kLimit);
+    const std::uint64_t width = static_cast<std::uint64_t>(m_headerWidth) + columns * static_cast<std::uint64_t>(m_cellWidth);
+    const std::uint64_t height = (rows + 1) * static_cast<std::uint64_t>(m_cellHeight) + 1;
+    // Both scroll bars are always shown: the viewport is what is left beside them.
+    const int frame = 2 * frameWidth();
+    const int bars[] = {verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height()};
+    return {static_cast<int>(std::min<std::uint64_t>(width + 1, kLimit)) + frame + bars[0],
+            static_cast<int>(std::min<std::uint64_t>(height, kLimit)) + frame + bars[1]};
+}
+
 // Width of the widest header number up to `largest` ("%04d": at least four digits).
 static int HeaderTextWidth(const QFontMetrics& metrics, std::uint64_t largest) {
     const QString text = QString::fromStdString(HeaderText(largest));

@@ -22,6 +22,8 @@ public:
     CSDataView();
 
     void onInitialUpdate() override;
+    // The header column and row and every cell, with the window's frame.
+    QSize contentSize() const override;
 
     // Layout, in pixels (set at the first update).
     int headerWidth() const { return m_headerWidth; }

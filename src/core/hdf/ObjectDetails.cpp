@@ -1,0 +1,278 @@
+// Attributes and storage of one object: the HDF5 side of hdf/ObjectDetails.h.
+#include <cstring>
+#include <limits>
+
+#include "core/hdf/Handle.h"
+#include "core/hdf/HdfCall.h"
+#include "core/hdf/ObjectDetailsCalls.h"
+
+namespace kovis::hdf::detail {
+namespace {
+
+TypeTraits TraitsOf(hid_t type) {
+    TypeTraits traits;
+    traits.size = H5Tget_size(type);
+    switch (H5Tget_class(type)) {
+        case H5T_INTEGER:
+            traits.typeClass = TypeClass::Integer;
+            traits.isSigned = H5Tget_sign(type) != H5T_SGN_NONE;
+            break;
+        case H5T_FLOAT: traits.typeClass = TypeClass::Float; break;
+        case H5T_STRING:
+            traits.typeClass = TypeClass::String;
+            traits.isVariableString = H5Tis_variable_str(type) > 0;
+            break;
+        default: break;
+    }
+    return traits;
+}
+
+std::string TypeName(hid_t type) {
+    const std::size_t bits = H5Tget_size(type) * 8;
+    switch (H5Tget_class(type)) {
+        case H5T_INTEGER:
+            return (H5Tget_sign(type) == H5T_SGN_NONE ? "uint" : "int") + std::to_string(bits);
+        case H5T_FLOAT: return "float" + std::to_string(bits);
+        case H5T_STRING:
+            if (H5Tis_variable_str(type) > 0) return "string";
+            return "string[" + std::to_string(H5Tget_size(type)) + "]";
+        case H5T_COMPOUND: return "compound";
+        case H5T_ENUM: return "enum";
+        case H5T_ARRAY: return "array";
+        case H5T_VLEN: return "vlen";
+        case H5T_OPAQUE: return "opaque";
+        case H5T_BITFIELD: return "bitfield";
+        case H5T_REFERENCE: return "reference";
+        case H5T_TIME: return "time";
+        default: return "unknown";
+    }
+}
+
+std::string ByteOrder(hid_t type) {
+    const H5T_class_t typeClass = H5Tget_class(type);
+    if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT && typeClass != H5T_BITFIELD) return {};
+    switch (H5Tget_order(type)) {
+        case H5T_ORDER_LE: return "little-endian";
+        case H5T_ORDER_BE: return "big-endian";
+        default: return {};
+    }
+}
+
+std::vector<std::uint64_t> Extents(hid_t space, bool* isNull = nullptr, std::vector<std::uint64_t>* max = nullptr) {
+    if (isNull) *isNull = H5Sget_simple_extent_type(space) == H5S_NULL;
+    const int rank = H5Sget_simple_extent_ndims(space);
+    if (rank <= 0) return {};
+    std::vector<hsize_t> dims(static_cast<std::size_t>(rank)), maxDims(dims.size());
+    Check(H5Sget_simple_extent_dims(space, dims.data(), maxDims.data()), "cannot read the extents");
+    if (max) {
+        max->clear();
+        for (hsize_t m : maxDims) max->push_back(m == H5S_UNLIMITED ? kUnlimitedExtent : m);
+    }
+    return {dims.begin(), dims.end()};
+}
+
+// Reads `count` values of `type` with `read(memType, buffer)` (an attribute or a fill value).
+template <typename Reader>
+StoredValues ReadValues(hid_t type, std::uint64_t count, Reader read) {
+    StoredValues values;
+    values.count = count;
+    const TypeTraits traits = TraitsOf(type);
+    const std::uint64_t size = traits.size == 0 ? 1 : traits.size;
+    if (count == 0) return values;
+    if (count > kMaxAttributeBytes / size || count > kMaxAttributeBytes / sizeof(double)) {
+        values.skipped = true;
+        return values;
+    }
+    const std::size_t n = static_cast<std::size_t>(count);
+    switch (traits.typeClass) {
+        case TypeClass::Integer:
+            if (traits.isSigned) {
+                values.kind = StoredValues::Kind::Integer;
+                values.integers.resize(n);
+                read(H5T_NATIVE_INT64, values.integers.data());
+            } else {
+                values.kind = StoredValues::Kind::Unsigned;
+                values.unsignedIntegers.resize(n);
+                read(H5T_NATIVE_UINT64, values.unsignedIntegers.data());
+            }
+            break;
+        case TypeClass::Float:
+            values.kind = StoredValues::Kind::Real;
+            values.singlePrecision = traits.size == 4;
+            values.reals.resize(n);
+            read(H5T_NATIVE_DOUBLE, values.reals.data());
+            break;
+        case TypeClass::String: {
+            values.kind = StoredValues::Kind::Text;
+            Handle memType(Check(H5Tcopy(type), "cannot copy the datatype"), H5Tclose);
+            if (traits.isVariableString) {
+                std::vector<char*> pointers(n, nullptr);
+                read(memType.get(), pointers.data());
+                for (char* p : pointers) values.texts.emplace_back(p ? p : "");
+                for (char* p : pointers) H5free_memory(p);
+            } else {
+                std::vector<char> bytes(n * traits.size);
+                read(memType.get(), bytes.data());
+                for (std::size_t i = 0; i < n; ++i) {
+                    const char* p = bytes.data() + i * traits.size;
+                    values.texts.emplace_back(p, strnlen(p, traits.size));
+                }
+            }
+            break;
+        }
+        case TypeClass::Other: break;
+    }
+    return values;
+}
+
+AttributeInfo ReadAttribute(hid_t attribute, const char* name) {
+    AttributeInfo info;
+    info.name = name;
+    Handle type(Check(H5Aget_type(attribute), "cannot read the attribute's type"), H5Tclose);
+    Handle space(Check(H5Aget_space(attribute), "cannot read the attribute's dataspace"), H5Sclose);
+    info.traits = TraitsOf(type.get());
+    info.typeName = TypeName(type.get());
+    info.shape = Extents(space.get(), &info.nullSpace);
+    const hssize_t points = info.nullSpace ? 0 : H5Sget_simple_extent_npoints(space.get());
+    info.values = ReadValues(type.get(), points < 0 ? 0 : static_cast<std::uint64_t>(points),
+                             [&](hid_t memType, void* buffer) {
+                                 CheckStatus(H5Aread(attribute, memType, buffer), "cannot read the attribute");
+                             });
+    return info;
+}
+
+std::vector<AttributeInfo> AttributesOf(hid_t object) {
+    std::vector<AttributeInfo> attributes;
+    auto visit = [](hid_t location, const char* name, const H5A_info_t*, void* data) -> herr_t {
+        auto* out = static_cast<std::vector<AttributeInfo>*>(data);
+        hid_t attribute = H5Aopen(location, name, H5P_DEFAULT);
+        if (attribute < 0) {
+            AttributeInfo unreadable;
+            unreadable.name = name;
+            unreadable.typeName = "unreadable";
+            out->push_back(std::move(unreadable));
+            H5Eclear2(H5E_DEFAULT);
+            return 0;
+        }
+        Handle owned(attribute, H5Aclose);
+        try {
+            out->push_back(ReadAttribute(attribute, name));
+        } catch (const HdfError&) {
+            AttributeInfo unreadable;
+            unreadable.name = name;
+            unreadable.typeName = "unreadable";
+            out->push_back(std::move(unreadable));
+        }
+        return 0;
+    };
+    hsize_t index = 0;
+    CheckStatus(H5Aiterate2(object, H5_INDEX_NAME, H5_ITER_INC, &index, visit, &attributes),
+                "cannot list the attributes");
+    return attributes;
+}
+
+std::uint64_t SaturatedProduct(const std::vector<std::uint64_t>& extent, std::uint64_t size) {
+    std::uint64_t product = size;
+    for (std::uint64_t e : extent) {
+        if (e != 0 && product > std::numeric_limits<std::uint64_t>::max() / e) return std::numeric_limits<std::uint64_t>::max();
+        product *= e;
+    }
+    return product;
+}
+
+void ReadFilters(hid_t plist, StorageInfo& storage) {
+    const int count = H5Pget_nfilters(plist);
+    for (int i = 0; i < count; ++i) {
+        unsigned flags = 0, config = 0;
+        std::size_t valueCount = 16;
+        std::vector<unsigned> values(valueCount);
+        char name[256] = {};
+        const H5Z_filter_t id =
+            H5Pget_filter2(plist, static_cast<unsigned>(i), &flags, &valueCount, values.data(), sizeof name, name, &config);
+        if (id < 0) continue;
+        values.resize(std::min<std::size_t>(valueCount, 16));
+        FilterInfo filter;
+        filter.id = static_cast<int>(id);
+        filter.name = name;
+        filter.parameters = std::move(values);
+        storage.filters.push_back(std::move(filter));
+    }
+}
+
+void ReadFillValue(hid_t plist, hid_t type, StorageInfo& storage) {
+    H5D_fill_value_t state = H5D_FILL_VALUE_UNDEFINED;
+    if (H5Pfill_value_defined(plist, &state) < 0) return;
+    switch (state) {
+        case H5D_FILL_VALUE_DEFAULT: storage.fill = StorageInfo::Fill::Default; break;
+        case H5D_FILL_VALUE_USER_DEFINED: storage.fill = StorageInfo::Fill::UserDefined; break;
+        default: storage.fill = StorageInfo::Fill::Undefined; return;
+    }
+    const H5T_class_t typeClass = H5Tget_class(type);
+    if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT) return;  // strings and others: state only
+    storage.fillValue = ReadValues(type, 1, [&](hid_t memType, void* buffer) {
+        CheckStatus(H5Pget_fill_value(plist, memType, buffer), "cannot read the fill value");
+    });
+}
+
+void DescribeDataset(hid_t dataset, ObjectDetails& details) {
+    Handle type(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
+    Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
+    Handle plist(Check(H5Dget_create_plist(dataset), "cannot read the creation properties"), H5Pclose);
+    details.extent = Extents(space.get(), nullptr, &details.maxExtent);
+    details.rank = static_cast<int>(details.extent.size());
+    StorageInfo& storage = details.storage;
+    storage.typeName = TypeName(type.get());
+    storage.byteOrder = ByteOrder(type.get());
+    switch (H5Pget_layout(plist.get())) {
+        case H5D_COMPACT: storage.layout = StorageInfo::Layout::Compact; break;
+        case H5D_CONTIGUOUS: storage.layout = StorageInfo::Layout::Contiguous; break;
+        case H5D_CHUNKED: {
+            storage.layout = StorageInfo::Layout::Chunked;
+            const int rank = H5Pget_chunk(plist.get(), 0, nullptr);
+            if (rank > 0) {
+                std::vector<hsize_t> chunk(static_cast<std::size_t>(rank));
+                H5Pget_chunk(plist.get(), rank, chunk.data());
+                storage.chunk.assign(chunk.begin(), chunk.end());
+            }
+            break;
+        }
+        case H5D_VIRTUAL: storage.layout = StorageInfo::Layout::Virtual; break;
+        default: break;
+    }
+    ReadFilters(plist.get(), storage);
+    ReadFillValue(plist.get(), type.get(), storage);
+    storage.storageBytes = H5Dget_storage_size(dataset);
+    const bool isNull = H5Sget_simple_extent_type(space.get()) == H5S_NULL;
+    storage.dataBytes = isNull ? 0 : SaturatedProduct(details.extent, H5Tget_size(type.get()));
+    H5Eclear2(H5E_DEFAULT);
+}
+
+}  // namespace
+
+std::vector<AttributeInfo> ReadAttributesAt(hid_t file, const std::string& objectPath) {
+    Handle object(Check(H5Oopen(file, objectPath.c_str(), H5P_DEFAULT), "cannot open the object"), H5Oclose);
+    return AttributesOf(object.get());
+}
+
+ObjectDetails DescribeAt(hid_t file, const std::string& objectPath) {
+    Handle object(Check(H5Oopen(file, objectPath.c_str(), H5P_DEFAULT), "cannot open the object"), H5Oclose);
+    ObjectDetails details;
+    details.attributes = AttributesOf(object.get());
+    switch (H5Iget_type(object.get())) {
+        case H5I_GROUP: {
+            details.kind = DetailKind::Group;
+            H5G_info_t info;
+            if (H5Gget_info(object.get(), &info) >= 0) details.memberCount = info.nlinks;
+            break;
+        }
+        case H5I_DATASET:
+            details.kind = DetailKind::Dataset;
+            DescribeDataset(object.get(), details);
+            break;
+        case H5I_DATATYPE: details.kind = DetailKind::NamedType; break;
+        default: break;
+    }
+    return details;
+}
+
+}  // namespace kovis::hdf::detail

@@ -1,0 +1,76 @@
+#include "core/image/PixelValueReader.h"
+
+#include <algorithm>
+
+#include "core/dataset/RegionReader.h"
+#include "core/table/CellFormat.h"
+
+namespace kovis {
+
+PixelValueReader::PixelValueReader(std::string filePath, std::string datasetPath, const hdf::DatasetInfo& info,
+                                   const PlaneSelection& region, ElementType shownType)
+    : m_filePath(std::move(filePath)),
+      m_datasetPath(std::move(datasetPath)),
+      m_info(info),
+      m_region(region),
+      m_shownType(shownType),
+      m_elementSize(RegionElementSize(info)) {
+    const std::uint64_t scale = std::max<std::uint64_t>(region.scale, 1);
+    m_width = region.countPixel / scale;
+    m_height = region.countLine / scale;
+    if (m_elementSize == 0 || ClassKindOf(info.traits.typeClass) == ClassKind::String) m_failed = true;
+}
+
+const PixelValueReader::Tile* PixelValueReader::TileAt(std::uint64_t column, std::uint64_t line) {
+    const std::uint64_t firstColumn = column / kTileSize * kTileSize, firstLine = line / kTileSize * kTileSize;
+    for (auto it = m_tiles.begin(); it != m_tiles.end(); ++it) {
+        if (it->column != firstColumn || it->line != firstLine) continue;
+        m_tiles.splice(m_tiles.begin(), m_tiles, it);
+        return &m_tiles.front();
+    }
+    Tile tile;
+    tile.column = firstColumn;
+    tile.line = firstLine;
+    tile.columns = std::min<std::uint64_t>(kTileSize, m_width - firstColumn);
+    tile.lines = std::min<std::uint64_t>(kTileSize, m_height - firstLine);
+    // Picture pixel (c, l) shows buffer element (c * scale, l * scale) of the strided region: one
+    // hyperslab with the region's stride times the scale.
+    const std::uint64_t scale = std::max<std::uint64_t>(m_region.scale, 1);
+    PlaneSelection plane = m_region;
+    plane.stridePixel = m_region.stridePixel * scale;
+    plane.strideLine = m_region.strideLine * scale;
+    plane.startPixel = m_region.startPixel + firstColumn * plane.stridePixel;
+    plane.startLine = m_region.startLine + firstLine * plane.strideLine;
+    plane.sizePixel = tile.columns * plane.stridePixel;
+    plane.sizeLine = tile.lines * plane.strideLine;
+    plane.scale = 1;
+    ComputeCounts(plane);
+    tile.bytes.resize(static_cast<std::size_t>(tile.columns * tile.lines) * m_elementSize);
+    hdf::HdfFile file = hdf::HdfFile::Open(m_filePath);
+    ReadRegion(file, m_datasetPath, plane, tile.bytes.data(), tile.bytes.size());
+    ++m_reads;
+    m_tiles.push_front(std::move(tile));
+    if (m_tiles.size() > kTiles) m_tiles.pop_back();
+    return &m_tiles.front();
+}
+
+std::optional<std::string> PixelValueReader::ValueText(int x, int y) {
+    if (m_failed || x < 0 || y < 0 || static_cast<std::uint64_t>(x) >= m_width || static_cast<std::uint64_t>(y) >= m_height)
+        return std::nullopt;
+    const Tile* tile = nullptr;
+    try {
+        tile = TileAt(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
+    } catch (const hdf::HdfError&) {
+        m_failed = true;  // the file changed or went away: stop reading it on every move
+        return std::nullopt;
+    }
+    const std::uint64_t index =
+        (static_cast<std::uint64_t>(y) - tile->line) * tile->columns + (static_cast<std::uint64_t>(x) - tile->column);
+    TableValues one = TableValues::FromBytes(m_shownType, ClassKindOf(m_info.traits.typeClass), 1, 1,
+                                             tile->bytes.data() + index * m_elementSize, m_elementSize);
+    std::string text = CellFormatter(one, NumberFormat{}).text(0, 0);
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
+}  // namespace kovis
