@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -55,7 +56,7 @@ void Measure(const Shape& shape, const std::string& file) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     kovis::fixtures::TempDir dir;
     if (RunQuiet("h5ls", "-r", "/dev/null") < 0) {
         std::fprintf(stderr, "h5ls is not available (scripts/setup.sh installs hdf5-tools)\n");
@@ -63,11 +64,16 @@ int main() {
     }
     const Shape shapes[] = {
         {"10,000 datasets in 100 groups", [](const std::string& p) { kovis::fixtures::WriteWideFile(p, 100, 100); }, 5},
-        {"10,000 nested groups", [](const std::string& p) { kovis::fixtures::WriteDeepFile(p, 10000); }, 3},
+        {"10,000 nested groups", [](const std::string& p) { kovis::fixtures::WriteDeepFile(p, 10000); }, 1},
         {"100,000 one-element datasets in one group",
          [](const std::string& p) { kovis::fixtures::WriteFlatFile(p, 100000); }, 3},
     };
-    int index = 0;
-    for (const Shape& shape : shapes) Measure(shape, dir.file("shape" + std::to_string(index++) + ".h5"));
+    // Arguments choose shapes by number (1-3); none runs all. h5ls -r needs more than ten minutes
+    // on the nested shape, so it is measured once.
+    for (int index = 0; index < 3; ++index) {
+        bool chosen = argc == 1;
+        for (int a = 1; a < argc; ++a) chosen = chosen || std::atoi(argv[a]) == index + 1;
+        if (chosen) Measure(shapes[index], dir.file("shape" + std::to_string(index) + ".h5"));
+    }
     return 0;
 }
