@@ -36,10 +36,10 @@ bool IsMemoryFailure(const HdfError& error) {
 void ApplyTestFault(const std::string& path, const std::string& phase = {}) {
     const char* fault = std::getenv("KOVIS_DECODER_FAULT");
     if (!fault) return;
-    std::string spec = fault;
-    std::size_t colon = spec.find(':');
-    if (colon == std::string::npos || path.find(spec.substr(colon + 1)) == std::string::npos) return;
-    std::string kind = spec.substr(0, colon);
+    std::string setting = fault;
+    std::size_t colon = setting.find(':');
+    if (colon == std::string::npos || path.find(setting.substr(colon + 1)) == std::string::npos) return;
+    std::string kind = setting.substr(0, colon);
     if (kind.compare(0, phase.size(), phase) != 0) return;
     kind.erase(0, phase.size());
     if (kind == "abort") std::abort();
