@@ -14,22 +14,7 @@
 #include "fixtures/CatalogueFiles.h"
 #include "fixtures/TempDir.h"
 
-extern char** environ;
-
 namespace {
-
-int RunQuiet(const char* program, const char* option, const std::string& file) {
-    std::string arg0 = program, arg1 = option, arg2 = file;
-    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return status;
-}
 
 struct Shape {
     const char* name;
@@ -46,9 +31,9 @@ void Measure(const Shape& shape, const std::string& file) {
         records = 0;
         result.catalogue.forEach([&](const kovis::ObjectEntry&, int) { ++records; });
     });
-    double baseline = kovis::bench::BestSeconds(shape.repeats, [&] { RunQuiet("h5ls", "-r", file); });
+    double baseline = kovis::bench::BestSeconds(shape.repeats, [&] { kovis::bench::RunQuiet("h5ls", "-r", file); });
     // The same walk as a process printing its catalogue, like h5ls does.
-    double cli = kovis::bench::BestSeconds(shape.repeats, [&] { RunQuiet(KOVIS_CLI_PATH, "ls", file); });
+    double cli = kovis::bench::BestSeconds(shape.repeats, [&] { kovis::bench::RunQuiet(KOVIS_CLI_PATH, "ls", file); });
     std::printf("%s: %zu records\n", shape.name, records);
     kovis::bench::PrintRatio("  walk (in process)", ours, baseline, "h5ls -r", 1.0);
     kovis::bench::PrintRatio("  kovis ls (process, output to null)", cli, baseline, "h5ls -r", 1.0);
@@ -58,7 +43,7 @@ void Measure(const Shape& shape, const std::string& file) {
 
 int main(int argc, char** argv) {
     kovis::fixtures::TempDir dir;
-    if (RunQuiet("h5ls", "-r", "/dev/null") < 0) {
+    if (kovis::bench::RunQuiet("h5ls", "-r", "/dev/null") < 0) {
         std::fprintf(stderr, "h5ls is not available (scripts/setup.sh installs hdf5-tools)\n");
         return 1;
     }

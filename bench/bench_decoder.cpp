@@ -20,8 +20,6 @@
 #include "fixtures/CatalogueFiles.h"
 #include "fixtures/TempDir.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr std::uint64_t kSide = 8192;
@@ -48,19 +46,6 @@ std::size_t Walk(const std::string& path) {
     std::size_t records = 0;
     result.catalogue.forEach([&](const kovis::ObjectEntry&, int) { ++records; });
     return records;
-}
-
-int RunQuiet(const char* program, const char* option, const std::string& file) {
-    std::string arg0 = program, arg1 = option, arg2 = file;
-    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawnp(&pid, program, &actions, nullptr, argv, environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return status;
 }
 
 void UseDecoder(bool decoder) {
@@ -94,11 +79,11 @@ int main() {
     double walkDecoder = kovis::bench::BestSeconds(5, [&] { records = Walk(wide); });
     UseDecoder(false);
     double walkInProcess = kovis::bench::BestSeconds(5, [&] { Walk(wide); });
-    if (RunQuiet("h5ls", "-r", wide) != 0) {
+    if (kovis::bench::RunQuiet("h5ls", "-r", wide) != 0) {
         std::fprintf(stderr, "h5ls is not available (scripts/setup.sh installs hdf5-tools)\n");
         return 1;
     }
-    double h5ls = kovis::bench::BestSeconds(5, [&] { RunQuiet("h5ls", "-r", wide); });
+    double h5ls = kovis::bench::BestSeconds(5, [&] { kovis::bench::RunQuiet("h5ls", "-r", wide); });
     std::printf("catalogue walk: %zu records\n", records);
     kovis::bench::PrintRatio("walk via decoder", walkDecoder, h5ls, "h5ls -r", 1.5);
     kovis::bench::PrintRatio("walk in process", walkInProcess, h5ls, "h5ls -r", 1.0);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/hdf/HdfError.h"
+#include "core/types/ElementType.h"
 
 #ifndef H5_VERSION_GE
 #error "HDF5 1.10 or later is needed (H5_VERSION_GE)"
@@ -75,5 +76,8 @@ private:
     void* m_buffer;
     hid_t m_transfer;
 };
+
+// The class, size, sign and string form of an HDF5 datatype, as the layers above describe types.
+TypeTraits ReadTraits(hid_t type);
 
 }  // namespace kovis::hdf::detail

@@ -9,24 +9,6 @@
 namespace kovis::hdf::detail {
 namespace {
 
-TypeTraits TraitsOf(hid_t type) {
-    TypeTraits traits;
-    traits.size = H5Tget_size(type);
-    switch (H5Tget_class(type)) {
-        case H5T_INTEGER:
-            traits.typeClass = TypeClass::Integer;
-            traits.isSigned = H5Tget_sign(type) != H5T_SGN_NONE;
-            break;
-        case H5T_FLOAT: traits.typeClass = TypeClass::Float; break;
-        case H5T_STRING:
-            traits.typeClass = TypeClass::String;
-            traits.isVariableString = H5Tis_variable_str(type) > 0;
-            break;
-        default: break;
-    }
-    return traits;
-}
-
 std::string TypeName(hid_t type) {
     const std::size_t bits = H5Tget_size(type) * 8;
     switch (H5Tget_class(type)) {
@@ -76,7 +58,7 @@ template <typename Reader>
 StoredValues ReadValues(hid_t type, std::uint64_t count, Reader read) {
     StoredValues values;
     values.count = count;
-    const TypeTraits traits = TraitsOf(type);
+    const TypeTraits traits = ReadTraits(type);
     const std::uint64_t size = traits.size == 0 ? 1 : traits.size;
     if (count == 0) return values;
     if (count > kMaxAttributeBytes / size || count > kMaxAttributeBytes / sizeof(double)) {
@@ -130,7 +112,7 @@ AttributeInfo ReadAttribute(hid_t attribute, const char* name) {
     info.name = name;
     Handle type(Check(H5Aget_type(attribute), "cannot read the attribute's type"), H5Tclose);
     Handle space(Check(H5Aget_space(attribute), "cannot read the attribute's dataspace"), H5Sclose);
-    info.traits = TraitsOf(type.get());
+    info.traits = ReadTraits(type.get());
     info.typeName = TypeName(type.get());
     info.shape = Extents(space.get(), &info.nullSpace);
     const hssize_t points = info.nullSpace ? 0 : H5Sget_simple_extent_npoints(space.get());
