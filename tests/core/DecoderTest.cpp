@@ -17,6 +17,7 @@
 #include "core/hdf/HdfFile.h"
 #include "core/hdf/ReadBuffer.h"
 #include "fixtures/CatalogueFiles.h"
+#include "fixtures/ChunkedFiles.h"
 #include "fixtures/DatasetFiles.h"
 #include "fixtures/NetcdfStyleFiles.h"
 #include "fixtures/TempDir.h"
@@ -152,12 +153,11 @@ TEST_F(Decoder, AWalkThatStopsTheDecoderIsDoneAgainGroupByGroup) {
     EXPECT_NE(local.find("\t/A/"), std::string::npos) << local;  // the walk went below the root
 }
 
-TEST_F(Decoder, RegionReadsLandInSharedAndInPlainBuffers) {
+TEST_F(Decoder, RegionReadsLandInReadBuffersAndPlainMemory) {
     hdf::HdfFile file = hdf::HdfFile::Open(Planes());
     hdf::Hyperslab slab{{1, 2, 3}, {2, 3, 4}, {1, 2, 3}};
     hdf::ReadBuffer shared = hdf::ReadBuffer::Allocate(24 * sizeof(std::int32_t));
     ASSERT_TRUE(shared);
-    EXPECT_GE(hdf::FindSharedRange(shared.data() + 8, 16).fd, 0);
     file.ReadRegion("/cube", slab, shared.data(), shared.size());
     std::vector<std::int32_t> plain(24);
     file.ReadRegion("/cube", slab, plain.data(), plain.size() * sizeof(std::int32_t));
@@ -178,6 +178,42 @@ TEST_F(Decoder, RegionReadsLandInSharedAndInPlainBuffers) {
     EXPECT_EQ(FailureOf([&] { file.ReadRegion("/cube", hdf::Hyperslab{{3, 0, 0}, {1, 1, 1}, {1, 1, 1}}, plain.data(), 4); }),
               HdfFailure::Library);
     EXPECT_EQ(FailureOf([] { hdf::HdfFile::Open(s_dir->file("missing.h5")); }), HdfFailure::Library);
+}
+
+// Regions larger than the window the decoder hands values over in arrive piece by piece; every
+// piece lands where the library puts it, and nothing is written past the region.
+TEST_F(Decoder, LargeRegionsArriveWholeAndInPlace) {
+    const std::string path = s_dir->file("large.h5");
+    if (!std::filesystem::exists(path)) fixtures::WriteLargeRegionFile(path);
+    struct Case {
+        const char* name;
+        const char* dataset;
+        hdf::Hyperslab slab;
+    };
+    const Case cases[] = {
+        {"contiguous plane", "/contig", {{0, 0}, {2000, 1500}, {1, 1}}},
+        {"contiguous, offset and strided", "/contig", {{7, 3}, {600, 499}, {3, 3}}},
+        {"chunked plane", "/chunked", {{0, 0}, {2000, 1500}, {1, 1}}},
+        {"chunked, from inside a chunk, strided", "/chunked", {{50, 5}, {390, 300}, {5, 4}}},
+        {"bands larger than a piece", "/bands", {{0, 0, 0}, {3, 2000, 2500}, {1, 1, 1}}},
+        {"one band, strided", "/bands", {{1, 1, 0}, {1, 999, 1250}, {1, 2, 2}}},
+        {"one chunk larger than any piece", "/onechunk", {{0}, {17'000'000}, {1}}},
+    };
+    for (const Case& c : cases)
+        for (hdf::ChunkDecoding decoding : {hdf::ChunkDecoding::Parallel, hdf::ChunkDecoding::Library}) {
+            SCOPED_TRACE(c.name);
+            auto [local, remote] = Both([&] {
+                hdf::HdfFile file = hdf::HdfFile::Open(path);
+                const std::size_t bytes =
+                    c.slab.elementCount() * hdf::HdfFile::MemoryElementSize(file.Inspect(c.dataset));
+                std::vector<unsigned char> values(bytes + 1, 0xcd);
+                file.ReadRegion(c.dataset, c.slab, values.data(), bytes, hdf::MemoryType::Native, decoding);
+                EXPECT_EQ(values.back(), 0xcd) << "written past the region";
+                return values;
+            });
+            ASSERT_EQ(local.size(), remote.size());
+            EXPECT_TRUE(local == remote);
+        }
 }
 
 TEST_F(Decoder, ACrashEndsOneRequestAndOpenFilesReopen) {

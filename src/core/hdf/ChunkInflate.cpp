@@ -169,18 +169,29 @@ private:
     std::array<std::size_t, kMaxRank> m_chunkStride{}, m_slabStride{};
 };
 
-// One stored chunk as HDF5 handed it over.
+// One stored chunk as HDF5 handed it over. Its memory is kept for the next batch and the next
+// read: HDF5 overwrites it, and fresh memory would be zero-filled and first-touched every time.
 struct StoredChunk {
     const ChunkPart* part = nullptr;
-    std::vector<std::uint8_t> bytes;
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0, capacity = 0;
 };
 
+// Each thread's inflate buffers, kept from batch to batch for the same reason.
+thread_local LargeBuffer t_inflated, t_ordered;
+std::byte* Scratch(LargeBuffer& scratch, std::size_t bytes) {
+    if (scratch.size() < bytes) scratch = LargeBuffer::Allocate(bytes);
+    return scratch.data();
+}
+
 // Fetches the stored bytes of the chunks [first, end) of `parts` (up to kBatchStoredBytes, at
-// least one chunk) into `batch`; returns the end of what it fetched, or 0 when a chunk is not
-// stored (it reads as the fill value: HDF5 supplies that) or had a filter skipped.
+// least one chunk) into the first `used` entries of `batch`; returns the end of what it fetched,
+// or 0 when a chunk is not stored (it reads as the fill value: HDF5 supplies that) or had a
+// filter skipped.
 std::size_t FetchBatch(hid_t dataset, const std::vector<ChunkPart>& parts, std::size_t first, int rank,
-                       std::vector<StoredChunk>& batch) {
-    std::size_t total = 0, used = 0, i = first;
+                       std::vector<StoredChunk>& batch, std::size_t& used) {
+    std::size_t total = 0, i = first;
+    used = 0;
     for (; i < parts.size() && (used == 0 || total < kBatchStoredBytes); ++i, ++used) {
         hsize_t offset[kMaxRank];
         std::copy_n(parts[i].origin.begin(), rank, offset);
@@ -189,12 +200,15 @@ std::size_t FetchBatch(hid_t dataset, const std::vector<ChunkPart>& parts, std::
         if (used == batch.size()) batch.emplace_back();
         StoredChunk& chunk = batch[used];
         chunk.part = &parts[i];
-        chunk.bytes.resize(static_cast<std::size_t>(stored));
+        chunk.size = static_cast<std::size_t>(stored);
+        if (chunk.capacity < chunk.size) {
+            chunk.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(chunk.size);
+            chunk.capacity = chunk.size;
+        }
         std::uint32_t skipped = 0;
-        if (H5Dread_chunk(dataset, H5P_DEFAULT, offset, &skipped, chunk.bytes.data()) < 0 || skipped != 0) return 0;
-        total += chunk.bytes.size();
+        if (H5Dread_chunk(dataset, H5P_DEFAULT, offset, &skipped, chunk.bytes.get()) < 0 || skipped != 0) return 0;
+        total += chunk.size;
     }
-    batch.resize(used);
     return i;
 }
 
@@ -204,20 +218,20 @@ bool DecodeChunks(const std::vector<StoredChunk>& batch, int first, int end, con
                   const Scatter& scatter) {
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    LargeBuffer inflated = LargeBuffer::Allocate(format.chunkBytes);
-    LargeBuffer ordered = format.shuffleSize ? LargeBuffer::Allocate(format.chunkBytes) : LargeBuffer();
+    std::byte* inflated = Scratch(t_inflated, format.chunkBytes);
+    std::byte* ordered = format.shuffleSize ? Scratch(t_ordered, format.chunkBytes) : nullptr;
     if (!inflater || !inflated || (format.shuffleSize && !ordered)) return false;
     for (int i = first; i < end; ++i) {
         const StoredChunk& chunk = batch[static_cast<std::size_t>(i)];
         std::size_t produced = 0;
-        if (libdeflate_zlib_decompress(inflater.get(), chunk.bytes.data(), chunk.bytes.size(), inflated.data(),
+        if (libdeflate_zlib_decompress(inflater.get(), chunk.bytes.get(), chunk.size, inflated,
                                        format.chunkBytes, &produced) != LIBDEFLATE_SUCCESS ||
             produced != format.chunkBytes)
             return false;
-        const auto* values = reinterpret_cast<const std::uint8_t*>(inflated.data());
+        const auto* values = reinterpret_cast<const std::uint8_t*>(inflated);
         if (format.shuffleSize) {
-            Unshuffle(values, format.chunkBytes, format.shuffleSize, reinterpret_cast<std::uint8_t*>(ordered.data()));
-            values = reinterpret_cast<const std::uint8_t*>(ordered.data());
+            Unshuffle(values, format.chunkBytes, format.shuffleSize, reinterpret_cast<std::uint8_t*>(ordered));
+            values = reinterpret_cast<const std::uint8_t*>(ordered);
         }
         scatter(*chunk.part, values);
     }
@@ -235,15 +249,18 @@ bool ReadInflatingChunks(hid_t dataset, hid_t memoryType, const Hyperslab& slab,
     if (slab.start.size() != format.chunk.size()) return false;
     const std::vector<ChunkPart> parts = ChunksOfSlab(format, slab);
     const Scatter scatter(format, slab, static_cast<std::uint8_t*>(buffer));
-    std::vector<StoredChunk> batch;
+    // The calling thread's batch, named by a reference so the workers see this one, not their own.
+    static thread_local std::vector<StoredChunk> t_batch;
+    std::vector<StoredChunk>& batch = t_batch;
     for (std::size_t first = 0; first < parts.size();) {
-        const std::size_t end = FetchBatch(dataset, parts, first, format.rank, batch);
+        std::size_t used = 0;
+        const std::size_t end = FetchBatch(dataset, parts, first, format.rank, batch, used);
         if (end == 0) {
             H5Eclear2(H5E_DEFAULT);
             return false;
         }
         std::atomic<bool> failed{false};
-        ForEachRowBlock(static_cast<int>(batch.size()), format.chunkBytes, KernelPolicy{}, [&](int from, int to) {
+        ForEachRowBlock(static_cast<int>(used), format.chunkBytes, KernelPolicy{}, [&](int from, int to) {
             if (!DecodeChunks(batch, from, to, format, scatter)) failed = true;
         });
         if (failed) return false;

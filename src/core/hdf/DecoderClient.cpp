@@ -16,7 +16,7 @@
 
 #include "core/hdf/DecoderProtocol.h"
 #include "core/hdf/Decoding.h"
-#include "core/hdf/ReadBuffer.h"
+#include "core/hdf/SharedWindow.h"
 
 extern char** environ;
 
@@ -92,7 +92,7 @@ public:
 
     std::uint64_t generation() const { return m_generation; }
 
-    std::string call(const std::string& request, int fd) {
+    std::string call(const std::string& request, const SliceSink* sink) {
         if (m_busy) throw HdfError("the decoder is busy with another request");
         m_busy = true;
         struct Idle {
@@ -104,13 +104,38 @@ public:
         } idle{m_busy};
         refresh();
         if (m_pid <= 0) start();
-        if (!protocol::SendFrame(m_socket, request, fd)) failStopped();
-        waitForReply();
-        std::string reply;
-        int ignored = -1;
-        if (!protocol::ReceiveFrame(m_socket, reply, ignored)) failStopped();
-        if (ignored >= 0) close(ignored);
-        return unpack(reply);
+        if (!protocol::SendFrame(m_socket, request)) failStopped();
+        while (true) {
+            waitForReply();
+            std::string reply;
+            int fd = -1;
+            if (!protocol::ReceiveFrame(m_socket, reply, fd)) failStopped();
+            if (reply.empty() || static_cast<Reply>(reply[0]) != Reply::Slice) {
+                if (fd >= 0) close(fd);
+                return unpack(reply);
+            }
+            takeSlice(reply, fd, sink);
+        }
+    }
+
+    // One piece of a region read: copied out of the window (a new window when its descriptor came
+    // along), then acknowledged so the decoder may fill that half again.
+    void takeSlice(const std::string& frame, int fd, const SliceSink* sink) {
+        if (fd >= 0) {
+            CloseSharedWindow(m_window);
+            m_window = AdoptSharedWindow(fd);
+        }
+        const std::string payload = frame.substr(1);
+        std::uint64_t offset = ~std::uint64_t{0}, bytes = 0;
+        if (payload.size() == 2 * sizeof(std::uint64_t)) {
+            Reader in(payload);
+            offset = in.u64();
+            bytes = in.u64();
+        }
+        if (!sink || !m_window.data || offset > m_window.size || bytes > m_window.size - offset ||
+            !(*sink)(m_window.data + offset, static_cast<std::size_t>(bytes)))
+            fail(HdfFailure::DecoderStopped, "damaged decoder message");
+        if (!protocol::SendFrame(m_socket, std::string())) failStopped();
     }
 
     // Notices a decoder that ended between requests (the machine's memory killer, say), so the
@@ -118,6 +143,7 @@ public:
     void refresh() {
         if (m_pid <= 0 || waitpid(m_pid, &m_status, WNOHANG) != m_pid) return;
         m_pid = -1;
+        CloseSharedWindow(m_window);
         close(m_socket);
         m_socket = -1;
         ++m_generation;
@@ -163,6 +189,7 @@ private:
     }
 
     void reap() {
+        CloseSharedWindow(m_window);
         close(m_socket);
         m_socket = -1;
         int status = 0;
@@ -229,6 +256,7 @@ private:
 
     pid_t m_pid = -1;
     int m_socket = -1;
+    SharedWindow m_window;  // the current decoder's, once a region read has sent it
     int m_status = 0;
     bool m_busy = false;
     std::uint64_t m_generation = 1;
@@ -238,7 +266,7 @@ private:
 
 void StopProcess() { Process::Instance().stop(); }
 
-std::string Call(const std::string& request, int fd) { return Process::Instance().call(request, fd); }
+std::string Call(const std::string& request, const SliceSink* sink) { return Process::Instance().call(request, sink); }
 
 std::uint64_t Generation() {
     Process::Instance().refresh();
@@ -409,18 +437,6 @@ DatasetInfo RemoteFile::Inspect(const std::string& datasetPath) {
 
 ReadRoute RemoteFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
                                  std::size_t bufferBytes, MemoryType memoryType, ChunkDecoding decoding) {
-    SharedRange shared = FindSharedRange(buffer, bufferBytes);
-    SharedMapping temporary;
-    if (shared.fd < 0) {
-        // Not a ReadBuffer: the values pass through a shared file of their own and are copied.
-        temporary = MapSharedMemory(bufferBytes);
-        if (!temporary.data) throw std::bad_alloc();
-        shared = {temporary.fd, 0};
-    }
-    struct Unmap {
-        SharedMapping& mapping;
-        ~Unmap() { UnmapSharedMemory(mapping); }
-    } unmap{temporary};
     std::string message = Writer()
                               .u8(static_cast<std::uint8_t>(Request::ReadRegion))
                               .u32(id())
@@ -428,11 +444,17 @@ ReadRoute RemoteFile::ReadRegion(const std::string& datasetPath, const Hyperslab
                               .slab(slab)
                               .u8(static_cast<std::uint8_t>(memoryType))
                               .u8(static_cast<std::uint8_t>(decoding))
-                              .u64(shared.offset)
                               .u64(bufferBytes)
                               .bytes();
-    std::string reply = Call(message, shared.fd);
-    if (temporary.data) std::memcpy(buffer, temporary.data, bufferBytes);
+    auto* target = static_cast<std::byte*>(buffer);
+    std::size_t filled = 0;
+    SliceSink sink = [&](const std::byte* piece, std::size_t bytes) {
+        if (bytes > bufferBytes - filled) return false;
+        std::memcpy(target + filled, piece, bytes);
+        filled += bytes;
+        return true;
+    };
+    std::string reply = Call(message, &sink);
     return static_cast<ReadRoute>(Reader(reply).u8());
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The client side of the decoder process: one decoder per program, started on the first request,
 // restarted after it stopped. Requests are answered one at a time (HDF5 is used from one thread).
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -13,11 +15,15 @@
 
 namespace kovis::hdf::decoder {
 
-// Sends one request (with `fd` beside it when not negative) and returns the payload of its Ok
-// reply. Throws HdfError: the decoder's own failure, or (when the decoder stopped, went over its
-// memory cap, made no progress within the watchdog time, or the wait observer cancelled) the
-// failure of that kind; the decoder is then gone and the next request starts a new one.
-std::string Call(const std::string& request, int fd = -1);
+// Takes the pieces of a region read as they arrive, in order; false when a piece does not fit
+// (the decoder is then ended as damaged).
+using SliceSink = std::function<bool(const std::byte* piece, std::size_t bytes)>;
+
+// Sends one request and returns the payload of its Ok reply; the pieces of a region read go to
+// `sink` before it. Throws HdfError: the decoder's own failure, or (when the decoder stopped, went
+// over its memory cap, made no progress within the watchdog time, or the wait observer cancelled)
+// the failure of that kind; the decoder is then gone and the next request starts a new one.
+std::string Call(const std::string& request, const SliceSink* sink = nullptr);
 
 // Changes each time a decoder process ends: file ids of an older generation are void.
 std::uint64_t Generation();

@@ -2,8 +2,11 @@
 // The compact binary protocol between a process that shows HDF5 files and its decoder process
 // (kovis-decoder). One stream socket; every message is a frame: a 4-byte length, then that many
 // bytes. A request starts with its Request code, a reply with its Reply code; numbers are in the
-// machine's own byte order (both ends run on the same machine). Region reads carry a memory file
-// descriptor beside the frame (SCM_RIGHTS): the decoder writes the values straight into it.
+// machine's own byte order (both ends run on the same machine). A region read is answered by
+// Slice frames before its reply: the decoder reads the region piece by piece into a small shared
+// memory window (its descriptor goes beside the first Slice that uses it, SCM_RIGHTS) and the
+// client copies each piece to its place and acknowledges it with an empty frame, while the decoder
+// reads the next piece into the window's other half.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,8 +24,8 @@ enum class Request : std::uint8_t {
                       // each dataset member (when looking ahead) its Inspect and, for a
                       // one-element list, its ReadOneValue answer
     Inspect,          // file id, dataset path -> DatasetInfo
-    ReadRegion,       // file id, dataset path, hyperslab, memory type, chunk decoding, offset, bytes
-                      // (+ fd) -> read route
+    ReadRegion,       // file id, dataset path, hyperslab, memory type, chunk decoding, buffer bytes
+                      // -> Slice frames, then the read route
     ReadStrings,      // file id, dataset path, hyperslab -> texts
     ReadOneValue,     // file id, dataset path, longest text -> OneValue
     Identity,         // file id, path -> file number, address
@@ -35,6 +38,8 @@ enum class Reply : std::uint8_t {
     Ok = 1,            // the result follows
     Failed,            // description, file, object, error stack: an ordinary HDF5 failure
     OutOfMemory,       // the same: the memory cap (or the machine) refused an allocation
+    Slice,             // window offset, bytes (+ the window's fd when it is new): the next piece of
+                       // a region read; more frames follow
 };
 
 // Appends values to a frame's payload.

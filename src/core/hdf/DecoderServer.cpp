@@ -5,7 +5,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
 #include <string>
@@ -13,6 +15,9 @@
 
 #include "core/hdf/DecoderProtocol.h"
 #include "core/hdf/HdfFile.h"
+#include "core/hdf/RegionPieces.h"
+#include "core/hdf/SharedWindow.h"
+#include "core/memory/LargeBuffer.h"
 
 namespace kovis::hdf {
 namespace {
@@ -60,7 +65,7 @@ public:
         std::string frame;
         int fd = -1;
         while (protocol::ReceiveFrame(m_socket, frame, fd)) {
-            std::string reply = answer(frame, fd);
+            std::string reply = answer(frame);
             if (fd >= 0) close(fd);
             if (!protocol::SendFrame(m_socket, reply)) break;
         }
@@ -68,12 +73,12 @@ public:
     }
 
 private:
-    std::string answer(const std::string& frame, int fd) {
+    std::string answer(const std::string& frame) {
         try {
             Writer out;
             out.u8(static_cast<std::uint8_t>(Reply::Ok));
             Reader in(frame);
-            handle(static_cast<Request>(in.u8()), in, fd, out);
+            handle(static_cast<Request>(in.u8()), in, out);
             return out.bytes();
         } catch (const HdfError& error) {
             Writer out;
@@ -98,7 +103,7 @@ private:
         return it->second;
     }
 
-    void handle(Request request, Reader& in, int fd, Writer& out) {
+    void handle(Request request, Reader& in, Writer& out) {
         switch (request) {
             case Request::Open: {
                 std::string path = in.text();
@@ -120,7 +125,7 @@ private:
                 out.info(f.Inspect(in.text()));
                 return;
             }
-            case Request::ReadRegion: out.u8(static_cast<std::uint8_t>(readRegion(in, fd))); return;
+            case Request::ReadRegion: out.u8(static_cast<std::uint8_t>(readRegion(in))); return;
             case Request::ReadStrings: {
                 HdfFile& f = file(in);
                 std::string path = in.text();
@@ -202,30 +207,116 @@ private:
         return true;
     }
 
-    // The values go straight into the client's shared memory file.
-    ReadRoute readRegion(Reader& in, int fd) {
+    // The region goes to the client piece by piece through the shared window: each piece is read
+    // into one half while the client copies the other, so this process never holds the whole
+    // region and the client's buffer is written once.
+    ReadRoute readRegion(Reader& in) {
         HdfFile& f = file(in);
         std::string path = in.text();
         Hyperslab slab = in.slab();
         auto memoryType = static_cast<MemoryType>(in.u8());
         auto decoding = static_cast<ChunkDecoding>(in.u8());
-        std::uint64_t offset = in.u64(), bytes = in.u64();
-        if (fd < 0) throw HdfError("a region read without its memory");
-        std::uint64_t page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-        std::uint64_t mapStart = offset / page * page, lead = offset - mapStart;
-        std::size_t mapBytes = static_cast<std::size_t>(lead + bytes);
-        if (mapBytes == 0) mapBytes = 1;
-        void* mapped = mmap(nullptr, mapBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, static_cast<off_t>(mapStart));
-        if (mapped == MAP_FAILED) throw std::bad_alloc();
-        struct Unmap {
-            void* data;
-            std::size_t size;
-            ~Unmap() { munmap(data, size); }
-        } unmap{mapped, mapBytes};
-        return f.ReadRegion(path, slab, static_cast<char*>(mapped) + lead, static_cast<std::size_t>(bytes), memoryType,
-                            decoding);
+        std::uint64_t bufferBytes = in.u64();
+        DatasetInfo info = f.Inspect(path);
+        // A class that cannot be read as a region fails on its first piece, as it would here.
+        std::size_t elementBytes = std::max<std::size_t>(1, HdfFile::MemoryElementSize(info, memoryType));
+        CheckRegion(f, path, info, slab);
+        std::uint64_t elements = info.rank == 0 ? 1 : slab.elementCount();
+        if (elements > bufferBytes / elementBytes) throw HdfError("the read buffer is too small", f.path(), path, {});
+        std::vector<std::uint64_t> chunk = info.rank > 0 ? f.ChunkShape(path) : std::vector<std::uint64_t>{};
+        std::vector<RegionPiece> pieces = SplitRegion(slab, info.rank, chunk, elementBytes, kPieceBytes);
+        std::uint64_t largest = 0;
+        for (const RegionPiece& piece : pieces) largest = std::max(largest, piece.bytes);
+        if (largest <= kLargestPiece)
+            return stream(pieces, largest, [&](const RegionPiece& piece, std::byte* target) {
+                return f.ReadRegion(path, piece.slab, target, static_cast<std::size_t>(piece.bytes), memoryType,
+                                    decoding);
+            });
+        // Stored chunks too large to cut at their bounds: read whole here, then handed over.
+        LargeBuffer whole = LargeBuffer::Allocate(static_cast<std::size_t>(elements * elementBytes));
+        if (!whole) throw std::bad_alloc();
+        ReadRoute route = f.ReadRegion(path, slab, whole.data(), whole.size(), memoryType, decoding);
+        pieces = SplitRegion(slab, info.rank, {}, elementBytes, kPieceBytes);
+        largest = 0;
+        for (const RegionPiece& piece : pieces) largest = std::max(largest, piece.bytes);
+        stream(pieces, largest, [&](const RegionPiece& piece, std::byte* target) {
+            std::memcpy(target, whole.data() + piece.offset, static_cast<std::size_t>(piece.bytes));
+            return route;
+        });
+        return route;
     }
 
+    // A region outside the dataset is the library's failure, before it is cut into pieces.
+    static void CheckRegion(const HdfFile& f, const std::string& path, const DatasetInfo& info, const Hyperslab& slab) {
+        if (info.rank == 0) return;
+        const auto rank = static_cast<std::size_t>(info.rank);
+        if (slab.start.size() != rank || slab.count.size() != rank || slab.stride.size() != rank)
+            throw HdfError("hyperslab rank does not match the dataset", f.path(), path, {});
+        for (std::size_t d = 0; d < rank; ++d) {
+            if (slab.stride[d] == 0) throw HdfError("hyperslab stride of 0", f.path(), path, {});
+            if (slab.count[d] == 0) continue;
+            std::uint64_t span = 0, last = 0;
+            if (__builtin_mul_overflow(slab.count[d] - 1, slab.stride[d], &span) ||
+                __builtin_add_overflow(slab.start[d], span, &last) || last >= info.extent[d])
+                throw HdfError("the region reaches beyond the dataset", f.path(), path, {});
+        }
+    }
+
+    // Reads each piece into a half of the window with `read` and sends it as a Slice; a half is
+    // used again once the client has acknowledged the piece in it. Every acknowledgement is
+    // collected before the reply, whether the read succeeded or not.
+    template <typename Read>
+    ReadRoute stream(const std::vector<RegionPiece>& pieces, std::uint64_t largest, Read&& read) {
+        ReadRoute route = ReadRoute::InflatedChunks;
+        bool any = false;
+        std::size_t unacknowledged = 0;
+        try {
+            ensureWindow(static_cast<std::size_t>(std::max<std::uint64_t>(largest, kPieceBytes)));
+            const std::size_t half = m_window.size / 2;
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                if (pieces[i].bytes == 0) continue;
+                while (unacknowledged > 1) awaitAcknowledgement(unacknowledged);
+                const std::size_t offset = (i % 2) * half;
+                if (read(pieces[i], m_window.data + offset) == ReadRoute::Library) route = ReadRoute::Library;
+                any = true;
+                Writer slice;
+                slice.u8(static_cast<std::uint8_t>(Reply::Slice)).u64(offset).u64(pieces[i].bytes);
+                if (!protocol::SendFrame(m_socket, slice.bytes(), m_windowSent ? -1 : m_window.fd)) std::_Exit(0);
+                m_windowSent = true;
+                ++unacknowledged;
+            }
+        } catch (...) {
+            while (unacknowledged > 0) awaitAcknowledgement(unacknowledged);
+            throw;
+        }
+        while (unacknowledged > 0) awaitAcknowledgement(unacknowledged);
+        return any ? route : ReadRoute::Library;
+    }
+
+    void awaitAcknowledgement(std::size_t& unacknowledged) {
+        std::string frame;
+        int fd = -1;
+        // The client is gone: so is the reason to run.
+        if (!protocol::ReceiveFrame(m_socket, frame, fd) || !frame.empty()) std::_Exit(0);
+        if (fd >= 0) close(fd);
+        --unacknowledged;
+    }
+
+    void ensureWindow(std::size_t halfBytes) {
+        if (m_window.data && m_window.size / 2 >= halfBytes) return;
+        CloseSharedWindow(m_window);
+        m_window = CreateSharedWindow(2 * halfBytes);
+        if (!m_window.data) throw std::bad_alloc();
+        m_windowSent = false;
+    }
+
+    // Pieces of about this size cross the window; a row of stored chunks larger than that makes a
+    // piece of its own size, up to kLargestPiece (beyond it the region is staged whole).
+    static constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
+    static constexpr std::size_t kLargestPiece = std::size_t{64} << 20;
+
+    SharedWindow m_window;
+    bool m_windowSent = false;
     int m_socket;
     std::map<std::uint32_t, HdfFile> m_files;
     std::uint32_t m_next = 1;

@@ -482,6 +482,21 @@ ObjectDetails HdfFile::Describe(const std::string& objectPath) const {
     return m_impl->at(objectPath, [&] { return detail::DescribeAt(m_impl->id(), objectPath); });
 }
 
+std::vector<std::uint64_t> HdfFile::ChunkShape(const std::string& datasetPath) const {
+    if (m_remote) return remote(datasetPath, [&] { return m_remote->Describe(datasetPath).storage.chunk; });
+    return m_impl->at(datasetPath, [&] {
+        Handle dataset = OpenDataset(m_impl->id(), datasetPath);
+        Handle plist(Check(H5Dget_create_plist(dataset.get()), "cannot read the dataset's storage"), H5Pclose);
+        std::vector<std::uint64_t> shape;
+        if (H5Pget_layout(plist.get()) != H5D_CHUNKED) return shape;
+        std::vector<hsize_t> chunk(H5S_MAX_RANK);
+        int rank = static_cast<int>(
+            Check(H5Pget_chunk(plist.get(), H5S_MAX_RANK, chunk.data()), "cannot read the chunk shape"));
+        shape.assign(chunk.begin(), chunk.begin() + rank);
+        return shape;
+    });
+}
+
 std::pair<unsigned long, std::uint64_t> HdfFile::Identity(const std::string& path) const {
     if (m_remote) return remote(path, [&] { return m_remote->Identity(path); });
     return m_impl->at(path, [&] {

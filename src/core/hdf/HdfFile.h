@@ -156,6 +156,8 @@ public:
     // Everything the metadata text shows of one object: its kind, its attributes and, for a
     // dataset, its shape and storage.
     ObjectDetails Describe(const std::string& objectPath) const;
+    // The chunk shape of a chunked dataset (one entry per dimension); empty for other layouts.
+    std::vector<std::uint64_t> ChunkShape(const std::string& datasetPath) const;
 
     // Identity (file number, address) of the object at `path`, for cycle detection.
     std::pair<unsigned long, std::uint64_t> Identity(const std::string& path) const;

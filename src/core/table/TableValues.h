@@ -56,7 +56,7 @@ public:
 private:
     friend TableValues ReadTableValues(const hdf::HdfFile&, const std::string&, const hdf::DatasetInfo&,
                                        const PlaneSelection&);
-    hdf::ReadBuffer m_bytes;  // shared with the decoder process when it reads
+    hdf::ReadBuffer m_bytes;
     std::vector<std::string> m_texts;
 };
 
