@@ -81,7 +81,8 @@ bool CFColorDoc::onNewDocument() {
     dialog.setInfoText(inspection.infoText);
     dialog.setNeedsStretch(inspection.needsStretch);
     if (Questions().exec(dialog) != QDialog::Accepted) return false;
-    dialog.region().applyTo(region);
+    region.region = dialog.region();
+    ComputeCounts(region);
     const CompositeDisplay display{dialog.stretchType(), dialog.excludeZero()};
     WaitCursor wait;
     if (ReadingMessage refusal = ReadComposite(file, inspection, region, display, view->m_image)) {

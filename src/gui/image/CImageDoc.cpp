@@ -40,7 +40,8 @@ bool CImageDoc::onNewDocument() {
     dialog.setNeedsStretch(NeedsStretch(type));
     if (Questions().exec(dialog) != QDialog::Accepted) return false;
     WaitCursor wait;
-    dialog.region().applyTo(dataset.plane);
+    dataset.plane.region = dialog.region();
+    ComputeCounts(dataset.plane);
     m_display = ImageDisplay{dialog.colourStyle(), dialog.stretchType(), dialog.excludeZero()};
     m_plane = dataset.plane;
     if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, dataset, m_display, view->m_image)) {

@@ -69,7 +69,8 @@ bool CSDataDoc::readTable(const std::string& filePath, const std::string& object
 
     WaitCursor wait;
     m_format = dialog.numberFormat();
-    dialog.region().applyTo(plane);
+    plane.region = dialog.region();
+    ComputeCounts(plane);
     m_values = ReadTableValues(file, objectPath, info, plane);
     return true;
 }
