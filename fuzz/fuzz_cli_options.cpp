@@ -64,7 +64,7 @@ void PlaneOptions(const std::vector<std::string>& args, const std::vector<std::u
     for (std::uint64_t scaleLimit : {std::uint64_t{0}, std::uint64_t{16}}) {
         kovis::PlaneSelection copy = plane;
         if (!kovis::cli::ApplyRegion(region, copy, scaleLimit).empty()) continue;
-        if (copy.stridePixel == 0 || copy.strideLine == 0) std::abort();
+        if (copy.region.stridePixel == 0 || copy.region.strideLine == 0) std::abort();
         kovis::hdf::Hyperslab slab = kovis::BuildHyperslab(copy);
         if (slab.start.size() != static_cast<std::size_t>(copy.rank)) std::abort();
         kovis::RegionBufferBytes(copy, 8);

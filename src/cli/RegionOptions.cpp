@@ -75,13 +75,13 @@ std::string ChoosePlane(const RegionOptions& options, PlaneSelection& plane) {
 std::string ApplyRegion(const RegionOptions& options, PlaneSelection& plane, std::uint64_t scaleLimit) {
     SetDefaultRegion(plane);
     const std::string notUnsigned = LoadString(msg::kPromptUnsigned);
-    if (!ParsePair(options.start, plane.startPixel, plane.startLine)) return notUnsigned;
-    if (!ParsePair(options.size, plane.sizePixel, plane.sizeLine)) return notUnsigned;
-    if (!ParsePair(options.stride, plane.stridePixel, plane.strideLine)) return notUnsigned;
+    if (!ParsePair(options.start, plane.region.startPixel, plane.region.startLine)) return notUnsigned;
+    if (!ParsePair(options.size, plane.region.sizePixel, plane.region.sizeLine)) return notUnsigned;
+    if (!ParsePair(options.stride, plane.region.stridePixel, plane.region.strideLine)) return notUnsigned;
     if (!options.scale.empty()) {
         auto scale = ParseUnsignedField(options.scale);
         if (!scale) return notUnsigned;
-        plane.scale = *scale;
+        plane.region.scale = *scale;
     }
     if (auto refusal = CheckRegionFields(plane, scaleLimit)) return RangePrompt(refusal->low, refusal->high);
     ComputeCounts(plane);

@@ -44,8 +44,8 @@ TEST_F(ImageReading, StrideAndScaleThinTheRegion) {
     ImageDataset dataset;
     ASSERT_FALSE(InspectImageDataset(file, "/001", dataset));
     SetDefaultRegion(dataset.plane);
-    dataset.plane.stridePixel = dataset.plane.strideLine = 2;
-    dataset.plane.scale = 2;
+    dataset.plane.region.stridePixel = dataset.plane.region.strideLine = 2;
+    dataset.plane.region.scale = 2;
     ASSERT_TRUE(ComputeCounts(dataset.plane));
     EXPECT_EQ(dataset.plane.countPixel, 500u);
     BandImage picture;
@@ -73,7 +73,7 @@ TEST_F(ImageReading, RegionBeyondThePlaneIsAnHdfError) {
     ImageDataset dataset;
     ASSERT_FALSE(InspectImageDataset(file, "/field", dataset));
     SetDefaultRegion(dataset.plane);
-    dataset.plane.startPixel = 10;
+    dataset.plane.region.startPixel = 10;
     ComputeCounts(dataset.plane);
     BandImage picture;
     EXPECT_THROW(ReadImage(file, "/field", dataset, {}, picture), hdf::HdfError);

@@ -22,13 +22,13 @@ PixelValueReader ReaderFor(const std::string& file, const std::string& path, con
     hdf::HdfFile h5 = hdf::HdfFile::Open(file);
     EXPECT_FALSE(InspectImageDataset(h5, path, dataset));
     SetDefaultRegion(dataset.plane);
-    dataset.plane.startPixel = r.startPixel;
-    dataset.plane.startLine = r.startLine;
-    dataset.plane.sizePixel = r.sizePixel;
-    dataset.plane.sizeLine = r.sizeLine;
-    dataset.plane.stridePixel = r.stridePixel;
-    dataset.plane.strideLine = r.strideLine;
-    dataset.plane.scale = r.scale;
+    dataset.plane.region.startPixel = r.startPixel;
+    dataset.plane.region.startLine = r.startLine;
+    dataset.plane.region.sizePixel = r.sizePixel;
+    dataset.plane.region.sizeLine = r.sizeLine;
+    dataset.plane.region.stridePixel = r.stridePixel;
+    dataset.plane.region.strideLine = r.strideLine;
+    dataset.plane.region.scale = r.scale;
     ComputeCounts(dataset.plane);
     return PixelValueReader(file, path, dataset.info, dataset.plane, dataset.info.elementType);
 }

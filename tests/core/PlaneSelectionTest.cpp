@@ -108,14 +108,14 @@ TEST(PlaneSelection, HyperslabOfARegionWithStartAndStride) {
     PlaneSelection plane = Plane({3, 1000, 2000});
     ASSERT_TRUE(ApplyRoles(plane, {2, -2, -1, -1, -1}));
     SetDefaultRegion(plane);
-    EXPECT_EQ(plane.sizePixel, 2000u);
-    EXPECT_EQ(plane.sizeLine, 1000u);
-    plane.startPixel = 4;
-    plane.sizePixel = 1000;
-    plane.stridePixel = 3;
-    plane.startLine = 10;
-    plane.sizeLine = 7;
-    plane.strideLine = 2;
+    EXPECT_EQ(plane.region.sizePixel, 2000u);
+    EXPECT_EQ(plane.region.sizeLine, 1000u);
+    plane.region.startPixel = 4;
+    plane.region.sizePixel = 1000;
+    plane.region.stridePixel = 3;
+    plane.region.startLine = 10;
+    plane.region.sizeLine = 7;
+    plane.region.strideLine = 2;
     ASSERT_TRUE(ComputeCounts(plane));
     EXPECT_EQ(plane.countPixel, 333u);  // start, start+3, ... start+996
     EXPECT_EQ(plane.countLine, 3u);
@@ -133,13 +133,13 @@ TEST(PlaneSelection, HyperslabOfARegionWithStartAndStride) {
     hdf::Hyperslab columnSlab = BuildHyperslab(column);
     EXPECT_EQ(columnSlab.count, (std::vector<std::uint64_t>{100}));  // the pixel axis lies beyond the rank
 
-    plane.strideLine = 0;
+    plane.region.strideLine = 0;
     EXPECT_FALSE(ComputeCounts(plane));
     EXPECT_EQ(plane.countLine, 0u);
 
-    plane.strideLine = 1;
-    plane.sizeLine = plane.sizePixel = ~0ULL;
-    plane.stridePixel = 1;
+    plane.region.strideLine = 1;
+    plane.region.sizeLine = plane.region.sizePixel = ~0ULL;
+    plane.region.stridePixel = 1;
     ASSERT_TRUE(ComputeCounts(plane));
     EXPECT_FALSE(RegionBufferBytes(plane, 1));
 }

@@ -14,8 +14,8 @@ namespace {
 PlaneSelection Region(std::uint64_t lines, std::uint64_t pixels, std::uint64_t stride = 1, std::uint64_t scale = 1) {
     PlaneSelection plane = MakePlaneSelection({lines, pixels});
     SetDefaultRegion(plane);
-    plane.stridePixel = plane.strideLine = stride;
-    plane.scale = scale;
+    plane.region.stridePixel = plane.region.strideLine = stride;
+    plane.region.scale = scale;
     ComputeCounts(plane);
     return plane;
 }
@@ -32,9 +32,9 @@ TEST(PreviewRegion, StepIsTheSmallestPowerOfTwoThatLeavesAScreenful) {
 TEST(PreviewRegion, ReadsEveryStepthPictureLineAndPixel) {
     const PlaneSelection plane = Region(2101, 999, 3, 2);  // picture 166 x 350
     const PlaneSelection preview = PreviewRegion(plane, 4);
-    EXPECT_EQ(preview.scale, 1u);
-    EXPECT_EQ(preview.strideLine, 24u);
-    EXPECT_EQ(preview.stridePixel, 24u);
+    EXPECT_EQ(preview.region.scale, 1u);
+    EXPECT_EQ(preview.region.strideLine, 24u);
+    EXPECT_EQ(preview.region.stridePixel, 24u);
     EXPECT_EQ(preview.countLine, 88u);   // ceil(350 / 4)
     EXPECT_EQ(preview.countPixel, 42u);  // ceil(166 / 4)
     EXPECT_LT(preview.lineOf(preview.countLine - 1), 2101u);
@@ -48,7 +48,7 @@ TEST(PreviewRegion, PreviewPixelsAreThePicturesPixels) {
     ImageDataset dataset;
     ASSERT_FALSE(InspectImageDataset(file, "/001", dataset));
     SetDefaultRegion(dataset.plane);
-    dataset.plane.scale = 1;
+    dataset.plane.region.scale = 1;
     ComputeCounts(dataset.plane);
     const ImageDisplay display{0, kStretchNone, false};
     BandImage picture, preview;

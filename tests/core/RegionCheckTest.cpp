@@ -24,13 +24,13 @@ struct Asked {
 PlaneSelection PlaneOf(const Asked& a) {
     PlaneSelection plane = MakePlaneSelection(a.extent);
     if (plane.needsDimensionChoice()) ApplyRoles(plane, {0, -2, -1, -1, -1});
-    plane.startPixel = a.startPixel;
-    plane.startLine = a.startLine;
-    plane.sizePixel = a.sizePixel;
-    plane.sizeLine = a.sizeLine;
-    plane.stridePixel = a.stridePixel;
-    plane.strideLine = a.strideLine;
-    plane.scale = a.scale;
+    plane.region.startPixel = a.startPixel;
+    plane.region.startLine = a.startLine;
+    plane.region.sizePixel = a.sizePixel;
+    plane.region.sizeLine = a.sizeLine;
+    plane.region.stridePixel = a.stridePixel;
+    plane.region.strideLine = a.strideLine;
+    plane.region.scale = a.scale;
     return plane;
 }
 
@@ -85,19 +85,19 @@ TEST_F(RegionFill, ARank1ReadNeverLeavesShownValuesUnfilled) {
     hdf::HdfFile file = Open();
     PlaneSelection column = MakePlaneSelection({100});
     SetDefaultRegion(column);
-    column.sizePixel = 4;
-    column.sizeLine = 6;
+    column.region.sizePixel = 4;
+    column.region.sizeLine = 6;
     ASSERT_TRUE(ComputeCounts(column));
     std::vector<std::int16_t> values(column.countPixel * column.countLine, 7);
     EXPECT_THROW(ReadRegion(file, "/column", column, values.data(), values.size() * 2), hdf::HdfError);
     EXPECT_THROW(ReadRegionTexts(file, "/textcolumn", column), hdf::HdfError);
 
-    column.sizePixel = 1;
-    column.stridePixel = 2;  // no column at all, but still 6 lines read
+    column.region.sizePixel = 1;
+    column.region.stridePixel = 2;  // no column at all, but still 6 lines read
     ASSERT_TRUE(ComputeCounts(column));
     EXPECT_THROW(ReadRegion(file, "/column", column, values.data(), values.size() * 2), hdf::HdfError);
 
-    column.stridePixel = 1;
+    column.region.stridePixel = 1;
     ASSERT_TRUE(ComputeCounts(column));
     EXPECT_EQ(ReadRegionTexts(file, "/textcolumn", column),
               (std::vector<std::string>{"t0", "t1", "t2", "t3", "t4", "t5"}));

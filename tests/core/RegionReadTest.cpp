@@ -60,12 +60,12 @@ TEST_F(RegionRead, EveryPlaneOfACubeWithStartAndStride) {
         PlaneSelection plane = MakePlaneSelection({3, 40, 50});
         ASSERT_TRUE(ApplyRoles(plane, row.roles));
         SetDefaultRegion(plane);
-        plane.startPixel = row.startPixel;
-        plane.startLine = row.startLine;
-        plane.sizePixel = row.sizePixel;
-        plane.sizeLine = row.sizeLine;
-        plane.stridePixel = row.stridePixel;
-        plane.strideLine = row.strideLine;
+        plane.region.startPixel = row.startPixel;
+        plane.region.startLine = row.startLine;
+        plane.region.sizePixel = row.sizePixel;
+        plane.region.sizeLine = row.sizeLine;
+        plane.region.stridePixel = row.stridePixel;
+        plane.region.strideLine = row.strideLine;
         ASSERT_TRUE(ComputeCounts(plane));
         std::vector<std::int32_t> values = Read<std::int32_t>("/cube", plane);
         for (std::uint64_t line = 0; line < plane.countLine; ++line)
@@ -86,8 +86,8 @@ TEST_F(RegionRead, FiveDimensionsColumnAndBigEndian) {
 
     PlaneSelection column = MakePlaneSelection({100});
     SetDefaultRegion(column);
-    column.startLine = 90;
-    column.sizeLine = 10;
+    column.region.startLine = 90;
+    column.region.sizeLine = 10;
     ASSERT_TRUE(ComputeCounts(column));
     EXPECT_EQ(Read<std::int16_t>("/column", column),
               (std::vector<std::int16_t>{-90, -91, -92, -93, -94, -95, -96, -97, -98, -99}));
@@ -110,21 +110,21 @@ TEST_F(RegionRead, ScalarAndRefusals) {
     EXPECT_EQ(Read<std::int32_t>("/scalar", scalar), std::vector<std::int32_t>{42});
 
     std::int32_t value = 0;
-    scalar.startLine = 1;  // there is nothing after the one value
+    scalar.region.startLine = 1;  // there is nothing after the one value
     EXPECT_THROW(ReadRegion(file, "/scalar", scalar, &value, sizeof value), hdf::HdfError);
 
     PlaneSelection beyond = MakePlaneSelection({4, 6});
     SetDefaultRegion(beyond);
-    beyond.startPixel = 3;  // 3 + 6 > 6
+    beyond.region.startPixel = 3;  // 3 + 6 > 6
     ASSERT_TRUE(ComputeCounts(beyond));
     std::vector<double> buffer(24);
     EXPECT_THROW(ReadRegion(file, "/matrix", beyond, buffer.data(), buffer.size() * 8), hdf::HdfError);
 
-    beyond.startPixel = 0;
-    beyond.stridePixel = 0;
+    beyond.region.startPixel = 0;
+    beyond.region.stridePixel = 0;
     EXPECT_THROW(ReadRegion(file, "/matrix", beyond, buffer.data(), buffer.size() * 8), hdf::HdfError);
 
-    beyond.stridePixel = 1;
+    beyond.region.stridePixel = 1;
     ASSERT_TRUE(ComputeCounts(beyond));
     EXPECT_THROW(ReadRegion(file, "/matrix", beyond, buffer.data(), 8), hdf::HdfError);  // buffer too small
 

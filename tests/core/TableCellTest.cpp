@@ -149,11 +149,11 @@ TEST_F(TableCells, CsvBytesOfRegionsAndStrings) {
     PlaneSelection plane = MakePlaneSelection(info.extent);
     ASSERT_TRUE(ApplyRoles(plane, {1, -2, -1, -1, -1}));
     SetDefaultRegion(plane);
-    plane.startPixel = 1;
-    plane.sizePixel = 4;
-    plane.stridePixel = 2;
-    plane.sizeLine = 4;
-    plane.strideLine = 3;
+    plane.region.startPixel = 1;
+    plane.region.sizePixel = 4;
+    plane.region.stridePixel = 2;
+    plane.region.sizeLine = 4;
+    plane.region.strideLine = 3;
     ASSERT_TRUE(ComputeCounts(plane));
     TableValues values = ReadTableValues(file, "/cube", info, plane);
     EXPECT_EQ(values.columns, 2u);

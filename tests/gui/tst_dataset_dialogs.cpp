@@ -279,7 +279,8 @@ void DatasetDialogsTest::tableScaleUncheckedStrideRefused() {
     Control(dialog, 1002)->setText("3");
     QVERIFY(PressOk(dialog));
     PlaneSelection plane = MakePlaneSelection({10, 10});
-    dialog.region().applyTo(plane);
+    plane.region = dialog.region();
+    ComputeCounts(plane);
     QCOMPARE(plane.countPixel, 4u);  // pixels 0, 3, 6 and 9
     for (int stride : {1002, 1003}) {
         questions.messages.clear();

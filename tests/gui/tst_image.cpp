@@ -75,9 +75,9 @@ std::string CoreImage(const std::string& file, const std::string& path, ImageDis
     InspectImageDataset(h5, path, dataset);
     SetDefaultRegion(dataset.plane);
     if (region) {
-        dataset.plane.stridePixel = region->stridePixel;
-        dataset.plane.strideLine = region->strideLine;
-        dataset.plane.scale = region->scale;
+        dataset.plane.region.stridePixel = region->region.stridePixel;
+        dataset.plane.region.strideLine = region->region.strideLine;
+        dataset.plane.region.scale = region->region.scale;
     }
     ComputeCounts(dataset.plane);
     BandImage picture;
@@ -157,7 +157,7 @@ void ImageTest::rainbowWithStrideAndScale() {
     QCOMPARE(view->m_image.width(), 250);
     QCOMPARE(view->m_image.height(), 200);
     PlaneSelection region;
-    region.stridePixel = region.strideLine = region.scale = 2;
+    region.region.stridePixel = region.region.strideLine = region.region.scale = 2;
     QVERIFY(view->m_image.BmpBytes() == CoreImage(file, "/001", {1, kStretchMinMax, false}, &region));
 }
 

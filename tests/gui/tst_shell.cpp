@@ -33,7 +33,7 @@ namespace {
 class FillingDoc : public Document {
 public:
     explicit FillingDoc(std::function<bool()> fill) : m_fill(std::move(fill)) {}
-    bool onNewDocument() override { return m_fill(); }
+    bool onNewDocument(const HandOff&) override { return m_fill(); }
 
 private:
     std::function<bool()> m_fill;

@@ -17,6 +17,7 @@
 #include "core/hdf/H5Writer.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
+#include "gui/framework/DocTemplate.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/shell/CPlivexApp.h"
 #include "support/AppFixture.h"
@@ -78,6 +79,7 @@ private slots:
     void initTestCase();
     void planeRegionCaptionAndSave();
     void tableCommandOfTheTree();
+    void documentShowsWhatItsHandOffNames();
     void oneColumnAndOneValue();
     void oneDimensionalTextsKeepOneColumn();
     void refusalsLeaveNoWindow_data();
@@ -150,6 +152,28 @@ void TableTest::tableCommandOfTheTree() {
     AnswerTable(fixture, {{1029, "6"}});
     QVERIFY(fixture.run(cmd::kTable));  // "表作成"
     AppFixture::settle();
+    auto* view = dynamic_cast<CSDataView*>(fixture.frame().activeView());
+    QVERIFY(view);
+    QCOMPARE(view->frame()->windowTitle(), "SDATA List: /u16(" + QString::fromStdString(m_table) + ")");
+    QCOMPARE(QString::fromStdString(TableCsvBytes(Doc(view)->values(), Doc(view)->numberFormat())),
+             QString("     0,     1,   255\n   256, 40000, 65535\n"));
+}
+
+// The document reads the snapshot its template passes, not the application's fields: here they
+// still name another file and a three-dimensional dataset (which would ask for a plane first).
+void TableTest::documentShowsWhatItsHandOffNames() {
+    AppFixture fixture;
+    fixture.app().m_strFilePath = QString::fromStdString(m_planes);
+    fixture.app().m_strObjectPath = "/cube";
+    HandOff handOff = fixture.app().handOff();
+    QCOMPARE(handOff.filePath, QString::fromStdString(m_planes));
+    QCOMPARE(handOff.objectPath, std::string("/cube"));
+    handOff.filePath = QString::fromStdString(m_table);
+    handOff.objectPath = "/u16";
+    AnswerTable(fixture, {{1029, "6"}});
+    QVERIFY(fixture.app().templateForCommand(cmd::kOpenTable)->openDocumentFile(handOff));
+    AppFixture::settle();
+    QCOMPARE(fixture.questions().dialogsShown, QStringList{"142"});
     auto* view = dynamic_cast<CSDataView*>(fixture.frame().activeView());
     QVERIFY(view);
     QCOMPARE(view->frame()->windowTitle(), "SDATA List: /u16(" + QString::fromStdString(m_table) + ")");

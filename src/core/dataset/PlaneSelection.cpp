@@ -63,20 +63,20 @@ bool ApplyRoles(PlaneSelection& plane, const DimensionRoles& roles) {
 }
 
 void SetDefaultRegion(PlaneSelection& plane) {
-    plane.startPixel = plane.startLine = 0;
-    plane.sizePixel = plane.width;
-    plane.sizeLine = plane.height;
-    plane.stridePixel = plane.strideLine = 1;
-    plane.scale = 1;
+    plane.region.startPixel = plane.region.startLine = 0;
+    plane.region.sizePixel = plane.width;
+    plane.region.sizeLine = plane.height;
+    plane.region.stridePixel = plane.region.strideLine = 1;
+    plane.region.scale = 1;
 }
 
 bool ComputeCounts(PlaneSelection& plane) {
-    if (plane.stridePixel == 0 || plane.strideLine == 0) {
+    if (plane.region.stridePixel == 0 || plane.region.strideLine == 0) {
         plane.countPixel = plane.countLine = 0;
         return false;
     }
-    plane.countPixel = plane.sizePixel / plane.stridePixel;
-    plane.countLine = plane.sizeLine / plane.strideLine;
+    plane.countPixel = plane.region.sizePixel / plane.region.stridePixel;
+    plane.countLine = plane.region.sizeLine / plane.region.strideLine;
     return true;
 }
 
@@ -95,8 +95,8 @@ hdf::Hyperslab BuildHyperslab(const PlaneSelection& plane) {
         slab.count[d] = count;
         slab.stride[d] = stride;
     };
-    place(plane.pixelDim, plane.startPixel, plane.countPixel, plane.stridePixel);
-    place(plane.lineDim, plane.startLine, plane.countLine, plane.strideLine);
+    place(plane.pixelDim, plane.region.startPixel, plane.countPixel, plane.region.stridePixel);
+    place(plane.lineDim, plane.region.startLine, plane.countLine, plane.region.strideLine);
     return slab;
 }
 

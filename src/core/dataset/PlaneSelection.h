@@ -11,7 +11,7 @@
 //         ApplyRoles(plane, roles);
 //     }
 //     SetDefaultRegion(plane);                  // the region dialogs start from this
-//     /* region dialog: plane.startPixel = ..., plane.stridePixel = ..., plane.scale = ... */
+//     plane.region = /* the region dialog's choice */;
 //     if (!ComputeCounts(plane)) { /* a stride of 0: refused */ }
 //     std::vector<std::byte> buffer(RegionBufferBytes(plane, RegionElementSize(info)).value());
 //     ReadRegion(file, path, plane, buffer.data(), buffer.size());   // see dataset/RegionReader.h
@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/dataset/Region.h"
 #include "core/hdf/HdfFile.h"
 
 namespace kovis {
@@ -44,21 +45,17 @@ struct PlaneSelection {
     std::uint64_t width = 0;   // extent[pixelDim]: pixels of the plane (1 for rank 0 and 1)
     std::uint64_t height = 0;  // extent[lineDim]: lines of the plane
 
-    // Region, as the region dialogs set it.
-    std::uint64_t startPixel = 0, startLine = 0;
-    std::uint64_t sizePixel = 0, sizeLine = 0;
-    std::uint64_t stridePixel = 1, strideLine = 1;  // 0 is refused by ComputeCounts
-    std::uint64_t scale = 1;                        // "1/" value: images keep every scale-th sample
+    Region region;  // as the region dialogs set it
 
-    // Elements read per line and lines read: sizePixel / stridePixel, sizeLine / strideLine.
+    // Elements read per line and lines read: region.sizePixel / region.stridePixel, and so on.
     std::uint64_t countPixel = 0, countLine = 0;
 
     // True for rank 3-5 until ApplyRoles has chosen the plane.
     bool needsDimensionChoice() const { return m_needsChoice; }
 
     // Position in the plane of buffer column `column` and buffer line `line` (table headers).
-    std::uint64_t pixelOf(std::uint64_t column) const { return startPixel + column * stridePixel; }
-    std::uint64_t lineOf(std::uint64_t line) const { return startLine + line * strideLine; }
+    std::uint64_t pixelOf(std::uint64_t column) const { return region.pixelOf(column); }
+    std::uint64_t lineOf(std::uint64_t line) const { return region.lineOf(line); }
 
 private:
     friend PlaneSelection MakePlaneSelection(const std::vector<std::uint64_t>& extent);

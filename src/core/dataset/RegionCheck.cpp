@@ -39,10 +39,10 @@ std::optional<RegionRefusal> FindAxisOverrun(std::uint64_t start, std::uint64_t 
 }  // namespace
 
 std::optional<RegionRefusal> FindRegionOverrun(const PlaneSelection& plane) {
-    if (auto pixel = FindAxisOverrun(plane.startPixel, plane.countPixel, plane.stridePixel, plane.width,
+    if (auto pixel = FindAxisOverrun(plane.region.startPixel, plane.countPixel, plane.region.stridePixel, plane.width,
                                      RegionField::StartPixel, RegionField::SizePixel))
         return pixel;
-    return FindAxisOverrun(plane.startLine, plane.countLine, plane.strideLine, plane.height, RegionField::StartLine,
+    return FindAxisOverrun(plane.region.startLine, plane.countLine, plane.region.strideLine, plane.height, RegionField::StartLine,
                            RegionField::SizeLine);
 }
 
@@ -53,13 +53,13 @@ std::optional<RegionRefusal> CheckRegionFields(const PlaneSelection& plane, std:
     const std::uint64_t scaleLow = scaleLimit != 0 ? 1 : 0;
     const std::uint64_t scaleHigh = scaleLimit != 0 ? scaleLimit : kAny;
     return FirstOutside({
-        {RegionField::StartPixel, plane.startPixel, 0, pixelAxis ? kAny : 0},
-        {RegionField::StartLine, plane.startLine, 0, lineAxis ? kAny : 0},
-        {RegionField::SizePixel, plane.sizePixel, pixelAxis ? 0 : plane.width, pixelAxis ? kAny : plane.width},
-        {RegionField::SizeLine, plane.sizeLine, 0, lineAxis ? kAny : plane.height},
-        {RegionField::StridePixel, plane.stridePixel, 1, pixelAxis ? kAny : 1},
-        {RegionField::StrideLine, plane.strideLine, 1, lineAxis ? kAny : 1},
-        {RegionField::Scale, plane.scale, scaleLow, scaleHigh},
+        {RegionField::StartPixel, plane.region.startPixel, 0, pixelAxis ? kAny : 0},
+        {RegionField::StartLine, plane.region.startLine, 0, lineAxis ? kAny : 0},
+        {RegionField::SizePixel, plane.region.sizePixel, pixelAxis ? 0 : plane.width, pixelAxis ? kAny : plane.width},
+        {RegionField::SizeLine, plane.region.sizeLine, 0, lineAxis ? kAny : plane.height},
+        {RegionField::StridePixel, plane.region.stridePixel, 1, pixelAxis ? kAny : 1},
+        {RegionField::StrideLine, plane.region.strideLine, 1, lineAxis ? kAny : 1},
+        {RegionField::Scale, plane.region.scale, scaleLow, scaleHigh},
     });
 }
 

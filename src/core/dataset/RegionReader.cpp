@@ -20,12 +20,12 @@ namespace {
 // nothing is to be read.
 bool CheckRegion(const hdf::HdfFile& file, const std::string& datasetPath, const PlaneSelection& plane,
                  const hdf::Hyperslab& slab) {
-    if (plane.stridePixel == 0 || plane.strideLine == 0)
+    if (plane.region.stridePixel == 0 || plane.region.strideLine == 0)
         throw hdf::HdfError("a stride of 0 selects nothing", file.path(), datasetPath, {});
     const std::uint64_t shown = plane.countPixel * plane.countLine;
     if (plane.rank == 0) {
         // One value (or none): the only region is the whole dataspace.
-        if (plane.startPixel != 0 || plane.startLine != 0 || shown > plane.width * plane.height)
+        if (plane.region.startPixel != 0 || plane.region.startLine != 0 || shown > plane.width * plane.height)
             throw hdf::HdfError("the region reaches beyond the dataset", file.path(), datasetPath, {});
         return shown != 0;
     }

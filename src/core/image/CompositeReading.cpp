@@ -106,13 +106,7 @@ PlaneSelection CompositeRegionPlane(const CompositeInspection& inspection) {
 
 PlaneSelection ChannelRegion(const CompositeChannel& channel, const PlaneSelection& region) {
     PlaneSelection plane = channel.plane;
-    plane.startPixel = region.startPixel;
-    plane.startLine = region.startLine;
-    plane.sizePixel = region.sizePixel;
-    plane.sizeLine = region.sizeLine;
-    plane.stridePixel = region.stridePixel;
-    plane.strideLine = region.strideLine;
-    plane.scale = region.scale;
+    plane.region = region.region;
     plane.countPixel = region.countPixel;
     plane.countLine = region.countLine;
     return plane;
@@ -131,10 +125,10 @@ ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
     for (int s = 0; s < kCompositeChannels; ++s) {  // red first
         const CompositeChannel& channel = inspection.channels[static_cast<std::size_t>(s)];
-        const PlaneSelection plane = ChannelRegion(channel, region);
-        ReadRegion(file, channel.path, plane, buffer.data(), *bytes);
+        const PlaneSelection channelPlane = ChannelRegion(channel, region);
+        ReadRegion(file, channel.path, channelPlane, buffer.data(), *bytes);
         picture.SetBand(channel.info.elementType, 2 - s, buffer.data(), display.stretch, display.excludeZero ? 1 : 0,
-                        static_cast<int>(region.scale), static_cast<int>(region.countPixel),
+                        static_cast<int>(region.region.scale), static_cast<int>(region.countPixel),
                         static_cast<int>(region.countLine), &channel.rules.exclusion);
     }
     return {};

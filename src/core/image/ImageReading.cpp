@@ -28,11 +28,12 @@ ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& 
     return {};
 }
 
-bool PictureSize(const PlaneSelection& region, int& width, int& height) {
+bool PictureSize(const PlaneSelection& plane, int& width, int& height) {
     constexpr std::uint64_t kMax = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
     // The conversion walks the read buffer with int counts and step.
-    if (region.scale < 1 || region.scale > kMax || region.countPixel > kMax || region.countLine > kMax) return false;
-    const std::uint64_t w = region.countPixel / region.scale, h = region.countLine / region.scale;
+    const std::uint64_t scale = plane.region.scale;
+    if (scale < 1 || scale > kMax || plane.countPixel > kMax || plane.countLine > kMax) return false;
+    const std::uint64_t w = plane.countPixel / scale, h = plane.countLine / scale;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -48,16 +49,16 @@ int PreviewStep(const PlaneSelection& region, int windowWidth, int windowHeight)
     return static_cast<int>(step);
 }
 
-PlaneSelection PreviewRegion(const PlaneSelection& region, int step) {
+PlaneSelection PreviewRegion(const PlaneSelection& plane, int step) {
     int width = 0, height = 0;
-    PictureSize(region, width, height);
+    PictureSize(plane, width, height);
     const auto s = static_cast<std::uint64_t>(step);
-    PlaneSelection preview = region;
-    preview.strideLine = region.strideLine * region.scale * s;
-    preview.stridePixel = region.stridePixel * region.scale * s;
+    PlaneSelection preview = plane;
+    preview.region.strideLine = plane.region.strideLine * plane.region.scale * s;
+    preview.region.stridePixel = plane.region.stridePixel * plane.region.scale * s;
     preview.countLine = (static_cast<std::uint64_t>(height) + s - 1) / s;
     preview.countPixel = (static_cast<std::uint64_t>(width) + s - 1) / s;
-    preview.scale = 1;
+    preview.region.scale = 1;
     return preview;
 }
 
@@ -73,7 +74,7 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
     ReadRegion(file, path, plane, buffer.data(), *bytes);
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
     picture.SetBand(dataset.info.elementType, display.channel(), buffer.data(), display.stretch,
-                    display.excludeZero ? 1 : 0, static_cast<int>(plane.scale), static_cast<int>(plane.countPixel),
+                    display.excludeZero ? 1 : 0, static_cast<int>(plane.region.scale), static_cast<int>(plane.countPixel),
                     static_cast<int>(plane.countLine), &dataset.rules.exclusion);
     return {};
 }

@@ -12,12 +12,12 @@ PixelValueReader::PixelValueReader(std::string filePath, std::string datasetPath
     : m_filePath(std::move(filePath)),
       m_datasetPath(std::move(datasetPath)),
       m_info(info),
-      m_region(region),
+      m_plane(region),
       m_shownType(shownType),
       m_elementSize(RegionElementSize(info)) {
-    const std::uint64_t scale = std::max<std::uint64_t>(region.scale, 1);
-    m_width = region.countPixel / scale;
-    m_height = region.countLine / scale;
+    const std::uint64_t scale = std::max<std::uint64_t>(m_plane.region.scale, 1);
+    m_width = m_plane.countPixel / scale;
+    m_height = m_plane.countLine / scale;
     if (m_elementSize == 0 || ClassKindOf(info.traits.typeClass) == ClassKind::String) m_failed = true;
 }
 
@@ -35,15 +35,17 @@ const PixelValueReader::Tile* PixelValueReader::TileAt(std::uint64_t column, std
     tile.lines = std::min<std::uint64_t>(kTileSize, m_height - firstLine);
     // Picture pixel (c, l) shows buffer element (c * scale, l * scale) of the strided region: one
     // hyperslab with the region's stride times the scale.
-    const std::uint64_t scale = std::max<std::uint64_t>(m_region.scale, 1);
-    PlaneSelection plane = m_region;
-    plane.stridePixel = m_region.stridePixel * scale;
-    plane.strideLine = m_region.strideLine * scale;
-    plane.startPixel = m_region.startPixel + firstColumn * plane.stridePixel;
-    plane.startLine = m_region.startLine + firstLine * plane.strideLine;
-    plane.sizePixel = tile.columns * plane.stridePixel;
-    plane.sizeLine = tile.lines * plane.strideLine;
-    plane.scale = 1;
+    const std::uint64_t scale = std::max<std::uint64_t>(m_plane.region.scale, 1);
+    PlaneSelection plane = m_plane;
+    const Region& shown = m_plane.region;
+    Region& tileRegion = plane.region;
+    tileRegion.stridePixel = shown.stridePixel * scale;
+    tileRegion.strideLine = shown.strideLine * scale;
+    tileRegion.startPixel = shown.startPixel + firstColumn * tileRegion.stridePixel;
+    tileRegion.startLine = shown.startLine + firstLine * tileRegion.strideLine;
+    tileRegion.sizePixel = tile.columns * tileRegion.stridePixel;
+    tileRegion.sizeLine = tile.lines * tileRegion.strideLine;
+    tileRegion.scale = 1;
     ComputeCounts(plane);
     tile.bytes.resize(static_cast<std::size_t>(tile.columns * tile.lines) * m_elementSize);
     hdf::HdfFile file = hdf::HdfFile::Open(m_filePath);

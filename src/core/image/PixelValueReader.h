@@ -40,7 +40,7 @@ private:
 
     std::string m_filePath, m_datasetPath;
     hdf::DatasetInfo m_info;
-    PlaneSelection m_region;
+    PlaneSelection m_plane;
     ElementType m_shownType;
     std::size_t m_elementSize = 0;
     std::uint64_t m_width = 0, m_height = 0;  // the picture's size

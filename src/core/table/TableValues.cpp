@@ -31,10 +31,7 @@ namespace {
 void CopyGeometry(TableValues& values, const PlaneSelection& plane) {
     values.columns = plane.countPixel;
     values.rows = plane.countLine;
-    values.startPixel = plane.startPixel;
-    values.startLine = plane.startLine;
-    values.stridePixel = plane.stridePixel;
-    values.strideLine = plane.strideLine;
+    values.region = plane.region;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dataset/PlaneSelection.h"
+#include "core/dataset/Region.h"
 #include "core/hdf/HdfFile.h"
 #include "core/hdf/ReadBuffer.h"
 #include "core/strings/Messages.h"
@@ -32,8 +33,7 @@ public:
     ElementType elementType = element::Int8;
     ClassKind kind = ClassKind::Other;
     std::uint64_t columns = 0, rows = 0;             // countPixel, countLine of the region
-    std::uint64_t startPixel = 0, startLine = 0;     // for the headers: plane positions
-    std::uint64_t stridePixel = 1, strideLine = 1;
+    Region region;                                   // for the headers: plane positions
     std::size_t elementSize = 0;  // bytes per element in bytes(); 0 for variable-length strings
     bool variableStrings = false;
 
@@ -45,8 +45,8 @@ public:
     const std::string& text(std::uint64_t index) const { return m_texts[static_cast<std::size_t>(index)]; }
 
     // Position in the plane of a column or row, for the headers.
-    std::uint64_t pixelOf(std::uint64_t column) const { return startPixel + column * stridePixel; }
-    std::uint64_t lineOf(std::uint64_t row) const { return startLine + row * strideLine; }
+    std::uint64_t pixelOf(std::uint64_t column) const { return region.pixelOf(column); }
+    std::uint64_t lineOf(std::uint64_t row) const { return region.lineOf(row); }
 
     // Builds a table over values already in memory (tests, benchmarks): `bytes` holds
     // rows * columns elements of `elementSize` bytes.

@@ -2,7 +2,7 @@
 
 namespace kovis::gui {
 
-bool CTLDoc::onNewDocument() {
+bool CTLDoc::onNewDocument(const HandOff&) {
     LoadContents();
     return true;
 }

@@ -16,7 +16,7 @@ struct ListColumn {
 class CTLDoc : public Document {
     Q_OBJECT
 public:
-    bool onNewDocument() override;
+    bool onNewDocument(const HandOff& handOff) override;
     bool canOpenAnotherWindow() const override { return true; }
     virtual void LoadContents() {}
 

@@ -2,12 +2,12 @@
 
 #include "gui/framework/InputFiles.h"
 #include "gui/framework/Paths.h"
-#include "gui/shell/CPlivexApp.h"
+#include "gui/framework/HandOff.h"
 
 namespace kovis::gui {
 
-bool CTTDoc::onNewDocument() {
-    m_strFile = PlivexApp().m_strFilePath;
+bool CTTDoc::onNewDocument(const HandOff& handOff) {
+    m_strFile = handOff.filePath;
     ProtectInputFile(this, ToCorePath(m_strFile));
     return LoadContents();  // a partial tree still opens; a cancelled or unreadable one does not
 }

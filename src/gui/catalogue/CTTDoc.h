@@ -12,7 +12,7 @@ namespace kovis::gui {
 class CTTDoc : public Document {
     Q_OBJECT
 public:
-    bool onNewDocument() override;
+    bool onNewDocument(const HandOff& handOff) override;
     bool canOpenAnotherWindow() const override { return true; }
     // The load step; the generic tree loads nothing. False when the source cannot be read at
     // all (the step has said why) or the user cancelled the load: then no window opens.

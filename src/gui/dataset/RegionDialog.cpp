@@ -28,17 +28,6 @@ void AddOkCancelButtons(QDialog* dialog, QBoxLayout* buttons) {
     buttons->addWidget(cancel);
 }
 
-void RegionChoice::applyTo(PlaneSelection& plane) const {
-    plane.startPixel = startPixel;
-    plane.startLine = startLine;
-    plane.sizePixel = sizePixel;
-    plane.sizeLine = sizeLine;
-    plane.stridePixel = stridePixel;
-    plane.strideLine = strideLine;
-    plane.scale = scale;
-    ComputeCounts(plane);
-}
-
 RegionDialog::RegionDialog(int resource, const QString& caption, std::uint64_t scaleLimit, QWidget* parent)
     : QDialog(parent), m_scaleLimit(scaleLimit) {
     setObjectName(QString::number(resource));
@@ -146,7 +135,7 @@ bool RegionDialog::takeUnsigned(QLineEdit* edit, std::uint64_t& value) {
 }
 
 bool RegionDialog::takeRegion() {
-    RegionChoice r;
+    Region r;
     if (!takeUnsigned(m_startPixel, r.startPixel) || !takeUnsigned(m_startLine, r.startLine) ||
         !takeUnsigned(m_sizePixel, r.sizePixel) || !takeUnsigned(m_sizeLine, r.sizeLine) ||
         !takeUnsigned(m_stridePixel, r.stridePixel) || !takeUnsigned(m_strideLine, r.strideLine) ||
@@ -154,7 +143,7 @@ bool RegionDialog::takeRegion() {
         return false;
     // A stride of 0, a scale out of range, a region the plane cannot show: the range prompt.
     PlaneSelection asked = m_plane;
-    r.applyTo(asked);
+    asked.region = r;
     std::optional<RegionRefusal> refusal = CheckRegionFields(asked, m_scaleLimit);
     if (!refusal && ComputeCounts(asked)) refusal = FindRegionOverrun(asked);
     if (refusal) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dataset/PlaneSelection.h"
+#include "core/dataset/Region.h"
 #include "core/dataset/RegionCheck.h"
 
 class QGridLayout;
@@ -17,17 +18,6 @@ class QPlainTextEdit;
 class QVBoxLayout;
 
 namespace kovis::gui {
-
-// The region as the user left it, copied into the plane selection by the document.
-struct RegionChoice {
-    std::uint64_t startPixel = 0, startLine = 0;
-    std::uint64_t sizePixel = 0, sizeLine = 0;
-    std::uint64_t stridePixel = 1, strideLine = 1;
-    std::uint64_t scale = 1;
-
-    // Copies the region into `plane` and computes its counts.
-    void applyTo(PlaneSelection& plane) const;
-};
 
 class RegionDialog : public QDialog {
     Q_OBJECT
@@ -41,8 +31,8 @@ public:
     // region starts as with setPlaneSize, and OK refuses what the plane cannot show (a rank-1
     // plane has one column: pixel start 0, size 1, stride 1).
     void setPlane(const PlaneSelection& plane);
-    // Valid after the dialog was accepted.
-    const RegionChoice& region() const { return m_region; }
+    // The region as the user left it; valid after the dialog was accepted.
+    const Region& region() const { return m_region; }
 
 protected:
     // `scaleLimit` 0: any unsigned scale; otherwise the scale must lie in 1..scaleLimit.
@@ -66,7 +56,7 @@ private:
 
     std::uint64_t m_scaleLimit;
     PlaneSelection m_plane;  // rank and size of the plane; the region fields are the dialog's
-    RegionChoice m_region;
+    Region m_region;
     QPlainTextEdit* m_info = nullptr;
     QLineEdit *m_startPixel, *m_startLine, *m_sizePixel, *m_sizeLine, *m_stridePixel, *m_strideLine, *m_scale;
     QVBoxLayout* m_options = nullptr;

@@ -39,7 +39,7 @@ QString DocTemplate::defaultSuffix() { return DocumentStringField(4).mid(1); }
 
 QString DocTemplate::nextUntitledTitle() { return typeName() + QString::number(++m_untitledCount); }
 
-Document* DocTemplate::openDocumentFile() {
+Document* DocTemplate::openDocumentFile(const HandOff& handOff) {
     if (!isAvailable()) return nullptr;
     CMainFrame* mainFrame = TheApp().mainFrame();
     auto* frame = new CChildFrame;
@@ -52,7 +52,7 @@ Document* DocTemplate::openDocumentFile() {
     document->m_template = this;
     document->setTitle(nextUntitledTitle());
     document->addView(view);
-    if (!RunDocumentStep([document] { return document->onNewDocument(); })) {
+    if (!RunDocumentStep([document, &handOff] { return document->onNewDocument(handOff); })) {
         delete frame;     // takes the view, which lets go of the document
         delete document;  // never opened: nobody else refers to it
         return nullptr;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "gui/framework/HandOff.h"
+
 namespace kovis::gui {
 
 class Document;
@@ -32,9 +34,9 @@ public:
     static QStringList fileFilters();
     static QString defaultSuffix();
 
-    // Creates frame, view and document (view first), runs the new-document step and shows the
-    // frame. On failure all three are destroyed and nullptr returned.
-    Document* openDocumentFile();
+    // Creates frame, view and document (view first), runs the new-document step with `handOff`
+    // and shows the frame. On failure all three are destroyed and nullptr returned.
+    Document* openDocumentFile(const HandOff& handOff = {});
     // Another view of `document` in a new frame (command 57648).
     View* openAnotherView(Document* document);
 

@@ -10,10 +10,11 @@
 namespace kovis::gui {
 
 class DocTemplate;
+struct HandOff;
 class View;
 
 // Base of every document. A document is created empty by its template, fills itself in
-// onNewDocument() (usually from the application's hand-off state) and lives while it has views.
+// onNewDocument() (from the hand-off the template passes) and lives while it has views.
 // Second link of the command chain: it answers save (57603), save as (57604) and close (57602).
 class Document : public QObject, public CommandTarget {
     Q_OBJECT
@@ -21,9 +22,10 @@ public:
     Document();
     ~Document() override;
 
-    // The new-document step: reads whatever the document shows. Returning false discards the
+    // The new-document step: reads whatever the document shows, as `handOff` names it (the
+    // snapshot is the template's: copy what the document keeps). Returning false discards the
     // document, its view and its frame; the document reports the reason itself.
-    virtual bool onNewDocument() { return true; }
+    virtual bool onNewDocument(const HandOff& handOff) { return true; }
     // Writes the document's contents for a save. The default stores nothing (an empty file).
     virtual void serialize(std::ostream& out) const;
     // Writes the saved file. The default writes serialize()'s bytes through a temporary file;

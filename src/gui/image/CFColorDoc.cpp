@@ -9,7 +9,7 @@
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
 #include "gui/image/WaitCursor.h"
-#include "gui/shell/CPlivexApp.h"
+#include "gui/framework/HandOff.h"
 
 namespace kovis::gui {
 namespace {
@@ -53,20 +53,19 @@ QString CFColorDoc::ValueText(int x, int y) {
     return parts.join(QLatin1Char(' '));
 }
 
-bool CFColorDoc::onNewDocument() {
+bool CFColorDoc::onNewDocument(const HandOff& handOff) {
     CImageView* view = FirstView();
     if (!view) return false;
-    const CPlivexApp& app = PlivexApp();
     std::array<BandRoles, kCompositeChannels> roles;
-    for (std::size_t s = 0; s < roles.size(); ++s) std::copy(app.m_nBandRole[s].begin(), app.m_nBandRole[s].end(), roles[s].begin());
+    for (std::size_t s = 0; s < roles.size(); ++s)
+        std::copy(handOff.bandRoles[s].begin(), handOff.bandRoles[s].end(), roles[s].begin());
     // A channel that names no dataset ends the composite before anything is read.
-    std::shared_ptr<const ObjectCatalogue> catalogue = app.catalogue();
-    auto paths = ResolveCompositeBands(app.m_nBandNo, app.m_strBandPath, catalogue.get());
+    auto paths = ResolveCompositeBands(handOff.bandNumbers, handOff.bandTexts, handOff.catalogue.get());
     if (!paths) {
         ShowMessage(msg::kHdfError);
         return false;
     }
-    const std::string filePath = app.m_strFilePath.toStdString();
+    const std::string filePath = handOff.filePath.toStdString();
     ProtectInputFile(this, filePath);
     hdf::HdfFile file = hdf::HdfFile::Open(filePath);
     CompositeInspection inspection;
@@ -81,7 +80,8 @@ bool CFColorDoc::onNewDocument() {
     dialog.setInfoText(inspection.infoText);
     dialog.setNeedsStretch(inspection.needsStretch);
     if (Questions().exec(dialog) != QDialog::Accepted) return false;
-    dialog.region().applyTo(region);
+    region.region = dialog.region();
+    ComputeCounts(region);
     const CompositeDisplay display{dialog.stretchType(), dialog.excludeZero()};
     WaitCursor wait;
     if (ReadingMessage refusal = ReadComposite(file, inspection, region, display, view->m_image)) {

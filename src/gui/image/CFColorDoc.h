@@ -17,7 +17,7 @@ class CFColorDoc : public Document {
 public:
     CFColorDoc();
 
-    bool onNewDocument() override;
+    bool onNewDocument(const HandOff& handOff) override;
     // Writes the status text of picture position (x, y) into pane 0: " (%d,%d)".
     virtual void ShowPosition(int x, int y);
     // Writes the stored data values shown at picture position (x, y) into the value pane (6):

@@ -5,16 +5,16 @@
 #include "gui/framework/MessageBox.h"
 #include "gui/image/CImageView.h"
 #include "gui/image/WaitCursor.h"
-#include "gui/shell/CPlivexApp.h"
+#include "gui/framework/HandOff.h"
 
 namespace kovis::gui {
 
 CFColorKOVISDoc::CFColorKOVISDoc() = default;
 
-bool CFColorKOVISDoc::onNewDocument() {
+bool CFColorKOVISDoc::onNewDocument(const HandOff& handOff) {
     CImageView* view = FirstView();
     if (!view) return false;
-    const QString filePath = PlivexApp().m_strFilePath;
+    const QString filePath = handOff.filePath;
     ProtectInputFile(this, filePath.toStdString());
     ProductReading reading;
     {

@@ -12,7 +12,7 @@ class CFColorKOVISDoc : public CFColorDoc {
 public:
     CFColorKOVISDoc();
 
-    bool onNewDocument() override;
+    bool onNewDocument(const HandOff& handOff) override;
     // Status pane 0: "Lat=%f,Lon=%f (%d,%d)", or the blanks outside the picture.
     void ShowPosition(int x, int y) override;
 

@@ -9,7 +9,7 @@
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
 #include "gui/image/WaitCursor.h"
-#include "gui/shell/CPlivexApp.h"
+#include "gui/framework/HandOff.h"
 
 namespace kovis::gui {
 
@@ -17,13 +17,13 @@ CImageDoc::CImageDoc() {
     commands().on(cmd::kSaveFile, [] {});  // "ファイル保存(&S)..." does nothing in an image window
 }
 
-bool CImageDoc::onNewDocument() {
+bool CImageDoc::onNewDocument(const HandOff& handOff) {
     CImageView* view = FirstView();
     if (!view) return false;
-    const CPlivexApp& app = PlivexApp();
-    m_strObjectPath = app.m_strObjectPath;
-    ProtectInputFile(this, app.m_strFilePath.toStdString());
-    hdf::HdfFile file = hdf::HdfFile::Open(app.m_strFilePath.toStdString());
+    const std::string filePath = handOff.filePath.toStdString();
+    m_strObjectPath = handOff.objectPath;
+    ProtectInputFile(this, filePath);
+    hdf::HdfFile file = hdf::HdfFile::Open(filePath);
     ImageDataset dataset;
     if (ReadingMessage refusal = InspectImageDataset(file, m_strObjectPath, dataset)) {
         QStringList args;
@@ -40,14 +40,15 @@ bool CImageDoc::onNewDocument() {
     dialog.setNeedsStretch(NeedsStretch(type));
     if (Questions().exec(dialog) != QDialog::Accepted) return false;
     WaitCursor wait;
-    dialog.region().applyTo(dataset.plane);
+    dataset.plane.region = dialog.region();
+    ComputeCounts(dataset.plane);
     m_display = ImageDisplay{dialog.colourStyle(), dialog.stretchType(), dialog.excludeZero()};
     m_plane = dataset.plane;
     if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, dataset, m_display, view->m_image)) {
         ShowMessage(refusal.number);
         return false;
     }
-    m_valueReaders.push_back(std::make_unique<PixelValueReader>(app.m_strFilePath.toStdString(), m_strObjectPath,
+    m_valueReaders.push_back(std::make_unique<PixelValueReader>(filePath, m_strObjectPath,
                                                                 dataset.info, m_plane, dataset.info.elementType));
     return true;
 }

@@ -13,7 +13,7 @@ class CImageDoc : public CFColorDoc {
 public:
     CImageDoc();
 
-    bool onNewDocument() override;
+    bool onNewDocument(const HandOff& handOff) override;
     // "値=%1": the stored value of the dataset element under the mouse.
     QString ValueText(int x, int y) override;
 

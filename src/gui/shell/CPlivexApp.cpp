@@ -73,12 +73,16 @@ void CPlivexApp::registerCommands() {
     for (int command : {cmd::kOpenTable, cmd::kOpenImage, cmd::kOpenComposite, cmd::kOpenImagerProduct}) {
         DocTemplate* docTemplate = templateForCommand(command);
         commands().on(
-            command, [docTemplate] { docTemplate->openDocumentFile(); },
+            command, [this, docTemplate] { docTemplate->openDocumentFile(handOff()); },
             [docTemplate] { return docTemplate && docTemplate->isAvailable(); });
     }
     for (int i = 0; i < cmd::kRecentFileCount; ++i)
         commands().on(cmd::kRecentFile1 + i, [this, i] { onRecentFile(i); },
                       [this, i] { return i < recentFiles().size(); });
+}
+
+HandOff CPlivexApp::handOff() const {
+    return HandOff{m_strFilePath, m_strObjectPath, m_nBandNo, m_strBandPath, m_nBandRole, catalogue()};
 }
 
 DocTemplate* CPlivexApp::templateForCommand(int command) const {
@@ -103,7 +107,7 @@ void CPlivexApp::onFileOpen() {
     std::optional<QString> path = Questions().openFileName(request);
     if (!path) return;
     m_strFilePath = QFileInfo(*path).absoluteFilePath();
-    if (templateForCommand(cmd::kFileOpen)->openDocumentFile()) addTreeToRecentFileList(m_strFilePath);
+    if (templateForCommand(cmd::kFileOpen)->openDocumentFile(handOff())) addTreeToRecentFileList(m_strFilePath);
 }
 
 void CPlivexApp::OpenCommandLineFiles(const QStringList& arguments) {
@@ -117,7 +121,7 @@ Document* CPlivexApp::OpenHdfFile(const QString& path) {
         return nullptr;
     }
     m_strFilePath = info.absoluteFilePath();
-    Document* document = templateForCommand(cmd::kFileOpen)->openDocumentFile();
+    Document* document = templateForCommand(cmd::kFileOpen)->openDocumentFile(handOff());
     if (document) addTreeToRecentFileList(m_strFilePath);
     return document;
 }
@@ -125,7 +129,7 @@ Document* CPlivexApp::OpenHdfFile(const QString& path) {
 void CPlivexApp::onFileNew() {
     NewTypeDialog dialog(templates(), m_mainFrame.get());
     if (Questions().exec(dialog) != QDialog::Accepted) return;
-    if (DocTemplate* chosen = dialog.chosenTemplate()) chosen->openDocumentFile();
+    if (DocTemplate* chosen = dialog.chosenTemplate()) chosen->openDocumentFile(handOff());
 }
 
 void CPlivexApp::onAbout() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/framework/Application.h"
+#include "gui/framework/HandOff.h"
 
 namespace kovis {
 class ObjectCatalogue;
@@ -19,7 +20,8 @@ class Document;
 
 // The application object: the seven document types, the main frame, the start-up paths, the
 // application-wide commands and the hand-off state through which a file tree tells the next
-// document what to show. A document reads the hand-off fields once, in its new-document step.
+// document what to show. The commands that open a document pass handOff(), a snapshot of the
+// fields, to its template; documents receive it in their new-document step.
 class CPlivexApp : public Application {
     Q_OBJECT
 public:
@@ -48,6 +50,9 @@ public:
 
     // The catalogue of the tree that handed work on last; empty once that tree has closed.
     std::shared_ptr<const ObjectCatalogue> catalogue() const { return m_pCatalogue.lock(); }
+
+    // The hand-off fields as they stand now, for the document about to open.
+    HandOff handOff() const;
 
     // Hand-off state.
     QString m_strFilePath;        // the current HDF5 file

@@ -15,7 +15,7 @@
 #include "gui/framework/ModalQuestions.h"
 #include "gui/framework/Paths.h"
 #include "gui/framework/View.h"
-#include "gui/shell/CPlivexApp.h"
+#include "gui/framework/HandOff.h"
 
 namespace kovis::gui {
 namespace {
@@ -34,14 +34,13 @@ CSDataDoc::CSDataDoc() {
     commands().on(cmd::kSaveFile, [] { MainFrame()->postCommand(cmd::kFileSaveAs); });
 }
 
-bool CSDataDoc::onNewDocument() {
-    CPlivexApp& app = PlivexApp();
-    const std::string filePath = ToCorePath(app.m_strFilePath);
-    const std::string objectPath = app.m_strObjectPath;
+bool CSDataDoc::onNewDocument(const HandOff& handOff) {
+    const std::string filePath = ToCorePath(handOff.filePath);
+    const std::string objectPath = handOff.objectPath;
     ProtectInputFile(this, filePath);
     if (!readTable(filePath, objectPath)) return false;
     m_caption = QStringLiteral("SDATA List: ") + QString::fromStdString(objectPath) + QStringLiteral("(") +
-                app.m_strFilePath + QStringLiteral(")");
+                handOff.filePath + QStringLiteral(")");
     if (!views().empty()) views().front()->setCaption(m_caption);
     return true;
 }
@@ -69,7 +68,8 @@ bool CSDataDoc::readTable(const std::string& filePath, const std::string& object
 
     WaitCursor wait;
     m_format = dialog.numberFormat();
-    dialog.region().applyTo(plane);
+    plane.region = dialog.region();
+    ComputeCounts(plane);
     m_values = ReadTableValues(file, objectPath, info, plane);
     return true;
 }

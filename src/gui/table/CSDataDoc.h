@@ -17,7 +17,7 @@ public:
 
     // Reads the hand-off state's dataset: plane (dialog 141), region and format (dialog 142),
     // one hyperslab read. False (after the message, if any) when refused, cancelled or failed.
-    bool onNewDocument() override;
+    bool onNewDocument(const HandOff& handOff) override;
     // Writes the comma-separated text, streamed row by row.
     bool writeFile(const std::string& path, std::string& error) const override;
 
