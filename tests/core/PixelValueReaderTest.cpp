@@ -14,21 +14,11 @@
 namespace kovis {
 namespace {
 
-struct Region {
-    std::uint64_t startPixel, startLine, sizePixel, sizeLine, stridePixel, strideLine, scale;
-};
-
 PixelValueReader ReaderFor(const std::string& file, const std::string& path, const Region& r, ImageDataset& dataset) {
     hdf::HdfFile h5 = hdf::HdfFile::Open(file);
     EXPECT_FALSE(InspectImageDataset(h5, path, dataset));
     SetDefaultRegion(dataset.plane);
-    dataset.plane.region.startPixel = r.startPixel;
-    dataset.plane.region.startLine = r.startLine;
-    dataset.plane.region.sizePixel = r.sizePixel;
-    dataset.plane.region.sizeLine = r.sizeLine;
-    dataset.plane.region.stridePixel = r.stridePixel;
-    dataset.plane.region.strideLine = r.strideLine;
-    dataset.plane.region.scale = r.scale;
+    dataset.plane.region = r;
     ComputeCounts(dataset.plane);
     return PixelValueReader(file, path, dataset.info, dataset.plane, dataset.info.elementType);
 }

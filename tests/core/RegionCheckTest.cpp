@@ -16,7 +16,7 @@ namespace {
 struct Asked {
     const char* name;
     std::vector<std::uint64_t> extent;
-    std::uint64_t startPixel, startLine, sizePixel, sizeLine, stridePixel, strideLine, scale;
+    Region region;
     std::uint64_t scaleLimit;
     std::optional<RegionRefusal> expected;
 };
@@ -24,13 +24,7 @@ struct Asked {
 PlaneSelection PlaneOf(const Asked& a) {
     PlaneSelection plane = MakePlaneSelection(a.extent);
     if (plane.needsDimensionChoice()) ApplyRoles(plane, {0, -2, -1, -1, -1});
-    plane.region.startPixel = a.startPixel;
-    plane.region.startLine = a.startLine;
-    plane.region.sizePixel = a.sizePixel;
-    plane.region.sizeLine = a.sizeLine;
-    plane.region.stridePixel = a.stridePixel;
-    plane.region.strideLine = a.strideLine;
-    plane.region.scale = a.scale;
+    plane.region = a.region;
     return plane;
 }
 

@@ -48,7 +48,7 @@ std::int32_t ExpectedCube(const PlaneSelection& p, std::uint64_t column, std::ui
 TEST_F(RegionRead, EveryPlaneOfACubeWithStartAndStride) {
     struct Row {
         DimensionRoles roles;
-        std::uint64_t startPixel, startLine, sizePixel, sizeLine, stridePixel, strideLine;
+        Region region;  // scale 1
     };
     const Row rows[] = {
         {{2, -2, -1, -1, -1}, 0, 0, 50, 40, 1, 1},  // plane 3-2 at index 2 of dimension 1
@@ -60,12 +60,7 @@ TEST_F(RegionRead, EveryPlaneOfACubeWithStartAndStride) {
         PlaneSelection plane = MakePlaneSelection({3, 40, 50});
         ASSERT_TRUE(ApplyRoles(plane, row.roles));
         SetDefaultRegion(plane);
-        plane.region.startPixel = row.startPixel;
-        plane.region.startLine = row.startLine;
-        plane.region.sizePixel = row.sizePixel;
-        plane.region.sizeLine = row.sizeLine;
-        plane.region.stridePixel = row.stridePixel;
-        plane.region.strideLine = row.strideLine;
+        plane.region = row.region;
         ASSERT_TRUE(ComputeCounts(plane));
         std::vector<std::int32_t> values = Read<std::int32_t>("/cube", plane);
         for (std::uint64_t line = 0; line < plane.countLine; ++line)

@@ -17,7 +17,7 @@ std::string VisibleText(std::string_view text, bool escapeBackslash) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        const auto next = static_cast<unsigned char>(i + 1 < text.size() ? text[i + 1] : '\0');
         if (byte == '\n') out += "\\n";
         else if (byte == '\r') out += "\\r";
         else if (byte == '\t') out += "\\t";
