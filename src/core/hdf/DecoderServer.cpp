@@ -311,8 +311,10 @@ private:
     }
 
     // Pieces of about this size cross the window; a row of stored chunks larger than that makes a
-    // piece of its own size, up to kLargestPiece (beyond it the region is staged whole).
-    static constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
+    // piece of its own size, up to kLargestPiece (beyond it the region is staged whole). 2 MiB
+    // read a plane fastest of 1 to 8 MiB: a larger window costs more first touches when it is
+    // made, a smaller piece more round trips.
+    static constexpr std::size_t kPieceBytes = std::size_t{2} << 20;
     static constexpr std::size_t kLargestPiece = std::size_t{64} << 20;
 
     SharedWindow m_window;
