@@ -105,6 +105,15 @@ public:
         refresh();
         if (m_pid <= 0) start();
         if (!protocol::SendFrame(m_socket, request)) failStopped();
+        // The window's pages count in this process only while a region read uses them: the
+        // caller's buffers are at their largest after it.
+        struct Unmap {
+            SharedWindow& window;
+            bool region;
+            ~Unmap() {
+                if (region) UnmapSharedWindow(window);
+            }
+        } unmap{m_window, sink != nullptr};
         while (true) {
             waitForReply();
             std::string reply;
@@ -124,6 +133,8 @@ public:
         if (fd >= 0) {
             CloseSharedWindow(m_window);
             m_window = AdoptSharedWindow(fd);
+        } else {
+            MapSharedWindowAgain(m_window);
         }
         const std::string payload = frame.substr(1);
         std::uint64_t offset = ~std::uint64_t{0}, bytes = 0;
@@ -256,7 +267,7 @@ private:
 
     pid_t m_pid = -1;
     int m_socket = -1;
-    SharedWindow m_window;  // the current decoder's, once a region read has sent it
+    SharedWindow m_window;  // the current decoder's, once a region read has sent it (mapped during reads)
     int m_status = 0;
     bool m_busy = false;
     std::uint64_t m_generation = 1;

@@ -44,6 +44,20 @@ SharedWindow AdoptSharedWindow(int fd) {
     return Map(fd, static_cast<std::size_t>(status.st_size));
 }
 
+void UnmapSharedWindow(SharedWindow& window) {
+    if (window.data) munmap(window.data, window.size);
+    window.data = nullptr;
+}
+
+bool MapSharedWindowAgain(SharedWindow& window) {
+    if (window.data) return true;
+    if (window.fd < 0) return false;
+    void* data = mmap(nullptr, window.size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, window.fd, 0);
+    if (data == MAP_FAILED) return false;
+    window.data = static_cast<std::byte*>(data);
+    return true;
+}
+
 void CloseSharedWindow(SharedWindow& window) {
     if (window.data) munmap(window.data, window.size);
     if (window.fd >= 0) close(window.fd);

@@ -21,4 +21,9 @@ SharedWindow CreateSharedWindow(std::size_t bytes);
 SharedWindow AdoptSharedWindow(int fd);
 void CloseSharedWindow(SharedWindow& window);
 
+// Unmaps the window here but keeps its memory file (and size), so its pages stop counting in this
+// process between reads; MapSharedWindowAgain maps it back (false when it cannot).
+void UnmapSharedWindow(SharedWindow& window);
+bool MapSharedWindowAgain(SharedWindow& window);
+
 }  // namespace kovis::hdf
