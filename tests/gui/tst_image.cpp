@@ -11,6 +11,8 @@
 
 #include "core/catalogue/BandText.h"
 #include "gui/catalogue/CVGroupView.h"
+#include "core/hdf/H5Writer.h"
+#include "fixtures/ChunkedFiles.h"
 #include "fixtures/ImageFiles.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
@@ -103,6 +105,7 @@ private slots:
     void bitmapSaveWritesThePicture();
     void saveButtonAndCtrlSWriteTheBitmap();
     void anotherWindowShowsTheSamePicture();
+    void largePictureShowsAPreviewFirst();
 };
 
 void ImageTest::treeImageCommandOpensThePicture() {
@@ -404,4 +407,56 @@ void ImageTest::anotherWindowShowsTheSamePicture() {
 }
 
 QTEST_MAIN(ImageTest)
+// A picture larger than the window (2100 x 2100 float32, contiguous) first shows its preview
+// (every 2nd line and pixel) while saving and processing wait; the picture that replaces it is
+// the one a read without preview gives. A chunked dataset of that size is read at once.
+void ImageTest::largePictureShowsAPreviewFirst() {
+    AppFixture fixture;
+    const std::string file = fixture.dir().file("large.h5"), chunked = fixture.dir().file("chunked.h5");
+    {
+        std::vector<float> values(2100 * 2100);
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>((i * 7919) % 10007) * 0.5f;
+        hdf::H5Writer writer(file);
+        writer.dataset("/plane", hdf::StoredType::Float32, {2100, 2100}, values);
+    }
+    fixtures::WriteDeflatePlane(chunked, 2100, 512, false);
+    fixture.app().m_strFilePath = QString::fromStdString(file);
+    fixture.app().m_strObjectPath = "/plane";
+    fixture.questions().answerDialog("136", PressOk);
+    QVERIFY(fixture.run(cmd::kOpenImage));
+    auto* view = fixture.frame().findChild<CImageView*>();
+    QVERIFY(view);
+    auto* doc = qobject_cast<CImageDoc*>(view->document());
+    QVERIFY(doc);
+    // The picture is read once the event loop runs: until then the window holds the preview.
+    QVERIFY(doc->isReading());
+    QCOMPARE(view->previewStep(), 2);
+    QCOMPARE(view->preview().width(), 1050);
+    QCOMPARE(view->preview().height(), 1050);
+    QVERIFY(view->m_image.empty());
+    QCOMPARE(view->scrollRange(), (IntPoint{2100, 2100}));
+    fixture.frame().updateCommandStates();
+    QVERIFY(!fixture.run(cmd::kMedian));
+    QVERIFY(!fixture.run(cmd::kSaveBmp));
+    QSignalSpy read(doc, &CImageDoc::pictureRead);
+    QVERIFY(read.wait(120000));
+    QVERIFY(!doc->isReading());
+    QVERIFY(!view->isReading());
+    QVERIFY(view->preview().empty());
+    QCOMPARE(view->scrollRange(), (IntPoint{2100, 2100}));
+    QVERIFY(view->m_image.BmpBytes() == CoreImage(file, "/plane", {0, kStretchMinMax, false}));
+    fixture.frame().updateCommandStates();
+    QVERIFY(fixture.run(cmd::kMedian));
+    QVERIFY(fixture.questions().unexpected.isEmpty());
+    QVERIFY(fixture.questions().messages.isEmpty());
+
+    fixture.app().m_strFilePath = QString::fromStdString(chunked);
+    fixture.questions().answerDialog("136", PressOk);
+    QVERIFY(fixture.run(cmd::kOpenImage));
+    CImageView* second = ActiveImageView(fixture);
+    QVERIFY(second && second != view);
+    QVERIFY(!second->isReading());
+    QCOMPARE(second->m_image.width(), 2100);
+}
+
 #include "tst_image.moc"

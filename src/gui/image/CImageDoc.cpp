@@ -1,10 +1,14 @@
 #include "gui/image/CImageDoc.h"
 
+#include <QTimer>
+
 #include "gui/framework/InputFiles.h"
 #include "core/dataset/InfoText.h"
 #include "gui/dataset/CDimensionDlg.h"
 #include "gui/dataset/CSDataImageDlg.h"
 #include "gui/framework/CommandIds.h"
+#include "gui/framework/DocumentStep.h"
+#include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
@@ -20,10 +24,10 @@ CImageDoc::CImageDoc() {
 bool CImageDoc::onNewDocument(const HandOff& handOff) {
     CImageView* view = FirstView();
     if (!view) return false;
-    const std::string filePath = handOff.filePath.toStdString();
+    m_filePath = handOff.filePath.toStdString();
     m_strObjectPath = handOff.objectPath;
-    ProtectInputFile(this, filePath);
-    hdf::HdfFile file = hdf::HdfFile::Open(filePath);
+    ProtectInputFile(this, m_filePath);
+    hdf::HdfFile file = hdf::HdfFile::Open(m_filePath);
     ImageDataset dataset;
     if (ReadingMessage refusal = InspectImageDataset(file, m_strObjectPath, dataset)) {
         QStringList args;
@@ -44,13 +48,63 @@ bool CImageDoc::onNewDocument(const HandOff& handOff) {
     ComputeCounts(dataset.plane);
     m_display = ImageDisplay{dialog.colourStyle(), dialog.stretchType(), dialog.excludeZero()};
     m_plane = dataset.plane;
+    if (ShowPreviewFirst(file, dataset)) return true;
     if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, dataset, m_display, view->m_image)) {
         ShowMessage(refusal.number);
         return false;
     }
-    m_valueReaders.push_back(std::make_unique<PixelValueReader>(filePath, m_strObjectPath,
-                                                                dataset.info, m_plane, dataset.info.elementType));
+    AddValueReader(dataset.info);
     return true;
+}
+
+// Only for pictures larger than the main window, and not for chunked datasets: there a strided
+// read decodes every stored chunk the picture needs, so its preview would cost as much as the
+// picture itself.
+bool CImageDoc::ShowPreviewFirst(const hdf::HdfFile& file, const ImageDataset& dataset) {
+    CImageView* view = FirstView();
+    const QSize window = MainFrame() ? MainFrame()->size() : view->size();
+    const int step = PreviewStep(dataset.plane, window.width(), window.height());
+    if (step <= 1 || !file.ChunkShape(m_strObjectPath).empty()) return false;
+    ImageDataset decimated = dataset;
+    decimated.plane = PreviewRegion(dataset.plane, step);
+    BandImage preview;
+    if (ReadImage(file, m_strObjectPath, decimated, m_display, preview)) return false;  // read the picture at once
+    int width = 0, height = 0;
+    PictureSize(dataset.plane, width, height);
+    view->ShowPreview(preview, step, width, height);
+    m_pending = dataset;
+    // After the template has shown the window: the read waits for the preview's first paint.
+    QTimer::singleShot(0, this, [this] { ReadPictureAfterPreview(); });
+    return true;
+}
+
+void CImageDoc::ReadPictureAfterPreview() {
+    CImageView* view = FirstView();
+    if (!view || !m_pending) return;
+    view->viewport()->repaint();
+    const bool read = RunDocumentStep([&] {
+        WaitCursor wait;
+        hdf::HdfFile file = hdf::HdfFile::Open(m_filePath);
+        BandImage picture;
+        if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, *m_pending, m_display, picture)) {
+            ShowMessage(refusal.number);
+            return false;
+        }
+        view->ShowPicture(picture);
+        AddValueReader(m_pending->info);
+        return true;
+    });
+    m_pending.reset();
+    if (!read) {
+        closeDocument();
+        return;
+    }
+    emit pictureRead();
+}
+
+void CImageDoc::AddValueReader(const hdf::DatasetInfo& info) {
+    m_valueReaders.push_back(
+        std::make_unique<PixelValueReader>(m_filePath, m_strObjectPath, info, m_plane, info.elementType));
 }
 
 QString CImageDoc::ValueText(int x, int y) {

@@ -1,5 +1,6 @@
 #pragma once
 // One dataset of the hand-off state shown in grey or through the rainbow palette.
+#include <optional>
 #include <string>
 
 #include "core/dataset/PlaneSelection.h"
@@ -23,7 +24,21 @@ public:
     PlaneSelection m_plane; // plane, region, scale and counts
     ImageDisplay m_display; // colour style, stretch, zero exclusion
 
+    // Whether the picture is still to be read (its preview is shown meanwhile).
+    bool isReading() const { return m_pending.has_value(); }
+
+signals:
+    void pictureRead();  // the picture replaced its preview
+
 private:
+    // A large picture is first shown as a decimated preview and read once its window shows;
+    // false when it is to be read at once.
+    bool ShowPreviewFirst(const hdf::HdfFile& file, const ImageDataset& dataset);
+    void ReadPictureAfterPreview();
+    void AddValueReader(const hdf::DatasetInfo& info);
+
+    std::string m_filePath;
+    std::optional<ImageDataset> m_pending;  // the picture to read after its preview
 };
 
 }  // namespace kovis::gui

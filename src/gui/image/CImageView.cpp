@@ -33,13 +33,15 @@ CImageView::CImageView() : View(this) {
     commands().on(cmd::kZoomUp, [this] { ZoomUp(); });
     commands().on(cmd::kZoomDown, [this] { ZoomDown(); });
     commands().on(cmd::kEditUndo, [this] { Undo(); }, [this] { return !m_undoImage.empty(); });
-    commands().on(cmd::kSaveBmp, [this] { SaveBitmap(); });
+    // Saving and processing wait for the picture while its preview is shown.
+    const auto hasPicture = [this] { return !isReading(); };
+    commands().on(cmd::kSaveBmp, [this] { SaveBitmap(); }, hasPicture);
     // The toolbar's "BMP保存" and Ctrl+S: a picture is saved as a bitmap, never as an empty CSV.
-    commands().on(cmd::kFileSave, [this] { SaveBitmap(); });
-    commands().on(cmd::kStretch, [this] { RunStretchCommand(*this); });
-    commands().on(cmd::kFiltering, [this] { RunFilteringCommand(*this); });
-    commands().on(cmd::kMedian, [this] { RunMedianCommand(*this); });
-    commands().on(cmd::kBandRatio, [this] { RunBandRatioCommand(*this); });
+    commands().on(cmd::kFileSave, [this] { SaveBitmap(); }, hasPicture);
+    commands().on(cmd::kStretch, [this] { RunStretchCommand(*this); }, hasPicture);
+    commands().on(cmd::kFiltering, [this] { RunFilteringCommand(*this); }, hasPicture);
+    commands().on(cmd::kMedian, [this] { RunMedianCommand(*this); }, hasPicture);
+    commands().on(cmd::kBandRatio, [this] { RunBandRatioCommand(*this); }, hasPicture);
 }
 
 CFColorDoc* CImageView::GetDocument() const { return qobject_cast<CFColorDoc*>(document()); }
@@ -56,8 +58,7 @@ void CImageView::onInitialUpdate() {
             }
     // Documents that name no caption of their own show their title, as the platform's frames do.
     if (frame() && frame()->windowTitle().isEmpty() && document()) setCaption(document()->title());
-    const BandImage::Size size = m_image.GetSize();
-    SetScrollRange({size.width, size.height});
+    SetScrollRange(PictureSize());
     m_zoom = 1.0f;
     if (CMainFrame* frame = MainFrame()) frame->setPaneText(kZoomPane, QString::fromStdString(ZoomText(m_zoom)));
     m_stretch.current = StretchRanges::Identity();
@@ -83,7 +84,8 @@ void CImageView::ZoomBy(bool in) {
     const IntPoint centre = PictureCentre(scrollPosition(), cw, ch, m_zoom);
     m_zoom = zoomed;
     if (CMainFrame* frame = MainFrame()) frame->setPaneText(kZoomPane, QString::fromStdString(ZoomText(m_zoom)));
-    SetScrollRange(ScrollRange(m_image.width(), m_image.height(), m_zoom));
+    const IntPoint size = PictureSize();
+    SetScrollRange(ScrollRange(size.x, size.y, m_zoom));
     viewport()->update();
     ScrollTo(ScrollToCentre(centre, cw, ch, m_zoom));
 }
@@ -91,7 +93,8 @@ void CImageView::ZoomBy(bool in) {
 void CImageView::SetZoom(float zoom, IntPoint scroll) {
     m_zoom = zoom;
     if (CMainFrame* frame = MainFrame()) frame->setPaneText(kZoomPane, QString::fromStdString(ZoomText(m_zoom)));
-    SetScrollRange(ScrollRange(m_image.width(), m_image.height(), m_zoom));
+    const IntPoint size = PictureSize();
+    SetScrollRange(ScrollRange(size.x, size.y, m_zoom));
     viewport()->update();
     ScrollTo(scroll);
 }
@@ -105,7 +108,34 @@ void CImageView::ZoomAround(bool in, QPoint anchor) {
 void CImageView::ZoomToFit() {
     // The client area without scroll bars: at the fitting zoom none is needed.
     const QSize client = maximumViewportSize();
-    SetZoom(FitZoom(m_image.width(), m_image.height(), client.width(), client.height()), {0, 0});
+    const IntPoint size = PictureSize();
+    SetZoom(FitZoom(size.x, size.y, client.width(), client.height()), {0, 0});
+}
+
+IntPoint CImageView::PictureSize() const {
+    return isReading() ? m_previewFor : IntPoint{m_image.width(), m_image.height()};
+}
+
+void CImageView::ShowPreview(BandImage& preview, int step, int pictureWidth, int pictureHeight) {
+    m_preview.Swap(preview);
+    m_previewStep = step;
+    m_previewFor = {pictureWidth, pictureHeight};
+    SetScrollRange(ScrollRange(pictureWidth, pictureHeight, m_zoom));
+    viewport()->update();
+    RefreshCommands();
+}
+
+void CImageView::ShowPicture(BandImage& picture) {
+    m_image.Swap(picture);
+    m_previewStep = 0;
+    BandImage none;
+    m_preview.Swap(none);  // its memory goes now
+    m_renderer.Clear();
+    // The scroll range already stands for a picture of this size (the preview's).
+    if (m_image.width() != m_previewFor.x || m_image.height() != m_previewFor.y)
+        SetScrollRange(ScrollRange(m_image.width(), m_image.height(), m_zoom));
+    viewport()->update();
+    RefreshCommands();
 }
 
 QSize CImageView::contentSize() const {
@@ -168,7 +198,11 @@ void CImageView::paintEvent(QPaintEvent*) {
     if (m_window.size() != client) m_window = QImage(client, QImage::Format_RGB32);
     const IntPoint scroll = scrollPosition();
     const QRgb background = palette().color(QPalette::Base).rgb();
-    m_renderer.Paint(std::as_const(m_image), m_zoom, -scroll.x, -scroll.y, client.width(), client.height(),
+    // The preview is painted `step` times larger, so it covers what the picture will.
+    const bool preview = isReading();
+    m_renderer.Paint(preview ? m_preview : std::as_const(m_image),
+                     preview ? m_zoom * static_cast<float>(m_previewStep) : m_zoom, -scroll.x, -scroll.y,
+                     client.width(), client.height(),
                      reinterpret_cast<std::uint32_t*>(m_window.bits()),
                      static_cast<std::size_t>(m_window.bytesPerLine()) / 4, background);
     QPainter painter(viewport());

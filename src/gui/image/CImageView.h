@@ -48,6 +48,14 @@ public:
     void ZoomAround(bool in, QPoint anchor);
     void ZoomToFit();
 
+    // While a large picture is read: a preview of it in its place (every step-th line and pixel,
+    // painted step times larger) until ShowPicture. Saving and processing wait for the picture.
+    void ShowPreview(BandImage& preview, int step, int pictureWidth, int pictureHeight);
+    void ShowPicture(BandImage& picture);
+    bool isReading() const { return m_previewStep > 0; }
+    const BandImage& preview() const { return m_preview; }
+    int previewStep() const { return m_previewStep; }
+
     BandImage m_image;      // the display picture; the documents fill it, processing changes it
     BandImage m_undoImage;  // the picture before the last processing command
     float m_zoom = 1.0f;
@@ -73,7 +81,11 @@ private:
     void UpdateScrollBars();
     void ScrollTo(IntPoint position);
 
+    IntPoint PictureSize() const;  // of the picture, or of the one the preview stands for
     IntPoint m_range;            // scroll range: the zoomed picture's size
+    BandImage m_preview;
+    int m_previewStep = 0;       // 0: no preview
+    IntPoint m_previewFor;       // the size of the picture being read
     PictureRenderer m_renderer;  // paints the visible part of the picture
     QImage m_window;             // the client area's pixels, reused between paints
     int m_wheelRemainder = 0;    // Ctrl+wheel delta not yet worth a zoom step (120 per step)
