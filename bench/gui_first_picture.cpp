@@ -1,7 +1,7 @@
 // The viewer from start to first picture: a whole viewer process (main frame shown) that opens
 // one dataset as a grey image through the image command, the region dialog answered with its
-// defaults, and prints when the picture's first paint happened, in milliseconds since the
-// process started. bench/gui_first_picture.py runs it several times and prints medians.
+// defaults, and prints when the first paint of its preview (or picture) and that of the picture
+// itself happened, in milliseconds since the process started. bench/gui_first_picture.py runs it several times and prints medians.
 //
 //     gui_first_picture FILE DATASET
 #include <QAbstractScrollArea>
@@ -34,17 +34,20 @@ double MillisecondsSinceStart() {
     return (static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9 - startSeconds) * 1e3;
 }
 
-// Notes the first paint of an image view that holds a picture.
+// Notes the first paint of an image view that holds a preview or a picture, and the first that
+// holds the picture itself.
 class PaintWatch : public QObject {
 public:
-    double firstPaint = -1;
+    double firstPaint = -1, picturePaint = -1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && firstPaint < 0) {
-            auto* view = qobject_cast<kovis::gui::CImageView*>(watched->parent());
-            if (view && !view->m_image.empty() && watched == view->viewport()) firstPaint = MillisecondsSinceStart();
-        }
+        if (event->type() != QEvent::Paint || picturePaint >= 0) return false;
+        auto* view = qobject_cast<kovis::gui::CImageView*>(watched->parent());
+        if (!view || watched != view->viewport()) return false;
+        const bool picture = !view->m_image.empty(), preview = view->isReading() && !view->preview().empty();
+        if ((picture || preview) && firstPaint < 0) firstPaint = MillisecondsSinceStart();
+        if (picture) picturePaint = MillisecondsSinceStart();
         return false;
     }
 };
@@ -77,13 +80,13 @@ int main(int argc, char** argv) {
     const double commandReturned = MillisecondsSinceStart();
     QElapsedTimer waited;
     waited.start();
-    while (watch.firstPaint < 0 && waited.elapsed() < 300000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (watch.firstPaint < 0) {
+    while (watch.picturePaint < 0 && waited.elapsed() < 300000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (watch.picturePaint < 0) {
         std::fprintf(stderr, "no picture was painted\n");
         return 1;
     }
     std::printf("main %.0f ms, application ready %.0f ms, image command %.0f ms, command returned %.0f ms, "
-                "first picture %.0f ms\n",
-                atMain, appReady, command, commandReturned, watch.firstPaint);
+                "first picture %.0f ms, full picture %.0f ms\n",
+                atMain, appReady, command, commandReturned, watch.firstPaint, watch.picturePaint);
     return 0;
 }
