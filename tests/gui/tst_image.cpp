@@ -1,6 +1,9 @@
 // The image documents and the image view: the tree's image command, the composite from the
 // hand-off state, zoom, scroll, mouse position, undo and the bitmap save.
+#include <filesystem>
+
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -70,6 +73,14 @@ CImageView* OpenField(AppFixture& fixture) {
     return ActiveImageView(fixture);
 }
 
+// /plane: 2100 x 2100 float32, contiguous (a picture of more than 4 Mi pixels).
+void WriteLargePlane(const std::string& file) {
+    std::vector<float> values(2100 * 2100);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>((i * 7919) % 10007) * 0.5f;
+    hdf::H5Writer writer(file);
+    writer.dataset("/plane", hdf::StoredType::Float32, {2100, 2100}, values);
+}
+
 // The core reading of the same choices, for comparison.
 std::string CoreImage(const std::string& file, const std::string& path, ImageDisplay display, PlaneSelection* region = nullptr) {
     hdf::HdfFile h5 = hdf::HdfFile::Open(file);
@@ -106,6 +117,7 @@ private slots:
     void saveButtonAndCtrlSWriteTheBitmap();
     void anotherWindowShowsTheSamePicture();
     void largePictureShowsAPreviewFirst();
+    void aPictureRefusedAfterItsPreviewClosesItsWindow();
 };
 
 void ImageTest::treeImageCommandOpensThePicture() {
@@ -413,12 +425,7 @@ QTEST_MAIN(ImageTest)
 void ImageTest::largePictureShowsAPreviewFirst() {
     AppFixture fixture;
     const std::string file = fixture.dir().file("large.h5"), chunked = fixture.dir().file("chunked.h5");
-    {
-        std::vector<float> values(2100 * 2100);
-        for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>((i * 7919) % 10007) * 0.5f;
-        hdf::H5Writer writer(file);
-        writer.dataset("/plane", hdf::StoredType::Float32, {2100, 2100}, values);
-    }
+    WriteLargePlane(file);
     fixtures::WriteDeflatePlane(chunked, 2100, 512, false);
     fixture.app().m_strFilePath = QString::fromStdString(file);
     fixture.app().m_strObjectPath = "/plane";
@@ -457,6 +464,25 @@ void ImageTest::largePictureShowsAPreviewFirst() {
     QVERIFY(second && second != view);
     QVERIFY(!second->isReading());
     QCOMPARE(second->m_image.width(), 2100);
+}
+
+// The file goes away between the preview and the picture: the failure shows once the window has
+// shown the preview, and the window goes.
+void ImageTest::aPictureRefusedAfterItsPreviewClosesItsWindow() {
+    AppFixture fixture;
+    const std::string file = fixture.dir().file("large.h5");
+    WriteLargePlane(file);
+    fixture.app().m_strFilePath = QString::fromStdString(file);
+    fixture.app().m_strObjectPath = "/plane";
+    fixture.questions().answerDialog("136", PressOk);
+    QVERIFY(fixture.run(cmd::kOpenImage));
+    QPointer<CImageView> view = fixture.frame().findChild<CImageView*>();
+    QVERIFY(view && view->isReading());
+    QVERIFY(std::filesystem::remove(file));
+    QTRY_VERIFY_WITH_TIMEOUT(view.isNull(), 60000);
+    QCOMPARE(fixture.questions().messages.size(), 1);
+    QVERIFY2(fixture.questions().messages[0].startsWith(QStringLiteral("HDFファイルオープンエラー")),
+             qPrintable(fixture.questions().messages[0]));
 }
 
 #include "tst_image.moc"
