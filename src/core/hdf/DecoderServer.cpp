@@ -225,10 +225,8 @@ private:
         if (elements > bufferBytes / elementBytes) throw HdfError("the read buffer is too small", f.path(), path, {});
         std::vector<std::uint64_t> chunk = info.rank > 0 ? f.ChunkShape(path) : std::vector<std::uint64_t>{};
         std::vector<RegionPiece> pieces = SplitRegion(slab, info.rank, chunk, elementBytes, kPieceBytes);
-        std::uint64_t largest = 0;
-        for (const RegionPiece& piece : pieces) largest = std::max(largest, piece.bytes);
-        if (largest <= kLargestPiece)
-            return stream(pieces, largest, [&](const RegionPiece& piece, std::byte* target) {
+        if (LargestPiece(pieces) <= kLargestPiece)
+            return stream(pieces, [&](const RegionPiece& piece, std::byte* target) {
                 return f.ReadRegion(path, piece.slab, target, static_cast<std::size_t>(piece.bytes), memoryType,
                                     decoding);
             });
@@ -236,10 +234,7 @@ private:
         LargeBuffer whole = LargeBuffer::Allocate(static_cast<std::size_t>(elements * elementBytes));
         if (!whole) throw std::bad_alloc();
         ReadRoute route = f.ReadRegion(path, slab, whole.data(), whole.size(), memoryType, decoding);
-        pieces = SplitRegion(slab, info.rank, {}, elementBytes, kPieceBytes);
-        largest = 0;
-        for (const RegionPiece& piece : pieces) largest = std::max(largest, piece.bytes);
-        stream(pieces, largest, [&](const RegionPiece& piece, std::byte* target) {
+        stream(SplitRegion(slab, info.rank, {}, elementBytes, kPieceBytes), [&](const RegionPiece& piece, std::byte* target) {
             std::memcpy(target, whole.data() + piece.offset, static_cast<std::size_t>(piece.bytes));
             return route;
         });
@@ -265,13 +260,19 @@ private:
     // Reads each piece into a half of the window with `read` and sends it as a Slice; a half is
     // used again once the client has acknowledged the piece in it. Every acknowledgement is
     // collected before the reply, whether the read succeeded or not.
+    static std::uint64_t LargestPiece(const std::vector<RegionPiece>& pieces) {
+        std::uint64_t largest = 0;
+        for (const RegionPiece& piece : pieces) largest = std::max(largest, piece.bytes);
+        return largest;
+    }
+
     template <typename Read>
-    ReadRoute stream(const std::vector<RegionPiece>& pieces, std::uint64_t largest, Read&& read) {
+    ReadRoute stream(const std::vector<RegionPiece>& pieces, Read&& read) {
         ReadRoute route = ReadRoute::InflatedChunks;
         bool any = false;
         std::size_t unacknowledged = 0;
         try {
-            ensureWindow(static_cast<std::size_t>(std::max<std::uint64_t>(largest, kPieceBytes)));
+            ensureWindow(static_cast<std::size_t>(std::max<std::uint64_t>(LargestPiece(pieces), kPieceBytes)));
             const std::size_t half = m_window.size / 2;
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 if (pieces[i].bytes == 0) continue;

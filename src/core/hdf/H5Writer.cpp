@@ -25,6 +25,19 @@ hid_t MakeSpace(const H5Writer::Extents& extents) {
     return dims.empty() ? CheckId(H5Screate(H5S_SCALAR), "scalar space")
                         : CheckId(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), "space");
 }
+// Creates the dataset (with its missing parent groups) and writes `data` unless null; takes over
+// `space` and `dcpl`.
+void CreateAndWrite(hid_t file, const std::string& path, hid_t fileType, hid_t space, hid_t dcpl, hid_t memType,
+                    const void* data) {
+    hid_t lcpl = H5Pcreate(H5P_LINK_CREATE);
+    H5Pset_create_intermediate_group(lcpl, 1);
+    hid_t set = CheckId(H5Dcreate2(file, path.c_str(), fileType, space, lcpl, dcpl, H5P_DEFAULT), "create dataset");
+    if (data) Check(H5Dwrite(set, memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, data), "write dataset");
+    H5Dclose(set);
+    H5Pclose(lcpl);
+    H5Pclose(dcpl);
+    H5Sclose(space);
+}
 H5T_str_t StringPadOf(StringPad pad) {
     switch (pad) {
         case StringPad::NullPad: return H5T_STR_NULLPAD;
@@ -108,14 +121,7 @@ void H5Writer::dataset(const std::string& path, TypeId fileType, const Extents& 
         if (deflate > 0) Check(H5Pset_deflate(dcpl, static_cast<unsigned>(deflate)), "deflate");
         if (szip) Check(H5Pset_szip(dcpl, H5_SZIP_NN_OPTION_MASK, 8), "szip");
     }
-    hid_t lcpl = H5Pcreate(H5P_LINK_CREATE);
-    H5Pset_create_intermediate_group(lcpl, 1);
-    hid_t set = CheckId(H5Dcreate2(m_file, path.c_str(), fileType, space, lcpl, dcpl, H5P_DEFAULT), "create dataset");
-    if (data) Check(H5Dwrite(set, memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, data), "write dataset");
-    H5Dclose(set);
-    H5Pclose(lcpl);
-    H5Pclose(dcpl);
-    H5Sclose(space);
+    CreateAndWrite(m_file, path, fileType, space, dcpl, memType, data);
 }
 
 void H5Writer::filledDataset(const std::string& path, TypeId fileType, const Extents& dims,
@@ -128,14 +134,7 @@ void H5Writer::filledDataset(const std::string& path, TypeId fileType, const Ext
     Check(H5Pset_shuffle(dcpl), "shuffle");
     if (deflate > 0) Check(H5Pset_deflate(dcpl, static_cast<unsigned>(deflate)), "deflate");
     Check(H5Pset_fill_value(dcpl, memType, fill), "fill value");
-    hid_t lcpl = H5Pcreate(H5P_LINK_CREATE);
-    H5Pset_create_intermediate_group(lcpl, 1);
-    hid_t set = CheckId(H5Dcreate2(m_file, path.c_str(), fileType, space, lcpl, dcpl, H5P_DEFAULT), "create dataset");
-    if (data) Check(H5Dwrite(set, memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, data), "write dataset");
-    H5Dclose(set);
-    H5Pclose(lcpl);
-    H5Pclose(dcpl);
-    H5Sclose(space);
+    CreateAndWrite(m_file, path, fileType, space, dcpl, memType, data);
 }
 
 void H5Writer::attribute(const std::string& objectPath, const std::string& name, TypeId fileType,
