@@ -464,6 +464,8 @@ void ImageTest::largePictureShowsAPreviewFirst() {
     QVERIFY(second && second != view);
     QVERIFY(!second->isReading());
     QCOMPARE(second->m_image.width(), 2100);
+    // The window opened on the preview has the size of one opened on the picture.
+    QCOMPARE(view->frame()->size(), second->frame()->size());
 }
 
 // The file goes away between the preview and the picture: the failure shows once the window has

@@ -139,8 +139,9 @@ void CImageView::ShowPicture(BandImage& picture) {
 }
 
 QSize CImageView::contentSize() const {
-    if (m_image.empty()) return {};
-    const IntPoint zoomed = ScrollRange(m_image.width(), m_image.height(), m_zoom);
+    if (m_image.empty() && !isReading()) return {};
+    const IntPoint size = PictureSize();
+    const IntPoint zoomed = ScrollRange(size.x, size.y, m_zoom);
     const int frame = 2 * frameWidth();
     return {zoomed.x + frame, zoomed.y + frame};  // the whole scroll range: no scroll bar needed
 }
