@@ -4,13 +4,16 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache
   libhdf5-dev hdf5-tools libaec-dev zlib1g-dev libdeflate-dev
   qt6-base-dev libqt6printsupport6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libopencv-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-ipafont-gothic
   python3-h5py python3-numpy time
+  qt6-charts-dev libgdal-dev gdal-bin python3-gdal python3-netcdf4 netcdf-bin
+  hdf5-filter-plugin bitshuffle hdf5-plugin-lzf hdf5-filter-plugin-blosc-serial
+  hdf5-filter-plugin-zfp-serial
 )
 
 missing=()
