@@ -5,6 +5,9 @@
 #    HdfError.h and H5Writer.h are meant for the layers above);
 #  - vector intrinsics, processor checks or threads appear in src/core outside its kernel layer
 #    (src/core/parallel);
+#  - a GUI file outside the application's own start-up (src/gui/shell, src/app) includes a header
+#    of src/gui/shell: windows hand work on through the framework (a HandOff value given to the
+#    application object), never by reaching up to the application;
 # Prints every offending line. Run from anywhere; exit status 0 when clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,6 +62,13 @@ kernel_hits=$(grep -rnE "$kernel_only" src/core --include='*.h' --include='*.cpp
 if [ -n "$kernel_hits" ]; then
     echo "$kernel_hits" >&2
     echo "check_layers: intrinsics, processor checks and threads belong to $kernel_dir" >&2
+    status=1
+fi
+shell_hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"gui/shell/' src/gui --include='*.h' --include='*.cpp' \
+    | grep -v '^src/gui/shell/' || true)
+if [ -n "$shell_hits" ]; then
+    echo "$shell_hits" >&2
+    echo "check_layers: only the application's start-up (src/gui/shell, src/app) includes gui/shell; use gui/framework/Application.h" >&2
     status=1
 fi
 exit "$status"

@@ -90,6 +90,34 @@ TEST(CatalogueWalk, ValueSuffixesAndShapes) {
     EXPECT_TRUE(errors.str().empty()) << errors.str();
 }
 
+// The record text keeps a scalar's bare name (what `kovis ls` prints); its value and every
+// dataset's shape travel beside it for the viewer's tree and tool tips.
+TEST(CatalogueWalk, ScalarValuesAndShapesBesideTheText) {
+    TempDir dir;
+    fixtures::WriteValueSuffixFile(dir.file("v.h5"));
+    std::ostringstream errors;
+    WalkResult result = WalkFile(dir.file("v.h5"), errors);
+    ASSERT_TRUE(result.opened);
+    struct Case {
+        const char* path;
+        const char* scalarValue;
+        std::vector<std::uint64_t> extent;
+    };
+    const Case cases[] = {
+        {"/scalar", " long [42]", {}},
+        {"/u8", "", {1}},  // a one-element list carries its value in the text already
+        {"/row", "", {1, 5000}},
+        {"/empty", "", {0}},
+        {"/Lat", "", {100}},
+    };
+    for (const Case& c : cases) {
+        const ObjectEntry* record = result.catalogue.findDataset(c.path);
+        ASSERT_NE(record, nullptr) << c.path;
+        EXPECT_EQ(record->m_strScalarValue, c.scalarValue) << c.path;
+        EXPECT_EQ(record->m_extent, c.extent) << c.path;
+    }
+}
+
 TEST(CatalogueWalk, LinksNamedTypesAndCycles) {
     TempDir dir;
     fixtures::WriteLinksFile(dir.file("l.h5"));

@@ -3,6 +3,7 @@
 #include "core/dataset/DimensionChoice.h"
 #include "core/dataset/InfoText.h"
 #include "core/dataset/PlaneSelection.h"
+#include "core/dataset/SaveName.h"
 
 namespace kovis {
 namespace {
@@ -156,4 +157,24 @@ TEST(InfoText, DimensionAndRegionTexts) {
 }
 
 }  // namespace
+}  // namespace kovis
+
+namespace kovis {
+
+// Save dialogs propose the dataset's name, with the index of each cut dimension of a slice.
+TEST(SaveBaseName, NameAndSlice) {
+    PlaneSelection cube = MakePlaneSelection({3, 40, 50});
+    ASSERT_TRUE(ApplyRoles(cube, {2, kRoleLine, kRolePixel, 0, 0}));
+    PlaneSelection five = MakePlaneSelection({2, 3, 4, 40, 50});
+    ASSERT_TRUE(ApplyRoles(five, {1, kRoleLine, 0, kRolePixel, 3}));
+    const PlaneSelection flat = MakePlaneSelection({40, 50});
+    EXPECT_EQ(SaveBaseName("/Data/Radiance"), "Radiance");
+    EXPECT_EQ(SaveBaseName("/Data/Radiance", &flat), "Radiance");
+    EXPECT_EQ(SaveBaseName("/Data/Radiance", &cube), "Radiance_2");
+    EXPECT_EQ(SaveBaseName("/cube", &five), "cube_1_0_3");
+    EXPECT_EQ(SaveBaseName("/a:b*c?\"d\x01"), "a_b_c__d_");
+    EXPECT_EQ(SaveBaseName("/.."), "dataset");
+    EXPECT_EQ(SaveBaseName("Lat"), "Lat");
+}
+
 }  // namespace kovis

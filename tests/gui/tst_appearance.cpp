@@ -87,8 +87,8 @@ void AppearanceTest::mainWindowWithATree() {
     // Everything a user needs is on screen and not squeezed.
     QVERIFY(frame.menuBar()->isVisible() && frame.toolBar()->isVisible() && frame.statusBar()->isVisible());
     QVERIFY(frame.activeChildFrame()->geometry().intersects(frame.mdiArea()->viewport()->rect()));
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        const QRect item = tree->visualItemRect(tree->topLevelItem(i));
+    for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) {
+        const QRect item = tree->visualItemRect(tree->topLevelItem(0)->child(i));
         QVERIFY(tree->viewport()->rect().contains(item.topLeft()));
         QVERIFY(item.height() >= tree->fontMetrics().height());
     }
@@ -135,9 +135,11 @@ void AppearanceTest::openDialogShowsTheFilterNames() {
     QVERIFY(types);
     QStringList shown;
     for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
-    QCOMPARE(shown, (QStringList{"pr*.dat(HDFファイル)", "pg-PR*(HDFファイル)", "*.tnx(Tarnixファイル)", "All Files (*.*)",
-                                 "HDF5"}));
-    QCOMPARE(types->currentIndex(), 0);  // the first type stays selected
+    QCOMPARE(shown, (QStringList{"HDF5 *.h5 *.he5 *.hdf5 *.hdf *.nc", "pr*.dat(HDFファイル)", "pg-PR*(HDFファイル)",
+                                 "*.tnx(Tarnixファイル)", "All Files (*.*)"}));
+    QCOMPARE(types->currentIndex(), 0);  // the first type, HDF5, is selected
+    // The size column is not cut.
+    QVERIFY(dialog.width() >= 820);
     SaveForReview(dialog, "open-dialog.png");
 }
 

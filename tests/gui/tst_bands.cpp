@@ -93,9 +93,12 @@ void BandsTest::definitionDialogFields() {
     auto* groups = dialog.findChild<QListWidget*>("1010");
     QCOMPARE(ListTexts(groups), (QStringList{"Visible", "Thermal"}));
     QCOMPARE(groups->currentRow(), 0);
-    for (const char* id : {"1011", "1012", "1013"}) {
+    // Different bands to start with: blue the group's first, green its second, red its third (the
+    // last again in a group of two).
+    const std::pair<const char*, int> starts[] = {{"1011", 0}, {"1012", 1}, {"1013", 1}};
+    for (const auto& [id, index] : starts) {
         QCOMPARE(ComboTexts(Combo(dialog, id)), (QStringList{"/Data/B01", "/Data/B02"}));
-        QCOMPARE(Combo(dialog, id)->currentIndex(), 0);
+        QCOMPARE(Combo(dialog, id)->currentIndex(), index);
     }
     groups->setCurrentRow(1);
     QCOMPARE(ComboTexts(Combo(dialog, "1012")), QStringList{"/Data/B05[0,*,*]"});  // last line kept whole
@@ -108,10 +111,10 @@ void BandsTest::definitionDialogFields() {
     QCOMPARE(Combo(dialog, "1013")->count(), 0);
 
     Combo(dialog, "1014")->setCurrentIndex(0);
-    Combo(dialog, "1011")->setCurrentIndex(1);
+    Combo(dialog, "1013")->setCurrentIndex(0);
     dialog.accept();
     QVERIFY(dialog.choice().has_value());
-    QCOMPARE(dialog.choice()->texts, (std::array<std::string, 3>{"/Data/B01", "/Data/B01", "/Data/B02"}));
+    QCOMPARE(dialog.choice()->texts, (std::array<std::string, 3>{"/Data/B01", "/Data/B02", "/Data/B01"}));
     QVERIFY(dialog.definition().groups.empty());
     QVERIFY(fixture.questions().messages.isEmpty());
 

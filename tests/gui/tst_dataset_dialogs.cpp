@@ -99,10 +99,12 @@ void DatasetDialogsTest::dimensionEntriesOfA3DDataset() {
     QCOMPARE(list->item(1)->text(), QString("3 - 1 (2000,3)"));
     QCOMPARE(list->item(2)->text(), QString("3 - 2 (2000,1000)"));
     QCOMPARE(list->item(2)->data(Qt::UserRole).toInt(), 21);
-    QVERIFY(list->selectedItems().isEmpty());
-    QCOMPARE(Control(dialog, 1021)->text(), QString());
+    // The plane of the last two dimensions is chosen at first.
+    QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(2)});
+    QCOMPARE(Control(dialog, 1021)->text(), QString("1  (0 - 2)"));
 
     // OK without a plane: nothing happens.
+    list->clearSelection();
     QVERIFY(!PressOk(dialog));
     QVERIFY(questions.messages.isEmpty());
 

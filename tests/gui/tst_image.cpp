@@ -363,7 +363,7 @@ void ImageTest::bitmapSaveWritesThePicture() {
     const gui::FileRequest& request = fixture.questions().saveRequests.back();
     QCOMPARE(request.filters, (QStringList{"Bitmap Files (*.bmp)", "All Files (*.*)"}));
     QCOMPARE(request.defaultSuffix, QString("bmp"));
-    QCOMPARE(request.initialName, QString("*.bmp"));
+    QCOMPARE(request.initialName, QString("field.bmp"));  // the dataset's name
     QVERIFY(fixtures::ReadFileBytes(path.toStdString()) == view->m_image.BmpBytes());
     // A file that cannot be written is reported; nothing is left behind.
     fixture.questions().answerSave(QString::fromStdString(fixture.dir().file("no/such/dir.bmp")));

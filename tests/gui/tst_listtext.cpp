@@ -210,7 +210,7 @@ void ListTextTest::saveUnderANameAsksOnlyOnce() {
     QVERIFY(fixture.run(cmd::kFileSave));  // Ctrl+S again: same name, no dialog
     QCOMPARE(fixture.questions().saveRequests.size(), std::size_t(1));
     QCOMPARE(fixtures::ReadFileBytes(out.toStdString()), std::string("one two"));
-    QCOMPARE(fixture.app().recentFiles().value(0), out);
+    QVERIFY(fixture.app().recentFiles().isEmpty());  // outputs stay out of the recent-file list
 }
 
 void ListTextTest::failedSaveReportsAndLeavesNoFile() {

@@ -143,15 +143,16 @@ void MainFrameTest::menu129TextsAndNumbers() {
     using namespace cmd;
     QCOMPARE(numbers(0), (QList<int>{kFileOpen, kFileClose, kSaveFile, kSaveBmp, kRecentFile1, kAppExit}));
     QCOMPARE(numbers(1), (QList<int>{kEditUndo, kEditCut, kEditCopy, kEditPaste}));
+    // The last entry, numbered 0, is the attribute panel's show/hide toggle.
     QCOMPARE(numbers(2), (QList<int>{kViewToolbar, kViewStatusBar, kTable, kImage, kColour, kZoomUp, kZoomDown,
-                                     kImagerProduct, kObjectInfo}));
+                                     kImagerProduct, kObjectInfo, 0}));
     QCOMPARE(numbers(3), (QList<int>{kStretch, kFiltering, kMedian, kBandRatio}));
     QCOMPARE(numbers(4).mid(0, 4), (QList<int>{kWindowNew, kWindowCascade, kWindowTile, kWindowArrange}));
     QCOMPARE(numbers(5), QList<int>{kAbout});
     QStringList view = PopupTexts(frame.menuBar()->actions()[2]->menu());
     view.removeAll("-");
     QCOMPARE(view, (QStringList{"ﾂｰﾙ ﾊﾞｰ(&T)", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "表作成", "イメージ", "BGRカラー表示", "ZOOM UP",
-                                "ZOOM DOWN", "KWQデータ表示", "属性情報"}));
+                                "ZOOM DOWN", "KWQデータ表示", "属性情報", "属性パネル"}));
     QStringList screen = PopupTexts(frame.menuBar()->actions()[3]->menu());
     QCOMPARE(screen, (QStringList{"Stretch", "Filtering", "メディアン", "バンド間演算"}));
     QCOMPARE(frame.action(kSaveFile)->text(), QString("ファイル保存(&S)..."));
@@ -162,7 +163,7 @@ void MainFrameTest::enabledCommandsPerActiveWindow() {
     AppFixture fixture;
     using namespace cmd;
     const QList<int> always = {kFileNew, kFileOpen, kAbout, kAppExit, kViewToolbar, kViewStatusBar, kWindowCascade,
-                               kWindowTile, kWindowArrange, kFileClose, kFileSave};
+                               kWindowTile, kWindowArrange, kFileClose};
     auto expect = [&](QList<int> extra) {
         QList<int> all = always + extra;
         std::sort(all.begin(), all.end());
@@ -172,13 +173,14 @@ void MainFrameTest::enabledCommandsPerActiveWindow() {
     QCOMPARE(EnabledOf(EnabledStates(fixture.frame())),
              expect({kTable, kImage, kColour, kImagerProduct, kObjectInfo, kWindowNew}));
 
+    // (A file tree stores nothing: save, the disk button and Ctrl+S, is disabled there.)
     OpenNewType(fixture, 5);  // list window
-    QCOMPARE(EnabledOf(EnabledStates(fixture.frame())), expect({kSaveFile, kWindowNew}));
+    QCOMPARE(EnabledOf(EnabledStates(fixture.frame())), expect({kSaveFile, kFileSave, kWindowNew}));
 
     OpenNewType(fixture, 2);  // metadata text window, empty: print, but nothing to copy or undo
     QList<int> text = EnabledOf(EnabledStates(fixture.frame()));
     text.removeAll(kEditPaste);  // depends on the clipboard
-    QCOMPARE(text, expect({kSaveFile, kFilePrint, kWindowNew}));
+    QCOMPARE(text, expect({kSaveFile, kFileSave, kFilePrint, kWindowNew}));
 
     // Activating the tree again brings its commands back.
     fixture.frame().mdiArea()->setActiveSubWindow(fixture.frame().childFrames().front());
@@ -264,8 +266,9 @@ void MainFrameTest::contextMenuInTreeOffersTreeCommands() {
     OpenSampleTree(fixture);
     auto* tree = dynamic_cast<QTreeWidget*>(fixture.frame().activeView());
     QVERIFY(tree);
-    tree->setCurrentItem(tree->topLevelItem(1));
-    const QPoint onFirst = tree->visualItemRect(tree->topLevelItem(0)).center();
+    QTreeWidgetItem* file = tree->topLevelItem(0);
+    tree->setCurrentItem(file->child(1));
+    const QPoint onFirst = tree->visualItemRect(file->child(0)).center();
     RightClick(tree->viewport(), onFirst);
     QMenu* menu = fixture.frame().contextMenu();
     QVERIFY(menu && menu->isVisible());
@@ -274,8 +277,8 @@ void MainFrameTest::contextMenuInTreeOffersTreeCommands() {
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) enabled << a->isEnabled();
     QCOMPARE(enabled, (QList<bool>{true, true, true, true, true}));
-    // The right click left the current item where it was.
-    QCOMPARE(tree->currentItem(), tree->topLevelItem(1));
+    // The right click made the item under the mouse current, as trees do.
+    QCOMPARE(tree->currentItem(), file->child(0));
     menu->close();
 }
 

@@ -1,6 +1,6 @@
 // The attributes and storage of an object in a metadata text window: the tree's "属性情報"
-// command (menus 129 and 140), a double click on a group, the file's own attributes when nothing
-// is selected, and the same text as `kovis info`.
+// command (menus 129 and 140), the file's own attributes for the file's item or when nothing is
+// selected, and the same text as `kovis info`.
 #include <QFile>
 #include <QMdiArea>
 #include <QMenu>
@@ -62,7 +62,7 @@ class MetadataTest : public QObject {
 private slots:
     void datasetAttributesAndStorage();
     void nothingSelectedShowsTheFile();
-    void doubleClickOnAGroupShowsIt();
+    void doubleClickOnAGroupOnlyTogglesIt();
     void commandFromThePopupMenu();
     void aFileThatIsGoneIsReported();
 };
@@ -105,28 +105,26 @@ void MetadataTest::nothingSelectedShowsTheFile() {
     QVERIFY(text->toPlainText().contains("  title  string[20]  scalar  \"Sample ocean granule\""));
 }
 
-// A double click on a group shows its attributes (and still opens or closes it); on a dataset it
-// opens nothing.
-void MetadataTest::doubleClickOnAGroupShowsIt() {
+// A double click on a group only opens or closes it; its attributes come from 属性情報.
+void MetadataTest::doubleClickOnAGroupOnlyTogglesIt() {
     AppFixture fixture;
     OpenGranule granule(fixture);
     QTreeWidgetItem* group = ItemStartingWith(granule.tree, "group");
     QVERIFY(group);
+    const bool expanded = group->isExpanded();
     DoubleClick(granule.tree->viewport(), granule.tree->visualItemRect(group).center());
     AppFixture::settle();
+    QCOMPARE(group->isExpanded(), group->childCount() > 0 ? !expanded : expanded);
     QCOMPARE(fixture.questions().messages, QStringList());
-    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(2));
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(1));
+    QCOMPARE(granule.tree->currentItem(), group);
+    QVERIFY(fixture.run(cmd::kObjectInfo));
+    AppFixture::settle();
     CFileViewView* text = ActiveText(fixture);
     QVERIFY(text);
     QCOMPARE(text->toPlainText().toStdString(), CoreReport(granule.file, "/group"));
     QVERIFY(text->toPlainText().contains("  comment  string[18]  scalar  \"a group with notes\""));
     QVERIFY(text->toPlainText().contains("  ramp  float64  100  0, 1, 2, 3, 4, 5, 6, 7, ... (100 values)"));
-    // On a dataset it opens nothing.
-    fixture.frame().mdiArea()->setActiveSubWindow(fixture.frame().childFrames().front());
-    QTreeWidgetItem* dataset = ItemStartingWith(granule.tree, "chlor");
-    DoubleClick(granule.tree->viewport(), granule.tree->visualItemRect(dataset).center());
-    AppFixture::settle();
-    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(2));
 }
 
 void MetadataTest::commandFromThePopupMenu() {

@@ -252,6 +252,7 @@ void ProcessingDialogsTest::stretchThreeSigmaOnAFlatChannel() {
     BandImage picture;
     testing::MakeFlatPicture(picture, 31, 17, 80);
     CStretchDlg dialog(std::as_const(picture).plane(), StretchRanges::Identity());
+    Click(dialog, 112);  // BLUE: a grey picture starts on ALL
     Click(dialog, 109);
     QCOMPARE(StretchTexts(dialog), (QStringList{"80", "80", "0", "255"}));
     QVERIFY(Click(dialog, 1));
@@ -363,6 +364,7 @@ void ProcessingDialogsTest::stretchPaintsHistogramBarAndMarkers() {
     BandImage picture;
     testing::MakeFlatPicture(picture, 8, 8, 128);
     CStretchDlg dialog(std::as_const(picture).plane(), RangesOf(64, 192, 0, 255));
+    Click(dialog, 112);  // BLUE: a grey picture starts on ALL
     const QImage shot = dialog.grab().toImage();
     const FrameRect histogram = dialog.frameRect(107), bar = dialog.frameRect(108);
     const LevelScale scale = LevelScale::OfFrame(histogram);

@@ -18,7 +18,7 @@
 #include "gui/framework/Document.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/View.h"
-#include "gui/shell/CFolderChooser.h"
+#include "gui/framework/CFolderChooser.h"
 #include "gui/shell/CPlivexApp.h"
 #include "core/hdf/HdfError.h"
 #include "support/AppFixture.h"
@@ -133,9 +133,10 @@ void ShellTest::openOffersTheFourFiltersAndHdf5() {
     fixture.run(cmd::kFileOpen);
     QCOMPARE(fixture.questions().openRequests.size(), std::size_t(1));
     const FileRequest& request = fixture.questions().openRequests.front();
-    QCOMPARE(request.filters, (QStringList{"pr*.dat(HDFファイル) (pr*.dat)", "pg-PR*(HDFファイル) (pg-PR*)",
-                                           "*.tnx(Tarnixファイル) (*.tnx)", "All Files (*.*) (*)",
-                                           "HDF5 (*.h5 *.he5 *.hdf5 *.hdf *.nc)"}));
+    // The HDF5 extensions first, matching the name field's "*.h5", then the four of the original dialog.
+    QCOMPARE(request.filters, (QStringList{"HDF5 *.h5 *.he5 *.hdf5 *.hdf *.nc (*.h5 *.he5 *.hdf5 *.hdf *.nc)",
+                                           "pr*.dat(HDFファイル) (pr*.dat)", "pg-PR*(HDFファイル) (pg-PR*)",
+                                           "*.tnx(Tarnixファイル) (*.tnx)", "All Files (*.*) (*)"}));
     QCOMPARE(request.defaultSuffix, QString("h5"));
     QCOMPARE(request.initialName, QString("*.h5"));
 }

@@ -61,9 +61,11 @@ QList<int> RunOn(AppFixture& fixture, OpenTree& tree, const QString& prefix, int
     return ids;
 }
 
+// The records' texts, depth first (the file's own item stands for no record).
 QStringList ItemTexts(QTreeWidget* tree) {
     QStringList texts;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) texts << (*it)->text(0);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (CTTView::nodeOf(*it)) texts << (*it)->text(0);
     return texts;
 }
 
@@ -105,7 +107,7 @@ void TreeTest::showsTheCatalogueSortedWithIcons() {
     QVERIFY(tree.view);
     QCOMPARE(ItemTexts(tree.view), (QStringList{"Alpha", "beta", "a dim( 4 5 )", "z dim( 4 5 )", "gamma", "Lat dim( 100 )"}));
     QVERIFY(tree.view->isHeaderHidden());
-    QVERIFY(!tree.view->rootIsDecorated());
+    QVERIFY(tree.view->rootIsDecorated());  // expand arrows, as trees have
     // Groups carry icon 133 (index 0), datasets icon 135 (index 2): different pictures.
     const QImage group = FindItem(tree.view, "Alpha")->icon(0).pixmap(16, 16).toImage();
     const QImage dataset = FindItem(tree.view, "Lat")->icon(0).pixmap(16, 16).toImage();

@@ -50,10 +50,16 @@ private:
             return std::make_unique<ObjectEntry>(++m_lastNumber, ObjectEntry::kGroup, 0, member.name, member.name, 0);
         if (member.kind != hdf::ObjectKind::Dataset) return nullptr;  // links, named datatypes
         std::string text = member.name;
+        std::string scalarValue;
+        const bool hasValue = member.value && !member.value->textLeftOut;
         if (member.info.rank >= 1 && member.info.extent[0] > 1) text += DimensionText(member.info.extent);
-        else if (member.value && !member.value->textLeftOut) text += ValueSuffix(*member.value);
-        return std::make_unique<ObjectEntry>(++m_lastNumber, ObjectEntry::kDataset, member.info.elementType,
-                                             std::move(text), groupPath + "/" + member.name, 2);
+        else if (member.info.rank >= 1 && hasValue) text += ValueSuffix(*member.value);
+        else if (member.info.rank == 0 && hasValue) scalarValue = ValueSuffix(*member.value);
+        auto record = std::make_unique<ObjectEntry>(++m_lastNumber, ObjectEntry::kDataset, member.info.elementType,
+                                                    std::move(text), groupPath + "/" + member.name, 2);
+        record->m_extent = member.info.extent;
+        record->m_strScalarValue = std::move(scalarValue);
+        return record;
     }
 
     void report(const std::string& path, const std::string& error) {
@@ -92,7 +98,10 @@ WalkResult WalkFile(const std::string& path, std::ostream& errors) {
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(path);
         hdf::WalkOptions options;
-        options.values = hdf::WalkValues::OneElementLists;  // scalars, 1 x N, empty datasets: the bare name
+        // Scalars' values are read for the viewer's tree, which shows them beside the name; the
+        // record text (what `kovis ls` prints) keeps the bare name for them, as for 1 x N and
+        // empty datasets.
+        options.values = hdf::WalkValues::OneElementListsAndScalars;
         options.maxTextBytes = kMaxSuffixText;
         root = file.Walk(options);
     } catch (const hdf::HdfError& error) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ public:
     int m_nKind;        // kGroup or kDataset
     ElementType m_nType;  // element type of a dataset, 0 for a group
     std::string m_strPath;  // group: its bare name; dataset: "/group/.../name"
+    std::vector<std::uint64_t> m_extent;  // a dataset's shape, slowest dimension first; empty for a scalar
+    std::string m_strScalarValue;  // a scalar dataset's value as the tree shows it (" long [7]"), or empty
 
     const ObjectEntry* child(std::size_t i) const { return static_cast<const ObjectEntry*>(m_children[i].get()); }
 };

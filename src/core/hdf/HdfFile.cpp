@@ -265,6 +265,8 @@ bool WantsValue(WalkValues values, const DatasetInfo& info) {
         case WalkValues::None: return false;
         case WalkValues::OneElementLists: return info.rank == 1 && info.extent[0] == 1;
         case WalkValues::OneElement: return info.elementCount() == 1;
+        case WalkValues::OneElementListsAndScalars:
+            return info.rank == 0 ? info.elementCount() == 1 : info.rank == 1 && info.extent[0] == 1;
     }
     return false;
 }

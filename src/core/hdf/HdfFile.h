@@ -96,6 +96,7 @@ enum class WalkValues : std::uint8_t {
     None,
     OneElementLists,  // rank 1 with one element: the value the catalogue shows beside a name
     OneElement,       // any dataset of exactly one element
+    OneElementListsAndScalars,  // as OneElementLists, and rank-0 datasets
 };
 
 // True when `values` asks for the value of a dataset described by `info`.

@@ -4,7 +4,7 @@
 
 #include "core/bands/BandListItems.h"
 #include "core/catalogue/ObjectCatalogue.h"
-#include "gui/shell/CPlivexApp.h"
+#include "gui/framework/Application.h"
 
 namespace kovis::gui {
 
@@ -19,7 +19,7 @@ BandList::BandList(QWidget* parent) : QComboBox(parent) {
 void BandList::Fill(int existing, int classMask) {
     clear();
     m_numbers.clear();
-    std::shared_ptr<const ObjectCatalogue> catalogue = PlivexApp().catalogue();
+    std::shared_ptr<const ObjectCatalogue> catalogue = TheApp().handOff().catalogue;
     if (!existing || !catalogue) return;
     for (const BandListItem& item : CollectBandListItems(*catalogue, classMask)) {
         m_numbers.push_back(item.number);

@@ -1,5 +1,7 @@
 #include "gui/bands/CDisplayBandDefDlg.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,8 +19,8 @@
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/framework/Paths.h"
-#include "gui/shell/CFolderChooser.h"
-#include "gui/shell/CPlivexApp.h"
+#include "gui/framework/Application.h"
+#include "gui/framework/CFolderChooser.h"
 
 namespace kovis::gui {
 namespace {
@@ -147,9 +149,14 @@ void CDisplayBandDefDlg::showGroup(int row) {
     if (row < 0 || row >= static_cast<int>(m_definition.groups.size())) return;
     clearBandLists();
     const DisplayGroup& group = m_definition.groups[static_cast<std::size_t>(row)];
-    for (QComboBox* list : m_bands) {
+    // Three different bands to start with: the group's first for blue, second for green, third
+    // for red (a group of fewer bands repeats its last), which is true colour for the usual
+    // blue-green-red order of a definition file.
+    const int count = static_cast<int>(group.entries.size());
+    for (int i = 0; i < 3; ++i) {
+        QComboBox* list = m_bands[static_cast<std::size_t>(i)];
         for (const std::string& entry : group.entries) list->addItem(DecodeUserText(entry), Bytes(entry));
-        list->setCurrentIndex(group.entries.empty() ? -1 : 0);
+        list->setCurrentIndex(count == 0 ? -1 : std::min(i, count - 1));
     }
 }
 
@@ -192,7 +199,7 @@ void CDisplayBandDefDlg::reject() {
 }
 
 std::optional<ColourBandChoice> ChooseFromDefinitionFiles() {
-    CDisplayBandDefDlg dialog(PlivexApp().m_strStartDir, MainFrame());
+    CDisplayBandDefDlg dialog(TheApp().startDirectory(), MainFrame());
     if (Questions().exec(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog.choice();
 }

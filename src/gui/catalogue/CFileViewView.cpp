@@ -1,5 +1,8 @@
 #include "gui/catalogue/CFileViewView.h"
 
+#include <QStyle>
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -27,6 +30,20 @@ CFileViewView::CFileViewView() : View(this) {
 }
 
 CMetaDataDoc* CFileViewView::GetDocument() const { return static_cast<CMetaDataDoc*>(View::document()); }
+
+QSize CFileViewView::contentSize() const {
+    const QString text = View::document() ? toPlainText() : QString();
+    if (text.isEmpty()) return {};
+    const QFontMetrics metrics(currentFont());
+    int widest = 0, lines = 0;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line.left(120).toString()));
+        ++lines;
+    }
+    const int margin = 2 * frameWidth() + 2 * int(QTextEdit::document()->documentMargin()) + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    return {std::max(widest, metrics.horizontalAdvance(QString(40, QLatin1Char('0')))) + margin,
+            metrics.lineSpacing() * std::clamp(lines, 8, 36) + margin};
+}
 
 void CFileViewView::onInitialUpdate() {
     QTextDocument* text = GetDocument()->text();

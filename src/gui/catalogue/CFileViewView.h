@@ -19,6 +19,9 @@ public:
     CFileViewView();
     CMetaDataDoc* GetDocument() const;
     void onInitialUpdate() override;
+    // Wide enough for the longest line (up to 120 characters) and tall enough for 36 lines of
+    // the text; an empty text leaves the frame at the default size.
+    QSize contentSize() const override;
 
     // Page margins of the printout, in millimetres (720 twips = 12.7 mm on every side).
     QMarginsF pageMargins() const { return m_pageMargins; }

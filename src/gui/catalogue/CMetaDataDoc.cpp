@@ -39,7 +39,11 @@ void CMetaDataDoc::showReport(const QString& text, const QString& caption) {
     m_text->setPlainText(text);
     m_text->setModified(false);
     setTitle(caption);
-    for (View* view : views()) view->setCaption(caption);
+    for (View* view : views()) {
+        view->setCaption(caption);
+        // The window opened empty at the default size; now it fits the report.
+        if (MainFrame() && view->frame()) MainFrame()->fitFrameToContent(view->frame());
+    }
 }
 
 bool CMetaDataDoc::loadPlainText(const QString& path) {

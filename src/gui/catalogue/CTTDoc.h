@@ -14,6 +14,7 @@ class CTTDoc : public Document {
 public:
     bool onNewDocument(const HandOff& handOff) override;
     bool canOpenAnotherWindow() const override { return true; }
+    bool hasContentToSave() const override { return false; }
     // The load step; the generic tree loads nothing. False when the source cannot be read at
     // all (the step has said why) or the user cancelled the load: then no window opens.
     virtual bool LoadContents() { return true; }

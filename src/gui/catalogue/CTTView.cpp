@@ -1,9 +1,18 @@
 #include "gui/catalogue/CTTView.h"
 
-#include <QHeaderView>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolTip>
 #include <algorithm>
 
+#include "core/catalogue/ObjectCatalogue.h"
+#include "core/types/ElementType.h"
+#include "gui/browsing/TreeFilter.h"
 #include "gui/catalogue/CTTDoc.h"
 #include "gui/framework/Paths.h"
 #include "gui/framework/Pictures.h"
@@ -40,22 +49,44 @@ bool TextLess(const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
     return folded != 0 ? folded < 0 : a->text(0) < b->text(0);
 }
 
-QList<QTreeWidgetItem*> MakeItems(const std::vector<const TreeNode*>& nodes, const std::vector<QIcon>& icons) {
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(nodes.size()));
-    for (const TreeNode* node : nodes) {
-        auto* item = new QTreeWidgetItem;
-        item->setText(0, VisibleControls(DecodeUserText(node->m_strText)));
-        if (node->m_nImage >= 0 && node->m_nImage < static_cast<int>(icons.size()))
-            item->setIcon(0, icons[static_cast<std::size_t>(node->m_nImage)]);
-        item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
-        std::vector<const TreeNode*> children;
-        for (const auto& child : node->m_children) children.push_back(child.get());
-        item->addChildren(MakeItems(children, icons));
-        items.append(item);
+QTreeWidgetItem* MakeItem(const ObjectEntry& record, const std::vector<QIcon>& icons) {
+    auto* item = new QTreeWidgetItem;
+    // A scalar's value shows beside its name, as a one-element list's does.
+    item->setText(0, VisibleControls(DecodeUserText(record.m_strText + record.m_strScalarValue)));
+    if (record.m_nImage >= 0 && record.m_nImage < static_cast<int>(icons.size()))
+        item->setIcon(0, icons[static_cast<std::size_t>(record.m_nImage)]);
+    item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(static_cast<const TreeNode*>(&record))));
+    return item;
+}
+
+// The items of the entries flagged in `keep` (all when null), each below its group's item,
+// sorted under each parent; the top-level ones are returned.
+QList<QTreeWidgetItem*> MakeItems(const TreeFilter& filter, const std::vector<char>* keep,
+                                  const std::vector<QIcon>& icons) {
+    const std::vector<TreeFilter::Entry>& entries = filter.entries();
+    std::vector<QTreeWidgetItem*> items(entries.size(), nullptr);
+    std::vector<QList<QTreeWidgetItem*>> children(entries.size());
+    QList<QTreeWidgetItem*> top;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (keep && !(*keep)[i]) continue;
+        items[i] = MakeItem(*entries[i].record, icons);
+        const int parent = entries[i].parent;
+        (parent >= 0 ? children[static_cast<std::size_t>(parent)] : top).append(items[i]);
     }
-    std::stable_sort(items.begin(), items.end(), TextLess);
-    return items;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        if (!items[i] || children[i].isEmpty()) continue;
+        std::stable_sort(children[i].begin(), children[i].end(), TextLess);
+        items[i]->addChildren(children[i]);
+    }
+    std::stable_sort(top.begin(), top.end(), TextLess);
+    return top;
+}
+
+QString ShapeText(const ObjectEntry& record) {
+    if (record.m_extent.empty()) return QStringLiteral("scalar");
+    QStringList sizes;
+    for (std::uint64_t e : record.m_extent) sizes << QString::number(e);
+    return sizes.join(QStringLiteral(" × "));
 }
 
 }  // namespace
@@ -63,12 +94,44 @@ QList<QTreeWidgetItem*> MakeItems(const std::vector<const TreeNode*>& nodes, con
 CTTView::CTTView() : View(this) {
     setHeaderHidden(true);
     setColumnCount(1);
-    setRootIsDecorated(false);
+    setRootIsDecorated(true);
     setIndentation(19);
     setUniformRowHeights(true);
     setIconSize(QSize(16, 16));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setExpandsOnDoubleClick(true);
+    setAnimated(false);
+
+    m_filterBox = new QLineEdit(this);
+    m_filterBox->setObjectName(QStringLiteral("treeFilter"));
+    m_filterBox->setPlaceholderText(QStringLiteral("名前・パスで検索 (* ? 可)  Ctrl+F"));
+    m_filterBox->setClearButtonEnabled(true);
+    m_filterBox->setToolTip(QStringLiteral("名前かパスの一部、または * と ? を使った名前・パス全体の型"));
+    connect(m_filterBox, &QLineEdit::textChanged, this, &CTTView::setFilterPattern);
+    // Return in the box goes to the first match, Escape clears the box.
+    connect(m_filterBox, &QLineEdit::returnPressed, this, [this] {
+        for (QTreeWidgetItemIterator it(this); *it && m_filter; ++it) {
+            const TreeFilter::Entry* entry = m_filter->entryOf(static_cast<const ObjectEntry*>(NodeOf(*it)));
+            if (entry && m_filter->matches(*entry)) {
+                setCurrentItem(*it);
+                break;
+            }
+        }
+        setFocus();
+    });
+    auto* find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_filterBox->setFocus();
+        m_filterBox->selectAll();
+    });
+    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), m_filterBox, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(clear, &QShortcut::activated, this, [this] {
+        m_filterBox->clear();
+        setFocus();
+    });
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        emit currentRecordChanged(static_cast<const ObjectEntry*>(NodeOf(item)));
+    });
 }
 
 CTTView::~CTTView() = default;
@@ -81,24 +144,124 @@ void CTTView::onInitialUpdate() {
 }
 
 void CTTView::fillTree() {
+    m_filter = std::make_unique<TreeFilter>(*GetDocument()->m_catalogue);
+    m_filter->setPattern(m_filterBox->text());
+    rebuildItems();
+}
+
+void CTTView::rebuildItems() {
+    const TreeNode* current = selectedNode();
+    const bool fileCurrent = currentItem() && currentItem() == fileItem();
+    setUpdatesEnabled(false);
     clear();
-    const std::vector<QIcon> icons = {TreeIcon(0), TreeIcon(1), TreeIcon(2)};
-    std::vector<const TreeNode*> roots;
-    for (const auto& root : GetDocument()->m_catalogue->m_roots) roots.push_back(root.get());
-    addTopLevelItems(MakeItems(roots, icons));
+    const std::vector<QIcon> icons = {TreeIcon(0), TreeIcon(1), TreeIcon(2), TreeIcon(kLinkIcon), TreeIcon(kBrokenLinkIcon)};
+    auto* file = new QTreeWidgetItem;
+    const QString path = GetDocument() ? GetDocument()->m_strFile : QString();
+    file->setText(0, VisibleControls(QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName()));
+    file->setIcon(0, icons[0]);
+    std::vector<char> keep;
+    if (m_filter && m_filter->active()) keep = m_filter->keep();
+    if (m_filter) file->addChildren(MakeItems(*m_filter, m_filter->active() ? &keep : nullptr, icons));
+    addTopLevelItem(file);
+    file->setExpanded(true);
+    if (m_filter && m_filter->active()) {
+        expandAll();
+    } else {
+        for (QTreeWidgetItemIterator it(this); *it; ++it)
+            if (m_expandedBeforeFilter.count(NodeOf(*it))) (*it)->setExpanded(true);
+    }
+    if (QTreeWidgetItem* again = current ? itemOf(current) : (fileCurrent ? file : nullptr)) {
+        setCurrentItem(again);
+        scrollToItem(again);
+    }
+    setUpdatesEnabled(true);
+}
+
+void CTTView::setFilterPattern(const QString& pattern) {
+    if (!m_filter) return;
+    if (!m_filter->active()) {
+        m_expandedBeforeFilter.clear();
+        for (QTreeWidgetItemIterator it(this); *it; ++it)
+            if ((*it)->isExpanded() && NodeOf(*it)) m_expandedBeforeFilter.insert(NodeOf(*it));
+    }
+    if (m_filterBox->text() != pattern) {
+        const QSignalBlocker quiet(m_filterBox);
+        m_filterBox->setText(pattern);
+    }
+    m_filter->setPattern(pattern);
+    rebuildItems();
+}
+
+QTreeWidgetItem* CTTView::itemOf(const TreeNode* record) const {
+    for (QTreeWidgetItemIterator it(const_cast<CTTView*>(this)); *it; ++it)
+        if (NodeOf(*it) == record) return *it;
+    return nullptr;
 }
 
 const TreeNode* CTTView::selectedNode() const { return NodeOf(currentItem()); }
 
 const TreeNode* CTTView::nodeOf(const QTreeWidgetItem* item) { return NodeOf(item); }
 
+QSize CTTView::contentSize() const {
+    // Wide enough for the caption and the longest of the first texts, tall enough for a screenful
+    // of records; the main frame bounds it by the free area.
+    const QFontMetrics metrics(font());
+    int widest = metrics.horizontalAdvance(GetDocument() ? GetDocument()->m_strCaption : QString()) + 120;
+    int rows = 0;
+    for (QTreeWidgetItemIterator it(const_cast<CTTView*>(this)); *it && rows < 400; ++it, ++rows) {
+        int depth = 0;
+        for (const QTreeWidgetItem* at = (*it)->parent(); at; at = at->parent()) ++depth;
+        widest = std::max(widest, metrics.horizontalAdvance((*it)->text(0)) + indentation() * (depth + 1) + 40);
+    }
+    const int rowHeight = std::max(18, metrics.height() + 4);
+    const int height = m_filterBox->sizeHint().height() + rowHeight * std::clamp(rows, 16, 28) + 8;
+    return {std::clamp(widest, 360, 720), height};
+}
+
 void CTTView::mousePressEvent(QMouseEvent* event) {
-    // A right click shows the pop-up menu for the current item; it does not select.
+    // A right click makes the item under the mouse current, as trees do, then the main frame's
+    // pop-up menu acts on it.
     if (event->button() == Qt::RightButton) {
+        if (QTreeWidgetItem* item = itemAt(event->position().toPoint())) setCurrentItem(item);
         event->accept();
         return;
     }
     QTreeWidget::mousePressEvent(event);
+}
+
+bool CTTView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QTreeWidgetItem* item = itemAt(help->pos());
+        const QString tip = item ? toolTipOf(item) : QString();
+        if (tip.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), tip, viewport(), visualItemRect(item));
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
+}
+
+QString CTTView::toolTipOf(const QTreeWidgetItem* item) const {
+    const auto* record = static_cast<const ObjectEntry*>(NodeOf(item));
+    if (!record) return GetDocument() ? GetDocument()->m_strFile : QString();
+    const TreeFilter::Entry* entry = m_filter ? m_filter->entryOf(record) : nullptr;
+    const QString path = entry ? entry->path : DecodeUserText(record->m_strPath);
+    if (record->m_nKind == ObjectEntry::kGroup) return path;
+    return QStringLiteral("%1\n%2  %3").arg(path, ShapeText(*record),
+                                            QString::fromStdString(ElementTypeName(record->m_nType)));
+}
+
+void CTTView::updateGeometries() {
+    QTreeWidget::updateGeometries();
+    // The filter box sits above the records, where a header would be.
+    const int height = m_filterBox->sizeHint().height();
+    if (viewportMargins().top() != height) setViewportMargins(0, height, 0, 0);
+    placeFilterBox();
+}
+
+void CTTView::placeFilterBox() {
+    const QRect area = contentsRect();
+    m_filterBox->setGeometry(area.left(), area.top(), area.width(), m_filterBox->sizeHint().height());
 }
 
 }  // namespace kovis::gui

@@ -1,19 +1,22 @@
 #pragma once
 #include <QTreeWidget>
+#include <memory>
+#include <unordered_set>
 
+#include "core/catalogue/ObjectCatalogue.h"
 #include "gui/framework/View.h"
 
-namespace kovis {
-class TreeNode;
-}
+class QLineEdit;
 
 namespace kovis::gui {
 
 class CTTDoc;
+class TreeFilter;
 
-// Shows a CTTDoc's records as a tree with three icons (group, unused, dataset), items sorted by
-// their texts under each parent, no branch lines or expand buttons. Commands act on the current
-// item; a right click does not move it.
+// Shows a CTTDoc's records as a tree under one item for the file itself, with three icons
+// (group, unused, dataset), items sorted by their texts under each parent and expand arrows.
+// A filter box above the tree keeps the records whose name or path matches what is typed.
+// Commands act on the current item; a right click makes the item under the mouse current first.
 class CTTView : public QTreeWidget, public View {
     Q_OBJECT
 public:
@@ -22,16 +25,42 @@ public:
 
     CTTDoc* GetDocument() const;
     void onInitialUpdate() override;
-    // The record of the current item; nullptr when no item is current.
+    QSize contentSize() const override;
+    // The record of the current item; nullptr when no item is current or the file's own item is.
     const TreeNode* selectedNode() const;
-    // The record of `item`; nullptr for none.
+    // The record of `item`; nullptr for none (the file's own item).
     static const TreeNode* nodeOf(const QTreeWidgetItem* item);
-    // Fills the tree from the document's catalogue.
+    // The item that stands for the file itself (its global attributes); the records are below it.
+    QTreeWidgetItem* fileItem() const { return topLevelItem(0); }
+    // The item of `record`, or nullptr when it is not shown (filtered out).
+    QTreeWidgetItem* itemOf(const TreeNode* record) const;
+    // Fills the tree from the document's catalogue (the filter box's pattern applies).
     void fillTree();
+
+    QLineEdit* filterBox() const { return m_filterBox; }
+    // Keeps the records whose name or path matches `pattern` (see TreeFilter); empty shows all.
+    void setFilterPattern(const QString& pattern);
+    const TreeFilter* filter() const { return m_filter.get(); }
+
+signals:
+    // The current record changed (nullptr: the file's own item or nothing).
+    void currentRecordChanged(const kovis::ObjectEntry* record);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+    bool viewportEvent(QEvent* event) override;
+    void updateGeometries() override;
+    // The tool tip of an item: its full path, shape and element type.
+    virtual QString toolTipOf(const QTreeWidgetItem* item) const;
+
+private:
+    void rebuildItems();
+    void placeFilterBox();
+
+    QLineEdit* m_filterBox = nullptr;
+    std::unique_ptr<TreeFilter> m_filter;
+    // Groups open before a filter was typed, opened again when it is cleared.
+    std::unordered_set<const TreeNode*> m_expandedBeforeFilter;
 };
 
 }  // namespace kovis::gui

@@ -6,7 +6,7 @@
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/Paths.h"
 #include "gui/image/WaitCursor.h"
-#include "gui/shell/CPlivexApp.h"
+#include "gui/framework/Application.h"
 
 namespace kovis::gui {
 
@@ -27,7 +27,9 @@ bool CVGroupListDoc::LoadContents() {
         ShowReadFailure(walk.failure);
         return false;
     }
-    PlivexApp().m_pCatalogue = m_catalogue;
+    HandOff state = TheApp().handOff();
+    state.catalogue = m_catalogue;
+    TheApp().setHandOff(state);
     return true;
 }
 

@@ -1,20 +1,27 @@
 #include "gui/catalogue/CVGroupView.h"
 
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QTextDocument>
+
 #include "core/catalogue/BandText.h"
 #include "core/catalogue/ObjectReport.h"
 #include "core/dataset/ReadFailure.h"
 #include "core/image/ImageReading.h"
 #include "core/strings/Messages.h"
+#include "core/types/ElementType.h"
 #include "gui/catalogue/CMetaDataDoc.h"
 #include "gui/catalogue/CVGroupListDoc.h"
 #include "gui/catalogue/ColourBandDialogs.h"
+#include "gui/browsing/AttributePanel.h"
+#include "gui/framework/Application.h"
+#include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/DocTemplate.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/Paths.h"
 #include "gui/image/WaitCursor.h"
-#include "gui/shell/CPlivexApp.h"
 
 namespace kovis::gui {
 
@@ -26,10 +33,43 @@ CVGroupView::CVGroupView() {
     commands().on(cmd::kColour, [this] { OnColour(); }, [this] { return ColourDialogAvailable(); });
     commands().on(cmd::kImagerProduct, [this] { OnImagerProduct(); });
     commands().on(cmd::kObjectInfo, [this] { OnObjectInfo(); });
-    connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        const auto* record = static_cast<const ObjectEntry*>(nodeOf(item));
-        if (record && record->m_nKind == ObjectEntry::kGroup) ShowObjectInfo(ObjectPathOfItem(item));
+    // A double click on a group only opens or closes it (the tree does that by itself).
+    connect(this, &QTreeWidget::itemDoubleClicked, this, &CVGroupView::OpenDefaultView);
+    // The attribute panel follows the current item of the active tree.
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (MainFrame() && MainFrame()->activeView() == this) FollowInPanel(item);
     });
+}
+
+void CVGroupView::onInitialUpdate() {
+    CTTView::onInitialUpdate();
+    if (fileItem()) setCurrentItem(fileItem());
+    if (CChildFrame* own = frame())
+        connect(own, &QMdiSubWindow::aboutToActivate, this, [this] { FollowInPanel(currentItem()); });
+    FollowInPanel(currentItem());
+}
+
+void CVGroupView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QTreeWidgetItem* item = currentItem();
+    const Qt::KeyboardModifiers others = event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if (!enter || !item || others.toInt() != 0) {
+        CTTView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const auto* record = static_cast<const ObjectEntry*>(nodeOf(item));
+    if (record && record->m_nKind == ObjectEntry::kDataset) OpenDefaultView(item);
+    else if (item->childCount() > 0) item->setExpanded(!item->isExpanded());
+}
+
+void CVGroupView::OpenDefaultView(QTreeWidgetItem* item) {
+    const auto* record = static_cast<const ObjectEntry*>(nodeOf(item));
+    if (!record || record->m_nKind != ObjectEntry::kDataset) return;
+    if (currentItem() != item) setCurrentItem(item);
+    const bool text = record->m_nType >= element::StrNullTerm && record->m_nType <= element::StrSpacePad;
+    if (record->m_extent.size() >= 2 && !text) OnImage();
+    else OnTable();
 }
 
 std::string ObjectPathOfItem(const QTreeWidgetItem* item) {
@@ -46,19 +86,24 @@ std::string ObjectPathOfItem(const QTreeWidgetItem* item) {
 
 CVGroupListDoc* CVGroupView::GetDocument() const { return static_cast<CVGroupListDoc*>(document()); }
 
-void CVGroupView::HandOffFile() {
-    CPlivexApp& app = PlivexApp();
-    app.m_strFilePath = GetDocument()->m_strFile;
-    app.m_pCatalogue = GetDocument()->m_catalogue;
+HandOff CVGroupView::FileHandOff() const {
+    // Fields this command does not set keep what the last command left in them.
+    HandOff value = TheApp().handOff();
+    value.filePath = GetDocument()->m_strFile;
+    value.catalogue = GetDocument()->m_catalogue;
+    return value;
 }
+
+void CVGroupView::HandOffFile() { TheApp().setHandOff(FileHandOff()); }
 
 // Table and image: the record's path and the file are handed off for any record; only a
 // dataset opens a document.
 void CVGroupView::HandOffSelected(int commandToPost) {
     const auto* record = static_cast<const ObjectEntry*>(selectedNode());
     if (!record) return;
-    PlivexApp().m_strObjectPath = record->m_strPath;
-    HandOffFile();
+    HandOff value = FileHandOff();
+    value.objectPath = record->m_strPath;
+    TheApp().setHandOff(value);
     if (record->m_nKind == ObjectEntry::kDataset) MainFrame()->postCommand(commandToPost);
 }
 
@@ -73,34 +118,46 @@ bool CVGroupView::ColourDialogAvailable() const {
 }
 
 void CVGroupView::OnColour() {
-    CPlivexApp& app = PlivexApp();
     std::optional<ColourBandChoice> choice;
     if (GetDocument()->m_bOwnFormat == 1) {
         HandOffFile();  // the dialog's band lists read the catalogue through it
         choice = ColourDialogs().chooseFromBandList(this);
         if (!choice) return;
-        app.m_nBandNo = choice->numbers;
     } else {
         choice = ColourDialogs().chooseFromDefinitionFiles();
         if (!choice) return;
-        for (int band = 0; band < 3; ++band) {
-            const std::size_t i = static_cast<std::size_t>(band);
-            app.m_nBandNo[i] = FindBandNumber(*GetDocument()->m_catalogue, choice->texts[i]);
-            app.m_strBandPath[i] = choice->texts[i];
+    }
+    HandOff value = FileHandOff();
+    if (GetDocument()->m_bOwnFormat == 1) {
+        value.bandNumbers = choice->numbers;
+    } else {
+        for (std::size_t band = 0; band < 3; ++band) {
+            value.bandNumbers[band] = FindBandNumber(*GetDocument()->m_catalogue, choice->texts[band]);
+            value.bandTexts[band] = choice->texts[band];
         }
     }
-    HandOffFile();
     for (std::size_t band = 0; band < 3; ++band) {
-        const int refused = ParseBandRoles(choice->texts[band], app.m_nBandRole[band]);
+        const int refused = ParseBandRoles(choice->texts[band], value.bandRoles[band]);
         for (int i = 0; i < refused; ++i) ShowMessage(msg::kTooManyStars);
     }
+    TheApp().setHandOff(value);
     MainFrame()->postCommand(cmd::kOpenComposite);
 }
 
-void CVGroupView::OnObjectInfo() { ShowObjectInfo(ObjectPathOfItem(currentItem())); }
+void CVGroupView::OnObjectInfo() { ShowObjectInfoWindow(GetDocument()->m_strFile, ObjectPathOfItem(currentItem())); }
 
-void CVGroupView::ShowObjectInfo(const std::string& objectPath) {
-    const QString filePath = GetDocument()->m_strFile;
+void ShowObjectInfoWindow(const QString& filePath, const std::string& objectPath) {
+    const QString caption = DecodeUserText(objectPath) + QStringLiteral(" : ") + filePath;
+    // The same object asked for again brings its unchanged window forward instead of a new one.
+    if (CMainFrame* frame = MainFrame()) {
+        for (CChildFrame* child : frame->childFrames()) {
+            auto* shown = child->view() ? qobject_cast<CMetaDataDoc*>(child->view()->document()) : nullptr;
+            if (shown && shown->title() == caption && !shown->text()->isModified() && shown->pathName().isEmpty()) {
+                frame->mdiArea()->setActiveSubWindow(child);
+                return;
+            }
+        }
+    }
     std::string text;
     try {
         WaitCursor wait;
@@ -110,10 +167,21 @@ void CVGroupView::ShowObjectInfo(const std::string& objectPath) {
         ShowReadFailure(DescribeReadFailure(error));
         return;
     }
-    DocTemplate* textType = PlivexApp().templateAt(kMetaDataTemplate);
+    DocTemplate* textType = nullptr;
+    for (DocTemplate* type : TheApp().templates())
+        if (type->order() == kMetaDataTemplate) textType = type;
     auto* document = textType ? qobject_cast<CMetaDataDoc*>(textType->openDocumentFile()) : nullptr;
     if (!document) return;
-    document->showReport(DecodeUserText(text), DecodeUserText(objectPath) + QStringLiteral(" : ") + filePath);
+    document->showReport(DecodeUserText(text), caption);
+}
+
+void CVGroupView::FollowInPanel(QTreeWidgetItem* item) {
+    AttributePanel* panel = AttributePanel::Of(MainFrame());
+    if (!panel || !GetDocument()) return;
+    const std::string objectPath = ObjectPathOfItem(item);
+    const QString filePath = GetDocument()->m_strFile;
+    panel->follow(filePath, objectPath, DecodeUserText(objectPath) + QStringLiteral(" : ") + filePath);
+    panel->setWindowOpener([filePath, objectPath] { ShowObjectInfoWindow(filePath, objectPath); });
 }
 
 void CVGroupView::OnImagerProduct() {

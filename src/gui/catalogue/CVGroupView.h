@@ -2,6 +2,7 @@
 #include <string>
 
 #include "gui/catalogue/CTTView.h"
+#include "gui/framework/HandOff.h"
 
 namespace kovis::gui {
 
@@ -11,6 +12,10 @@ class CVGroupListDoc;
 // path is built from the groups above them.
 std::string ObjectPathOfItem(const QTreeWidgetItem* item);
 
+// The attributes and storage of `objectPath` ("/": the file's global attributes) in a metadata
+// window; an unchanged window already showing them is brought forward instead.
+void ShowObjectInfoWindow(const QString& filePath, const std::string& objectPath);
+
 // The file tree window. Its four commands take the current record, fill the application's
 // hand-off state and post the command that opens the next document.
 class CVGroupView : public CTTView {
@@ -18,16 +23,25 @@ class CVGroupView : public CTTView {
 public:
     CVGroupView();
     CVGroupListDoc* GetDocument() const;
+    void onInitialUpdate() override;
+
+    // What Enter or a double click on a dataset opens: the picture of a dataset of two or more
+    // dimensions, the table of a list, of a scalar (its value) and of texts.
+    void OpenDefaultView(QTreeWidgetItem* item);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnTable();
     void OnImage();
     void OnColour();
     void OnImagerProduct();
-    // The attributes and storage of the current record (the file's root group with none) in a
-    // new metadata window; a double click on a group does the same for that group.
+    // The attributes and storage of the current record (the file's root group for the file's own
+    // item or none) in a new metadata window.
     void OnObjectInfo();
-    void ShowObjectInfo(const std::string& objectPath);
+    void FollowInPanel(QTreeWidgetItem* item);
+    HandOff FileHandOff() const;
     void HandOffSelected(int commandToPost);
     void HandOffFile();
     bool ColourDialogAvailable() const;

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <map>
 
 #include "core/dataset/InfoText.h"
 #include "core/dataset/NumberField.h"
@@ -68,9 +69,33 @@ void CDimensionDlg::setPlane(const PlaneSelection& plane) {
     m_list->setCurrentRow(-1);
     for (int row = 0; row < kSliceRows; ++row) {
         m_labels[row]->clear();
+        m_values[row]->setText(QStringLiteral("0"));
         // Rows the rank does not use take no index.
         m_values[row]->setEnabled(row < plane.rank - 2);
     }
+    if (plane.rank >= 3) selectPair(plane.rank - 1, plane.rank - 2);
+}
+
+void CDimensionDlg::selectPair(int a, int b) {
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (m_list->item(row)->data(Qt::UserRole).toInt() != a * 10 + b) continue;
+        m_list->setCurrentRow(row);
+        m_list->item(row)->setSelected(true);
+        return;
+    }
+}
+
+void CDimensionDlg::preselect(const DimensionRoles& roles) {
+    int a = -1, b = -1;
+    for (int d = 0; d < m_plane.rank; ++d) {
+        if (roles[static_cast<std::size_t>(d)] == kRolePixel) a = d;
+        if (roles[static_cast<std::size_t>(d)] == kRoleLine) b = d;
+    }
+    if (a < 0 || b < 0 || a == b) return;
+    selectPair(a, b);
+    const std::vector<SliceRow> rows = SliceRowsFor(m_plane, a, b);
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        m_values[row]->setText(QString::number(roles[static_cast<std::size_t>(rows[row].dimension)]));
 }
 
 void CDimensionDlg::setInfoText(const std::string& text) {
@@ -122,12 +147,32 @@ void CDimensionDlg::accept() {
     QDialog::accept();
 }
 
+namespace {
+
+// The last choice per dataset: its path and shape, so another dataset of the same name in
+// another file starts on the same plane only when it has the same shape.
+std::map<std::string, DimensionRoles>& LastChoices() {
+    static std::map<std::string, DimensionRoles> choices;
+    return choices;
+}
+
+std::string ChoiceKey(const std::string& objectPath, const PlaneSelection& plane) {
+    std::string key = objectPath;
+    for (int d = 0; d < plane.rank; ++d) key += " " + std::to_string(plane.extent[static_cast<std::size_t>(d)]);
+    return key;
+}
+
+}  // namespace
+
 bool AskForPlane(PlaneSelection& plane, const std::string& objectPath, QWidget* owner) {
     if (!plane.needsDimensionChoice()) return true;
     CDimensionDlg dialog(owner);
     dialog.setPlane(plane);
     dialog.setInfoText(DimensionInfoText(objectPath, plane));
+    const std::string key = ChoiceKey(objectPath, plane);
+    if (auto last = LastChoices().find(key); last != LastChoices().end()) dialog.preselect(last->second);
     if (Questions().exec(dialog) != QDialog::Accepted) return false;
+    LastChoices()[key] = dialog.roles();
     return ApplyRoles(plane, dialog.roles());
 }
 

@@ -20,7 +20,10 @@ public:
     explicit CDimensionDlg(QWidget* parent = nullptr);
 
     // The dataset's rank and extents (MakePlaneSelection), and the information text of edit 1028.
+    // The plane of the last two dimensions is selected, as pictures are mostly stored.
     void setPlane(const PlaneSelection& plane);
+    // Selects the plane and slice indexes of earlier roles (ignored when they do not fit).
+    void preselect(const DimensionRoles& roles);
     void setInfoText(const std::string& text);
 
     // After "OK": the roles of the five dimensions (pixel -1, line -2, cut index otherwise).
@@ -30,6 +33,7 @@ public:
 
 private:
     void selectionChanged();
+    void selectPair(int a, int b);
     // The chosen list entry as (a, b); false when none is selected.
     bool chosenPair(int& a, int& b) const;
 
@@ -44,6 +48,7 @@ private:
 // For a plane of rank 3-5 (plane.needsDimensionChoice()), shows dialog 141 with the information
 // text of `objectPath` and applies the chosen roles; false when the user cancelled. Other ranks
 // need no choice: true at once.
+// The dialog starts on the choice made last for the same dataset (path and shape) in this run.
 bool AskForPlane(PlaneSelection& plane, const std::string& objectPath, QWidget* owner = nullptr);
 
 }  // namespace kovis::gui

@@ -21,8 +21,8 @@ namespace kovis::gui {
 // Message shown when a save fails: "%1 を保存できませんでした。" plus the reason.
 
 Document::Document() {
-    commands().on(cmd::kFileSave, [this] { save(); });
-    commands().on(cmd::kFileSaveAs, [this] { saveAs(); });
+    commands().on(cmd::kFileSave, [this] { save(); }, [this] { return hasContentToSave(); });
+    commands().on(cmd::kFileSaveAs, [this] { saveAs(); }, [this] { return hasContentToSave(); });
     commands().on(cmd::kFileClose, [this] {
         if (canClose()) closeDocument();
     });
@@ -46,7 +46,7 @@ bool Document::saveAs() {
     request.caption = QStringLiteral("名前を付けて保存");
     request.filters = DocTemplate::fileFilters();
     request.defaultSuffix = DocTemplate::defaultSuffix();
-    QString name = m_pathName.isEmpty() ? m_title : m_pathName;
+    QString name = !m_pathName.isEmpty() ? m_pathName : !saveName().isEmpty() ? saveName() : m_title;
     if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + request.defaultSuffix;
     request.initialName = name;
     std::optional<QString> path = Questions().saveFileName(request);
@@ -73,7 +73,7 @@ bool Document::saveTo(const QString& path) {
     m_pathName = path;
     setTitle(QFileInfo(path).fileName());
     m_modified = false;
-    if (HasApp()) TheApp().addToRecentFileList(path);
+    // Saved files stay out of the recent-file list: the list reopens files the viewer reads.
     emit saved();
     return true;
 }

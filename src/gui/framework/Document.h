@@ -33,6 +33,15 @@ public:
     virtual bool writeFile(const std::string& path, std::string& error) const;
     // The close test: false keeps the window open. The default closes without a question.
     virtual bool canClose() { return true; }
+    // Asked for each document when the program is to end: by default the close test. A picture
+    // processed and not saved asks here only, not when its own window is closed.
+    virtual bool canQuit() { return canClose(); }
+    // The file name (without extension) a save dialog proposes for an unsaved document: the
+    // dataset it shows; empty for the document's title.
+    virtual QString saveName() const { return {}; }
+    // False for a document that stores nothing (a file tree): save and save as are disabled
+    // instead of writing an empty file.
+    virtual bool hasContentToSave() const { return true; }
     // Whether command 57648 may show this document in another window: any document may.
     virtual bool canOpenAnotherWindow() const { return true; }
 

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QSettings>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -77,6 +78,7 @@ CMainFrame::CMainFrame() {
     updateCommandStates();
     setAcceptDrops(true);
     resize(1000, 700);
+    if (QSettings().value(QStringLiteral("Settings/TabbedWindows"), false).toBool()) setTabbedWindows(true);
 }
 
 CMainFrame::~CMainFrame() {
@@ -146,6 +148,12 @@ void CMainFrame::createMenus() {
     build(128, m_menu128);
     build(129, m_menu129);
     m_windowMenu = m_menu129.at(4);
+    m_windowMenu->addSeparator();
+    m_tabbedAction = m_windowMenu->addAction(QStringLiteral("タブで表示"));
+    m_tabbedAction->setObjectName(QStringLiteral("tabbedWindows"));
+    m_tabbedAction->setCheckable(true);
+    m_tabbedAction->setStatusTip(QStringLiteral("ウィンドウをタブに並べて、1つずつ大きく表示します"));
+    connect(m_tabbedAction, &QAction::toggled, this, &CMainFrame::setTabbedWindows);
     connect(m_windowMenu, &QMenu::aboutToShow, this, [this] { fillWindowList(m_windowMenu); });
     setRecentFiles({});
 }
@@ -246,6 +254,12 @@ void CMainFrame::requestCommandUpdate() {
 
 QAction* CMainFrame::action(int id) const { return m_registry->action(id); }
 
+void CMainFrame::addViewMenuAction(QAction* entry) {
+    for (const std::vector<QMenu*>* menus : {&m_menu128, &m_menu129})
+        for (QMenu* menu : *menus)
+            if (menu->title().startsWith(QStringLiteral("表示"))) menu->addAction(entry);
+}
+
 void CMainFrame::setPaneText(int pane, const QString& text) {
     if (pane >= 0 && pane < static_cast<int>(m_panes.size())) m_panes[static_cast<std::size_t>(pane)]->setText(text);
 }
@@ -300,7 +314,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         Document* document = frame->view() ? frame->view()->document() : nullptr;
         if (!document || std::find(asked.begin(), asked.end(), document) != asked.end()) continue;
         asked.push_back(document);
-        if (!document->canClose()) {
+        if (!document->canQuit()) {
             event->ignore();
             return;
         }
@@ -375,7 +389,10 @@ void CMainFrame::showChildFrame(CChildFrame* frame) {
     connect(frame, &QMdiSubWindow::windowStateChanged, this, titleLater);
     connect(frame, &QWidget::windowTitleChanged, this, titleLater);
     frame->show();
-    fitFrameToContent(frame);
+    // A new window goes into the room the open ones leave, when there is some.
+    const QRect room = freeRoom(frame);
+    if (!room.isEmpty()) frame->move(room.topLeft());
+    fitFrameToContent(frame, room);
     m_mdiArea->setActiveSubWindow(frame);
     // The title follows the active document's name (it changes when the document is saved).
     updateMenuBar();
@@ -383,11 +400,25 @@ void CMainFrame::showChildFrame(CChildFrame* frame) {
     updateCommandStates();
 }
 
-void CMainFrame::fitFrameToContent(CChildFrame* frame) {
+QRect CMainFrame::freeRoom(const CChildFrame* frame) const {
+    if (tabbedWindows()) return {};
+    const QRect area = m_mdiArea->viewport()->rect();
+    int right = 0;
+    for (QMdiSubWindow* other : m_mdiArea->subWindowList()) {
+        if (other == frame || !other->isVisible() || other->isMinimized()) continue;
+        if (other->isMaximized()) return {};
+        right = std::max(right, other->geometry().right() + 1);
+    }
+    if (right == 0 || area.width() - right < kUsefulWidth) return {};
+    return QRect(right, 0, area.width() - right, area.height());
+}
+
+void CMainFrame::fitFrameToContent(CChildFrame* frame, const QRect& room) {
     View* view = frame->view();
     const QSize content = view ? view->contentSize() : QSize();
-    if (!content.isValid() || frame->isMaximized() || !frame->widget()) return;
-    const QSize area = m_mdiArea->viewport()->size();
+    if (!content.isValid() || frame->isMaximized() || !frame->widget() || tabbedWindows()) return;
+    const QRect bounds = room.isEmpty() ? m_mdiArea->viewport()->rect() : room;
+    const QSize area = bounds.size();
     // The frame's border and title bar around its widget, measured after each resize: the frame
     // lays its widget out only once it has a size of its own.
     for (int pass = 0; pass < 2; ++pass) {
@@ -395,8 +426,8 @@ void CMainFrame::fitFrameToContent(CChildFrame* frame) {
         const QSize decoration = frame->size() - frame->widget()->size();
         const QSize wanted = (content + decoration).boundedTo(area).expandedTo(frame->minimumSizeHint());
         QPoint position = frame->pos();
-        position.setX(std::max(0, std::min(position.x(), area.width() - wanted.width())));
-        position.setY(std::max(0, std::min(position.y(), area.height() - wanted.height())));
+        position.setX(std::max(bounds.left(), std::min(position.x(), bounds.right() + 1 - wanted.width())));
+        position.setY(std::max(bounds.top(), std::min(position.y(), bounds.bottom() + 1 - wanted.height())));
         frame->setGeometry(QRect(position, wanted));
     }
 }
@@ -432,6 +463,22 @@ void CMainFrame::updateTitle() {
         title += QStringLiteral(" - [%1]").arg(active->windowTitle());
     setWindowTitle(title);
 }
+
+void CMainFrame::setTabbedWindows(bool tabbed) {
+    m_mdiArea->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    if (tabbed) {
+        m_mdiArea->setTabsClosable(true);
+        m_mdiArea->setTabsMovable(true);
+        m_mdiArea->setDocumentMode(true);
+    }
+    if (m_tabbedAction && m_tabbedAction->isChecked() != tabbed) {
+        const QSignalBlocker quiet(m_tabbedAction);
+        m_tabbedAction->setChecked(tabbed);
+    }
+    QSettings().setValue(QStringLiteral("Settings/TabbedWindows"), tabbed);
+}
+
+bool CMainFrame::tabbedWindows() const { return m_mdiArea->viewMode() == QMdiArea::TabbedView; }
 
 void CMainFrame::fillWindowList(QMenu* menu) {
     for (QAction* a : m_windowListActions) delete a;

@@ -47,6 +47,9 @@ public:
     void requestCommandUpdate();
 
     QAction* action(int id) const;
+    // Adds an entry that is not a numbered command (a panel's show/hide toggle) to the end of
+    // both View menus.
+    void addViewMenuAction(QAction* entry);
     QToolBar* toolBar() const { return m_toolBar; }
     // Status bar panes: 0 the message line, 1 the zoom text, 2..5 the key indicators, 6 (shown
     // beside the message line) the data value under the mouse.
@@ -63,7 +66,16 @@ public:
     void showChildFrame(CChildFrame* frame);
     // Sizes a frame to its view's content size, within the MDI area (moved up and left when it
     // would reach beyond it).
-    void fitFrameToContent(CChildFrame* frame);
+    void fitFrameToContent(CChildFrame* frame) { fitFrameToContent(frame, QRect()); }
+    // The same within `room` (area coordinates; empty: the whole area), keeping the frame inside it.
+    void fitFrameToContent(CChildFrame* frame, const QRect& room);
+    // The part of the MDI area right of every window open (other than `frame`) when it is wide
+    // enough to show something (kUsefulWidth); empty otherwise.
+    QRect freeRoom(const CChildFrame* frame) const;
+    static constexpr int kUsefulWidth = 320;
+    // Document windows as tabs instead of overlapping frames (a user setting, kept).
+    void setTabbedWindows(bool tabbed);
+    bool tabbedWindows() const;
     void updateTitle();
 
 signals:
@@ -97,6 +109,7 @@ private:
     QString m_idleMessage;
     std::vector<QMenu*> m_menu128, m_menu129;
     QMenu* m_windowMenu = nullptr;
+    QAction* m_tabbedAction = nullptr;
     std::vector<QAction*> m_windowListActions;
     QPointer<QMenu> m_contextMenu;
     QPointer<Document> m_titleDocument;

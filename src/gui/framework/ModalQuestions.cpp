@@ -65,6 +65,8 @@ void PrepareFileDialog(QFileDialog& dialog, const FileRequest& request) {
     // The filters show as their descriptions only, "pr*.dat(HDFファイル)" and not its pattern again.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (!request.filters.isEmpty()) dialog.selectNameFilter(request.filters.front());
+    // Room for the name, size, type and date columns.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 480)));
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (request.initialName.isEmpty()) return;
     dialog.selectFile(request.initialName);

@@ -166,11 +166,38 @@ QIcon ToolbarPicture(int command) {
     }
 }
 
+namespace {
+
+// Two chain links on a grey badge; a broken link shows them apart with a red cross between.
+void DrawChain(QPainter& p, bool broken) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(broken ? QColor(250, 225, 225) : QColor(225, 230, 240));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(70, 80, 100), 1.6));
+    const qreal gap = broken ? 1.5 : 0.0;
+    p.save();
+    p.translate(8, 8);
+    p.rotate(-45);
+    p.drawRoundedRect(QRectF(-7 - gap, -2.5, 8, 5), 2.5, 2.5);
+    p.drawRoundedRect(QRectF(-1 + gap, -2.5, 8, 5), 2.5, 2.5);
+    p.restore();
+    if (!broken) return;
+    p.setPen(QPen(QColor(210, 30, 30), 1.8));
+    p.drawLine(QPointF(10.5, 10.5), QPointF(15, 15));
+    p.drawLine(QPointF(15, 10.5), QPointF(10.5, 15));
+}
+
+}  // namespace
+
 QIcon TreeIcon(int index) {
     switch (index) {
         case 0: return Render(QSize(16, 16), [](QPainter& p) { DrawBadge(p, QColor(60, 160, 70), Qt::white, "VG"); });
         case 1: return Render(QSize(16, 16), [](QPainter& p) { DrawBadge(p, QColor(50, 100, 200), Qt::white, "VD"); });
         case 2: return Render(QSize(16, 16), [](QPainter& p) { DrawBadge(p, QColor(240, 205, 40), Qt::black, "SD"); });
+        case kLinkIcon: return Render(QSize(16, 16), [](QPainter& p) { DrawChain(p, false); });
+        case kBrokenLinkIcon: return Render(QSize(16, 16), [](QPainter& p) { DrawChain(p, true); });
         default: return {};
     }
 }

@@ -1,5 +1,8 @@
 #include "gui/image/CImageDoc.h"
 
+#include "core/dataset/SaveName.h"
+#include "gui/framework/Paths.h"
+
 #include <QTimer>
 
 #include "gui/framework/InputFiles.h"
@@ -20,6 +23,8 @@ namespace kovis::gui {
 CImageDoc::CImageDoc() {
     commands().on(cmd::kSaveFile, [] {});  // "ファイル保存(&S)..." does nothing in an image window
 }
+
+QString CImageDoc::saveName() const { return DecodeUserText(SaveBaseName(m_strObjectPath, &m_plane)); }
 
 bool CImageDoc::onNewDocument(const HandOff& handOff) {
     CImageView* view = FirstView();

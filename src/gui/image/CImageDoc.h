@@ -17,6 +17,7 @@ public:
     bool onNewDocument(const HandOff& handOff) override;
     // "値=%1": the stored value of the dataset element under the mouse.
     QString ValueText(int x, int y) override;
+    QString saveName() const override;
 
     // What was read, kept after reading.
     std::string m_strObjectPath;

@@ -67,7 +67,11 @@ void CImageView::onInitialUpdate() {
 
 bool CImageView::SaveUndo() {
     const bool copied = m_undoImage.CopyFrom(m_image);
-    if (copied) m_stretch.SaveUndo();
+    if (copied) {
+        m_stretch.SaveUndo();
+        m_unsavedBeforeStep = m_unsaved;
+        m_unsaved = true;
+    }
     RefreshCommands();
     return copied;
 }
@@ -150,20 +154,28 @@ void CImageView::Undo() {
     if (m_undoImage.empty()) return;  // no processing command has taken a snapshot yet
     m_image.CopyFrom(m_undoImage);
     m_stretch.Undo();
+    m_unsaved = m_unsavedBeforeStep;
     viewport()->update();
 }
 
-void CImageView::SaveBitmap() {
+bool CImageView::SaveBitmap() {
     FileRequest request;
     request.owner = this;
     request.filters = {QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("All Files (*.*)")};
     request.defaultSuffix = QStringLiteral("bmp");
-    request.initialName = QStringLiteral("*.bmp");
+    // The dataset's name (and slice) when the document knows it, else the pattern.
+    const QString name = document() ? document()->saveName() : QString();
+    request.initialName = name.isEmpty() ? QStringLiteral("*.bmp") : name + QStringLiteral(".bmp");
     std::optional<QString> path = Questions().saveFileName(request);
-    if (!path) return;
+    if (!path) return false;
     std::string error;
-    if (!m_image.SaveBmp(path->toStdString(), &error))
+    if (!m_image.SaveBmp(path->toStdString(), &error)) {
         ShowMessage(msg::kSaveFailed, {*path, QString::fromStdString(error)});
+        return false;
+    }
+    m_unsaved = false;
+    m_unsavedBeforeStep = true;  // the picture before the last step is not what was saved
+    return true;
 }
 
 void CImageView::SetScrollRange(IntPoint range) {

@@ -42,7 +42,10 @@ public:
     void ZoomUp();
     void ZoomDown();
     void Undo();
-    void SaveBitmap();
+    // False when cancelled or failed (the failure is reported).
+    bool SaveBitmap();
+    // A processing command changed the picture since it was shown or last saved.
+    bool hasUnsavedProcessing() const { return m_unsaved; }
     // Beside the toolbar's zoom: one step in or out keeping the picture point under window point
     // `anchor` where it is (Ctrl+wheel), and the largest zoom showing the whole picture (Ctrl+0).
     void ZoomAround(bool in, QPoint anchor);
@@ -62,6 +65,11 @@ public:
     int m_productKind = 2;  // imager product kind: 0 L1B, 1 L1B+, 2 none
     FilterSettings m_filter;
     StretchState m_stretch;
+
+private:
+    bool m_unsaved = false;             // see hasUnsavedProcessing()
+    bool m_unsavedBeforeStep = false;   // what Undo brings back
+public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;

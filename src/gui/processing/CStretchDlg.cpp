@@ -28,6 +28,16 @@ FrameRect RectOf(const QWidget* frame) {
     return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
 }
 
+// Every pixel has equal blue, green and red bytes.
+bool IsGrey(const ConstPixelPlane& picture) {
+    for (int row = 0; row < picture.height; ++row) {
+        const std::uint8_t* pixel = picture.bufferRow(row);
+        for (int x = 0; x < picture.width; ++x, pixel += 3)
+            if (pixel[0] != pixel[1] || pixel[1] != pixel[2]) return false;
+    }
+    return picture.bits != nullptr;
+}
+
 }  // namespace
 
 CStretchDlg::CStretchDlg(ConstPixelPlane picture, const StretchRanges& ranges, QWidget* parent)
@@ -35,8 +45,11 @@ CStretchDlg::CStretchDlg(ConstPixelPlane picture, const StretchRanges& ranges, Q
     setObjectName(QStringLiteral("103"));
     setWindowTitle(QStringLiteral("Stretch"));
     buildControls();
-    m_channel = 0;
-    m_edits = StretchEdits::Of(m_ranges, m_channel);
+    // A grey picture starts on ALL: a stretch of one channel alone would tint it.
+    m_channel = IsGrey(m_picture) ? kAllChannels : 0;
+    m_edits = m_channel == kAllChannels ? kAllChannelEdits : StretchEdits::Of(m_ranges, m_channel);
+    for (QLineEdit* edit : {m_inputLower, m_inputUpper, m_outputLower, m_outputUpper})
+        edit->setEnabled(m_channel != kAllChannels);
     countHistogram();
     showValues();
 }

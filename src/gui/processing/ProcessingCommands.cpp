@@ -1,5 +1,7 @@
 #include "gui/processing/ProcessingCommands.h"
 
+#include <QPointer>
+
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -17,7 +19,7 @@
 #include "gui/processing/CFilterDlg.h"
 #include "gui/processing/CRatioDlg.h"
 #include "gui/processing/CStretchDlg.h"
-#include "gui/shell/CPlivexApp.h"
+#include "gui/framework/Application.h"
 
 namespace kovis::gui {
 namespace {
@@ -44,9 +46,27 @@ bool ProcessPicture(CImageView& view, const Operation& operation) {
     return true;
 }
 
+// When a command's dialog has closed, the keyboard goes back to the picture, so that Ctrl+Z and
+// the zoom keys act on it at once (the main window may not be active again by itself).
+class FocusBack {
+public:
+    explicit FocusBack(CImageView& view) : m_view(&view) {}
+    ~FocusBack() {
+        if (!m_view) return;
+        m_view->window()->activateWindow();
+        m_view->setFocus(Qt::OtherFocusReason);
+    }
+    FocusBack(const FocusBack&) = delete;
+    FocusBack& operator=(const FocusBack&) = delete;
+
+private:
+    QPointer<CImageView> m_view;
+};
+
 }  // namespace
 
 void RunStretchCommand(CImageView& view) {
+    FocusBack focus(view);
     CStretchDlg dialog(std::as_const(view.m_image).plane(), view.m_stretch.current, &view);
     if (Questions().exec(dialog) != QDialog::Accepted) return;
     const StretchLut lut = dialog.lut();
@@ -57,7 +77,8 @@ void RunStretchCommand(CImageView& view) {
 }
 
 void RunFilteringCommand(CImageView& view) {
-    CFilterDlg dialog(view.m_filter, &PlivexApp().m_strFilterListPath, &view);
+    FocusBack focus(view);
+    CFilterDlg dialog(view.m_filter, &TheApp().filterListPath(), &view);
     if (Questions().exec(dialog) != QDialog::Accepted) return;
     const FilterSettings settings = dialog.settings();
     view.m_filter = settings;
@@ -70,6 +91,7 @@ void RunMedianCommand(CImageView& view) {
 
 // A formula defined at no sample leaves the picture as it was.
 void RunBandRatioCommand(CImageView& view) {
+    FocusBack focus(view);
     CRatioDlg dialog(&view);
     if (Questions().exec(dialog) != QDialog::Accepted) return;
     const RatioSettings settings = dialog.settings();

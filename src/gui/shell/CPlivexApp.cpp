@@ -25,13 +25,14 @@ const QString kSettingsOrganisation = QStringLiteral("Local AppWizard-Generated 
 const QString kSettingsApplication = QStringLiteral("KOVIS HDF Viewer");
 const QString kRecentFileGroup = QStringLiteral("Recent File List");
 
-// The open dialog's filters: Qt's "description (patterns)" form of the four pairs
+// The open dialog's filters: Qt's "description (patterns)" form. The HDF5 extensions other tools
+// write come first (the dialog opens on them, matching its "*.h5" name field; the description
+// repeats the patterns, as the dialog shows descriptions only), then the four pairs
 // "pr*.dat(HDFファイル)|pr*.dat|pg-PR*(HDFファイル)|pg-PR*|*.tnx(Tarnixファイル)|*.tnx|All Files (*.*)|*.*".
-// The HDF5 filter follows them, for the extensions other tools write.
 QStringList OpenFilters() {
-    return {QStringLiteral("pr*.dat(HDFファイル) (pr*.dat)"), QStringLiteral("pg-PR*(HDFファイル) (pg-PR*)"),
-            QStringLiteral("*.tnx(Tarnixファイル) (*.tnx)"), QStringLiteral("All Files (*.*) (*)"),
-            QStringLiteral("HDF5 (*.h5 *.he5 *.hdf5 *.hdf *.nc)")};
+    return {QStringLiteral("HDF5 *.h5 *.he5 *.hdf5 *.hdf *.nc (*.h5 *.he5 *.hdf5 *.hdf *.nc)"),
+            QStringLiteral("pr*.dat(HDFファイル) (pr*.dat)"), QStringLiteral("pg-PR*(HDFファイル) (pg-PR*)"),
+            QStringLiteral("*.tnx(Tarnixファイル) (*.tnx)"), QStringLiteral("All Files (*.*) (*)")};
 }
 
 }  // namespace
@@ -47,6 +48,8 @@ CPlivexApp::~CPlivexApp() {
 
 bool CPlivexApp::InitInstance() {
     QCoreApplication::setOrganizationName(kSettingsOrganisation);
+    // QSettings() then means the application's own settings, for the windows' settings too.
+    QCoreApplication::setApplicationName(kSettingsApplication);
     for (DocTemplate* docTemplate : CreateDocumentTypes()) addTemplate(docTemplate);
     InstallColourDialogs();
     m_mainFrame = std::make_unique<CMainFrame>();
@@ -83,6 +86,15 @@ void CPlivexApp::registerCommands() {
 
 HandOff CPlivexApp::handOff() const {
     return HandOff{m_strFilePath, m_strObjectPath, m_nBandNo, m_strBandPath, m_nBandRole, catalogue()};
+}
+
+void CPlivexApp::setHandOff(const HandOff& value) {
+    m_strFilePath = value.filePath;
+    m_strObjectPath = value.objectPath;
+    m_nBandNo = value.bandNumbers;
+    m_strBandPath = value.bandTexts;
+    m_nBandRole = value.bandRoles;
+    m_pCatalogue = value.catalogue;
 }
 
 DocTemplate* CPlivexApp::templateForCommand(int command) const {

@@ -34,7 +34,9 @@ public:
     bool InitInstance();
 
     CMainFrame* mainFrame() const override { return m_mainFrame.get(); }
-    void addToRecentFileList(const QString& path) override;
+    // A text entry (a list saved by an earlier version of the viewer); it reopens as plain text.
+    // Saving no longer adds one: the list holds what the viewer opens, HDF5 files.
+    void addToRecentFileList(const QString& path);
     // An HDF5 file opened as a tree: its recent entry opens it as a tree again.
     void addTreeToRecentFileList(const QString& path);
     QStringList recentFiles() const;
@@ -52,7 +54,10 @@ public:
     std::shared_ptr<const ObjectCatalogue> catalogue() const { return m_pCatalogue.lock(); }
 
     // The hand-off fields as they stand now, for the document about to open.
-    HandOff handOff() const;
+    HandOff handOff() const override;
+    void setHandOff(const HandOff& value) override;
+    QString startDirectory() const override { return m_strStartDir; }
+    QString& filterListPath() override { return m_strFilterListPath; }
 
     // Hand-off state.
     QString m_strFilePath;        // the current HDF5 file

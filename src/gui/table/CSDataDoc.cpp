@@ -1,5 +1,7 @@
 #include "gui/table/CSDataDoc.h"
 
+#include "core/dataset/SaveName.h"
+
 #include <QApplication>
 
 #include "core/dataset/InfoText.h"
@@ -71,6 +73,7 @@ bool CSDataDoc::readTable(const std::string& filePath, const std::string& object
     plane.region = dialog.region();
     ComputeCounts(plane);
     m_values = ReadTableValues(file, objectPath, info, plane);
+    m_saveName = DecodeUserText(SaveBaseName(objectPath, &plane));
     return true;
 }
 

@@ -24,6 +24,7 @@ public:
     const TableValues& values() const { return m_values; }
     const NumberFormat& numberFormat() const { return m_format; }
     const QString& caption() const { return m_caption; }
+    QString saveName() const override { return m_saveName; }
 
 private:
     // Runs the dialogs and the read; returns the message to show on failure (0: cancelled).
@@ -32,6 +33,7 @@ private:
     TableValues m_values;
     NumberFormat m_format;
     QString m_caption;
+    QString m_saveName;  // the dataset's name, with the indices of a slice
 };
 
 }  // namespace kovis::gui

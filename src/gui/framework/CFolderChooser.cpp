@@ -1,4 +1,4 @@
-#include "gui/shell/CFolderChooser.h"
+#include "gui/framework/CFolderChooser.h"
 
 #include <QFileInfo>
 
