@@ -62,11 +62,67 @@ PlaneSelection PreviewRegion(const PlaneSelection& plane, int step) {
     return preview;
 }
 
+namespace {
+
+// The elements the stretch statistics look at (the sample grid of the whole region), as a strided
+// region of their own: read alone, they give the statistics a read of the whole region would.
+PlaneSelection SampleRegion(const PlaneSelection& plane) {
+    PlaneSelection sample = plane;
+    const int width = static_cast<int>(plane.countPixel), height = static_cast<int>(plane.countLine);
+    sample.region.stridePixel = plane.region.stridePixel * static_cast<std::uint64_t>(SampleGridStep(width));
+    sample.region.strideLine = plane.region.strideLine * static_cast<std::uint64_t>(SampleGridStep(height));
+    sample.countPixel = static_cast<std::uint64_t>(SampleGridCount(width));
+    sample.countLine = static_cast<std::uint64_t>(SampleGridCount(height));
+    sample.region.scale = 1;
+    return sample;
+}
+
+bool TakesStatistics(int stretch) { return stretch == kStretchMinMax || stretch == kStretchThreeSigma; }
+
+// Reads `region` (counts computed, scale 1) into fresh memory the decoder can read into directly.
+hdf::ReadBuffer ReadWhole(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                          const PlaneSelection& region) {
+    std::optional<std::size_t> bytes = RegionBufferBytes(region, RegionElementSize(dataset.info));
+    if (!bytes) return {};
+    hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);
+    if (buffer) ReadRegion(file, path, region, buffer.data(), *bytes);
+    return buffer;
+}
+
+// A "1/scale" picture reads only what it shows: the sample grid for the statistics, then every
+// scale-th element of every scale-th line with one strided read. Memory is the picture and its
+// values, whatever the size of the region; the bytes are those of converting the whole region.
+ReadingMessage ReadDecimatedImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                                  const ImageDisplay& display, int width, int height, BandImage& picture) {
+    const PlaneSelection& plane = dataset.plane;
+    SampleStatistics statistics;
+    const bool takesStatistics = TakesStatistics(display.stretch);
+    if (takesStatistics) {
+        const PlaneSelection sample = SampleRegion(plane);
+        hdf::ReadBuffer values = ReadWhole(file, path, dataset, sample);
+        if (!values) return {msg::kImageTooLarge, {}};
+        statistics = GatherSampleStatisticsOfType(dataset.info.elementType, values.data(),
+                                                  static_cast<int>(sample.countPixel), static_cast<int>(sample.countLine),
+                                                  display.excludeZero, &dataset.rules.exclusion);
+    }
+    hdf::ReadBuffer kept = ReadWhole(file, path, dataset, PreviewRegion(plane, 1));
+    if (!kept) return {msg::kImageTooLarge, {}};
+    if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
+    picture.SetBand(dataset.info.elementType, display.channel(), kept.data(), display.stretch,
+                    display.excludeZero ? 1 : 0, 1, width, height, &dataset.rules.exclusion,
+                    takesStatistics ? &statistics : nullptr);
+    return {};
+}
+
+}  // namespace
+
 ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
                          const ImageDisplay& display, BandImage& picture) {
     const PlaneSelection& plane = dataset.plane;
-    std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     int width = 0, height = 0;
+    if (plane.region.scale > 1 && PictureSize(plane, width, height) && width > 0 && height > 0)
+        return ReadDecimatedImage(file, path, dataset, display, width, height, picture);
+    std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     if (!bytes || !PictureSize(plane, width, height)) return {msg::kImageTooLarge, {}};
     // Memory the decoder process can read into directly (no copy of the plane).
     hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);
