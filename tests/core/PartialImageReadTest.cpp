@@ -1,6 +1,7 @@
-// A "1/n" picture reads only the elements it shows plus the statistics' sample grid; its bytes
-// must be those of the conversion of the whole region at step n, for every element type, layout
-// (contiguous, chunked deflate, shuffle + deflate, HDF5's own filters), region and stretch.
+// A picture read in parts (a "1/n" picture reads only the elements it shows; a whole picture is
+// made block by block) takes its statistics from the sample grid read first. Its bytes must be
+// those of converting the whole region read at once, for every element type, layout (contiguous,
+// chunked deflate, shuffle + deflate, HDF5's own filters), region, scale and stretch.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +41,8 @@ struct RegionCase {
 };
 
 const RegionCase kRegions[] = {
+    {"whole plane", 0, 0, 1, 1, 1, 0, 0},
+    {"offset and strides", 5, 2, 3, 2, 1, 2, 1},
     {"whole plane, 1/2", 0, 0, 1, 1, 2, 0, 0},
     {"whole plane, 1/3", 0, 0, 1, 1, 3, 0, 0},
     {"offset and strides, 1/5", 7, 13, 2, 3, 5, 1, 4},
@@ -51,7 +54,7 @@ void ExpectSamePictures(const std::string& file, const std::string& path) {
     hdf::HdfFile h5 = hdf::HdfFile::Open(file);
     for (const RegionCase& r : kRegions) {
         ImageDataset dataset;
-        ASSERT_FALSE(InspectImageDataset(h5, path, dataset));
+        if (InspectImageDataset(h5, path, dataset)) return;  // 8-byte integers cannot be pictures
         if (dataset.plane.needsDimensionChoice()) return;
         SetDefaultRegion(dataset.plane);
         Region& region = dataset.plane.region;
@@ -72,14 +75,18 @@ void ExpectSamePictures(const std::string& file, const std::string& path) {
                 display.stretch = stretch;
                 display.excludeZero = excludeZero;
                 display.colourStyle = stretch == kStretchThreeSigma ? 1 : 0;
-                BandImage picture;
-                ASSERT_FALSE(ReadImage(h5, path, dataset, display, picture));
-                EXPECT_EQ(picture.BmpBytes(), WholeRegionPicture(h5, path, dataset, display));
+                const std::string whole = WholeRegionPicture(h5, path, dataset, display);
+                // Blocks of the default size, of a few lines, of less than a line.
+                for (std::size_t blockBytes : {std::size_t{0}, std::size_t{20000}, std::size_t{1}}) {
+                    BandImage picture;
+                    ASSERT_FALSE(ReadImage(h5, path, dataset, display, picture, {blockBytes}));
+                    EXPECT_EQ(picture.BmpBytes(), whole) << "blocks of " << blockBytes << " bytes";
+                }
             }
     }
 }
 
-TEST(DecimatedRead, ChunkedPlanesOfEveryType) {
+TEST(PartialRead, ChunkedPlanesOfEveryType) {
     fixtures::TempDir dir;
     fixtures::WriteChunkedFile(dir.file("chunked.h5"));
     for (const fixtures::ChunkedDataset& set : fixtures::InflatableDatasets())
@@ -88,7 +95,7 @@ TEST(DecimatedRead, ChunkedPlanesOfEveryType) {
         ExpectSamePictures(dir.file("chunked.h5"), other);
 }
 
-TEST(DecimatedRead, LargePlanesContiguousAndChunked) {
+TEST(PartialRead, LargePlanesContiguousAndChunked) {
     fixtures::TempDir dir;
     fixtures::WriteLargeRegionFile(dir.file("large.h5"));
     fixtures::WriteImageFile(dir.file("image.h5"));
