@@ -199,6 +199,7 @@ void GuessingTest::quittingAsksAboutAProcessedPicture() {
 void GuessingTest::keyboardBackOnThePictureAfterADialog() {
     AppFixture fixture;
     fixture.frame().show();
+    fixture.frame().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&fixture.frame()));
     fixture.openFile(QString::fromStdString(WriteCubeFile(fixture)));
     CImageView* image = OpenRadiance(fixture, "0");
