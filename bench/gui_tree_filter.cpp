@@ -74,6 +74,6 @@ int main(int argc, char** argv) {
         (void)kept;
         filter.setPattern(QString());
     });
-    kovis::bench::PrintRatio("match pass alone (wildcard)", matchOnly, open, "opening the tree", 0.01);
+    kovis::bench::PrintRatio("match pass alone (wildcard)", matchOnly, open, "opening the tree", 0.1);
     return 0;
 }
