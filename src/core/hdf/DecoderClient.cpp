@@ -177,6 +177,10 @@ private:
         std::string executable = DecoderExecutable();
         std::vector<std::string> args{executable, "--socket", "3", "--memory-limit",
                                       std::to_string(settings.memoryLimit)};
+        for (const std::string& folder : settings.allowedExternalFolders) {
+            args.push_back("--allow-external");
+            args.push_back(folder);
+        }
         std::vector<std::string> environment = DecoderEnvironment(settings.memoryLimit);
         std::vector<char*> argv, envp;
         for (std::string& a : args) argv.push_back(a.data());
@@ -197,6 +201,31 @@ private:
         }
         m_pid = pid;
         m_socket = sockets[0];
+        awaitGreeting(settings);
+    }
+
+    // The decoder greets once it runs. One that ends first never started: too small a memory
+    // limit (the libraries cannot even be loaded under it), or a missing or broken executable.
+    void awaitGreeting(const DecoderSettings& settings) {
+        pollfd fd{m_socket, POLLIN, 0};
+        const int waitMs = 1000 * (settings.watchdogSeconds > 0 ? settings.watchdogSeconds : 30);
+        int ready = 0;
+        do ready = poll(&fd, 1, waitMs);
+        while (ready < 0 && errno == EINTR);
+        std::string greeting;
+        int passed = -1;
+        if (ready > 0 && protocol::ReceiveFrame(m_socket, greeting, passed) && greeting.size() == 1) return;
+        if (passed >= 0) close(passed);
+        kill(m_pid, SIGKILL);
+        reap();
+        std::string how = WIFSIGNALED(m_status) ? "was ended by signal " + std::to_string(WTERMSIG(m_status)) + " (" +
+                                                      strsignal(WTERMSIG(m_status)) + ")"
+                                                : "exited with status " + std::to_string(WEXITSTATUS(m_status));
+        if (ready == 0) how = "did not answer";
+        std::string limit;
+        if (settings.memoryLimit > 0)
+            limit = "; its memory limit of " + std::to_string(settings.memoryLimit >> 20) + " MiB may be too small";
+        throw HdfError(HdfFailure::DecoderStopped, "the HDF5 decoder could not start: it " + how + limit);
     }
 
     void reap() {
@@ -349,17 +378,19 @@ WalkedMember RemoteFile::Walk(const WalkOptions& options, WalkStatistics* statis
     } catch (const HdfError& error) {
         MemberError(error);
     }
-    walkGroups("/", root, options, entered);
+    walkGroups("/", root, options, entered, 0);
     return root;
 }
 
+// Bounded by kMaxWalkDepth, as the walk in the decoder is.
 void RemoteFile::walkGroups(const std::string& groupPath, WalkedMember& group, const WalkOptions& options,
-                            Identities& entered) {
+                            Identities& entered, int depth) {
     std::vector<GroupMember> members;
     try {
         members = ListGroup(groupPath, options.maxTextBytes);
     } catch (const HdfError& error) {
         group.listError = MemberError(error);
+        group.decoderStopped = StoppedByTheFile(error);
         return;
     }
     const std::string prefix = groupPath == "/" ? std::string() : groupPath;
@@ -370,6 +401,7 @@ void RemoteFile::walkGroups(const std::string& groupPath, WalkedMember& group, c
         walked.kind = member.kind;
         walked.address = member.address;
         walked.error = member.error;
+        walked.link = member.link;
         if (member.kind != ObjectKind::Dataset || !member.error.empty()) continue;
         const std::string path = prefix + "/" + member.name;
         try {
@@ -377,6 +409,7 @@ void RemoteFile::walkGroups(const std::string& groupPath, WalkedMember& group, c
             if (WantsValue(options.values, walked.info)) walked.value = ReadOneValue(path, options.maxTextBytes);
         } catch (const HdfError& error) {
             walked.error = MemberError(error);
+            walked.decoderStopped = StoppedByTheFile(error);
         }
     }
     // Members are all listed before any group is entered; a group reached again through another
@@ -384,9 +417,13 @@ void RemoteFile::walkGroups(const std::string& groupPath, WalkedMember& group, c
     for (std::size_t i = 0; i < members.size(); ++i) {
         WalkedMember& walked = group.members[i];
         if (walked.kind != ObjectKind::Group || !walked.error.empty()) continue;
+        if (depth + 1 > kMaxWalkDepth || prefix.size() + 1 + walked.name.size() > kMaxWalkPathBytes) {
+            walked.tooDeep = true;
+            continue;
+        }
         if (!entered.insert({members[i].fileNumber, members[i].address}).second) continue;
         walked.entered = true;
-        walkGroups(prefix + "/" + walked.name, walked, options, entered);
+        walkGroups(prefix + "/" + walked.name, walked, options, entered, depth + 1);
     }
 }
 

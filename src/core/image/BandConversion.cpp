@@ -254,6 +254,45 @@ SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bo
     return s;
 }
 
+// The same samples as GatherSampleStatistics, kept in double precision: for real data whose range
+// single precision cannot hold (denormal values, both ends of the float range), where the float
+// statistics would stretch every value to black.
+template <typename T>
+StretchBounds WideStretch(const T* data, int width, int height, int mode, bool excludeSpecial,
+                          const ValueExclusion* dataset) {
+    if (dataset && dataset->empty()) dataset = nullptr;
+    constexpr bool kSingle = std::is_same_v<T, float>;
+    double min = DBL_MAX, max = -DBL_MAX, mean = 0.0, m2 = 0.0;
+    double n = 0.0;
+    const int nx = std::min(width, kSampleGrid), ny = std::min(height, kSampleGrid);
+    const int sx = width / nx, sy = height / ny;
+    for (int y = 0; y < height; y += sy) {
+        const T* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; x += sx) {
+            if (!IsFiniteSample(row[x])) continue;
+            const double v = static_cast<double>(static_cast<float>(row[x]));
+            if (excludeSpecial && IsSpecialValue(static_cast<float>(row[x]))) continue;
+            if (excludeSpecial && dataset && dataset->excludes(static_cast<double>(row[x]), kSingle)) continue;
+            min = std::min(min, v);
+            max = std::max(max, v);
+            n += 1.0;
+            const double d = v - mean;
+            mean += d / n;
+            m2 += (n - 1.0) * d * d / n;
+        }
+    }
+    if (n == 0.0) return {0.0, 1.0};
+    if (max == min) max = min + 2.3841858e-07;
+    double lo = min, hi = max;
+    if (mode == kStretchThreeSigma) {
+        const double sigma = n > 1.0 ? std::sqrt(m2 / (n - 1.0)) : 0.0;
+        lo = mean - 3.0 * sigma;
+        hi = mean + 3.0 * sigma;
+        if (!(hi > lo)) hi = lo + 2.3841858e-07;
+    }
+    return {lo, 255.0 / (hi - lo)};
+}
+
 template <typename T>
 StretchBounds ChooseStretch(const T* data, int width, int height, int mode, bool excludeSpecial,
                             const ValueExclusion* dataset) {
@@ -263,6 +302,15 @@ StretchBounds ChooseStretch(const T* data, int width, int height, int mode, bool
     }
     SampleStatistics s = GatherSampleStatistics(data, width, height, excludeSpecial, dataset);
     if (s.n == 0) return {0.0, 1.0};
+    if constexpr (std::is_floating_point_v<T>) {
+        // Ordinary data keep the single-precision statistics (and so their pictures); a range
+        // that is not a finite float, or that is real but below the float epsilon, is taken again
+        // in double precision.
+        const float range = s.max - s.min;
+        if (!std::isfinite(range) || !std::isfinite(s.mean) || !std::isfinite(s.m2) ||
+            (range > 0.0f && range < 1.1920929e-07f))
+            return WideStretch(data, width, height, mode, excludeSpecial, dataset);
+    }
     if (s.max - s.min < 1.1920929e-07f) s.max = s.min + 2.3841858e-07f;
     // One sample has no spread: sigma 0 rather than 0/0.
     float sigma = s.n > 1 ? static_cast<float>(std::sqrt(s.m2 / static_cast<float>(s.n - 1))) : 0.0f;
