@@ -53,7 +53,7 @@ TEST(KovisLs, UnopenableFileIsBadInput) {
         auto result = RunKovis({"ls", path});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "HDFファイルオープンエラー\n");
+        EXPECT_EQ(result.err.rfind("HDFファイルオープンエラー\n" + path + ": cannot open the file", 0), 0u) << result.err;
     }
 }
 

@@ -97,14 +97,15 @@ TEST_F(PictureCommands, RefusalsCarryTheViewersMessages) {
     const Case cases[] = {
         {{"image", File(), "/line", "-o", out}, "次元数は５次元までです\n"},
         {{"image", File(), "/i64", "-o", out}, "イメージデータとして対応していない型です[符号付き8バイト整数]\n"},
-        {{"image", File(), "/missing", "-o", out}, "HDFファイルオープンエラー\n"},
+        {{"image", File(), "/missing", "-o", out},
+         "HDFファイルオープンエラー\n" + File() + ": /missing: cannot open the dataset (object 'missing' doesn't exist)\n"},
         {{"image", File(), "/field", "--start", "1,0", "-o", out},
          "the region reaches beyond the plane of 400 x 300 values: --size pixel 0 から 399 までの整数を入力してください。\n"},
         {{"image", File(), "/field", "--scale", "51", "-o", out}, "1 から 50 までの整数を入力してください。\n"},
         {{"image", File(), "/field", "--stride", "0,1", "-o", out}, "1 から 4294967295 までの整数を入力してください。\n"},
         {{"image", File(), "/cube", "--slice", "1=3", "-o", out}, "断面次元の指定が不正です\n"},
-        {{"image", s_dir->file("none.h5"), "/field", "-o", out}, "HDFファイルオープンエラー\n"},
-        {{"composite", File(), "/001", "/nothing", "/003", "-o", out}, "HDFファイルオープンエラー\n"},
+        {{"composite", File(), "/001", "/nothing", "/003", "-o", out},
+         "HDFファイルオープンエラー\n" + File() + ": no dataset /nothing\n"},
         {{"composite", File(), "/001", "/line", "/003", "-o", out}, "次元数は５次元までです\n"},
         {{"composite", File(), "/001", "/002", "/i64", "-o", out}, "イメージデータとして対応していない型です[符号付き8バイト整数]\n"},
         {{"image", File(), "/field", "--size", "0,0", "-o", out},
@@ -124,6 +125,10 @@ TEST_F(PictureCommands, RefusalsCarryTheViewersMessages) {
         EXPECT_EQ(result.err, c.message) << c.args[2];
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+    auto absent = RunKovis({"image", s_dir->file("none.h5"), "/field", "-o", out});
+    EXPECT_EQ(absent.status, 2);
+    EXPECT_EQ(absent.err.rfind("HDFファイルオープンエラー\n" + s_dir->file("none.h5") + ": cannot open the file", 0), 0u)
+        << absent.err;
     // "no stretch" only where the dialogs offer it; unsigned bytes may take it.
     EXPECT_EQ(RunKovis({"image", File(), "/u16", "--stretch", "none", "-o", out}).status, 2);
     EXPECT_EQ(RunKovis({"image", File(), "/001", "--stretch", "none", "-o", out}).status, 0);

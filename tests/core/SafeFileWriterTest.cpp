@@ -206,6 +206,11 @@ TEST(SafeFileWriter, ASignalDuringTheSaveRemovesTheTemporaryFile) {
     fixtures::TempDir dir;
     WriteFileBytes(dir.file("out.bmp"), "old");
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the test runs with ignored (SIGINT in a shell's background job) stays ignored
+        // by design: nothing to observe then.
+        struct sigaction current {};
+        sigaction(sig, nullptr, &current);
+        if (current.sa_handler == SIG_IGN) continue;
         int status = InChild([&] {
             SafeFileWriter writer(dir.file("out.bmp"));
             writer.write("half of the new pict");
@@ -224,6 +229,9 @@ TEST(SafeFileWriter, ASignalDuringTheSaveRemovesTheTemporaryFile) {
 TEST(SafeFileWriter, ASignalDuringAnInPlaceRewriteWaitsForIt) {
     fixtures::TempDir dir;
     const std::size_t size = std::size_t{24} << 20;
+    struct sigaction hangup {};
+    sigaction(SIGHUP, nullptr, &hangup);
+    const int sig = hangup.sa_handler == SIG_IGN ? SIGTERM : SIGHUP;  // an ignored one never ends the child
     for (long delayMicroseconds : {200L, 2000L, 8000L, 30000L, 100000L}) {
         WriteFileBytes(dir.file("a.bmp"), std::string(size, 'o'));
         fs::remove(dir.file("b.bmp"));
@@ -234,7 +242,7 @@ TEST(SafeFileWriter, ASignalDuringAnInPlaceRewriteWaitsForIt) {
             timer_t timer;
             sigevent event{};
             event.sigev_notify = SIGEV_SIGNAL;
-            event.sigev_signo = SIGHUP;
+            event.sigev_signo = sig;
             timer_create(CLOCK_MONOTONIC, &event, &timer);
             itimerspec when{};
             when.it_value.tv_nsec = delayMicroseconds * 1000;
@@ -244,7 +252,7 @@ TEST(SafeFileWriter, ASignalDuringAnInPlaceRewriteWaitsForIt) {
             for (;;) pause();
         });
         ASSERT_TRUE(WIFSIGNALED(status)) << delayMicroseconds;
-        EXPECT_EQ(WTERMSIG(status), SIGHUP);
+        EXPECT_EQ(WTERMSIG(status), sig);
         const std::string content = ReadFileBytes(dir.file("b.bmp"));
         ASSERT_EQ(content.size(), size) << delayMicroseconds;
         EXPECT_TRUE(content == std::string(size, 'o') || content == std::string(size, 'n')) << delayMicroseconds;

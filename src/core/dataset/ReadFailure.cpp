@@ -35,7 +35,7 @@ std::string LibraryFailureDetail(const hdf::HdfError& error) {
 ReadFailure DescribeReadFailure(const hdf::HdfError& error) {
     ReadFailure failure;
     switch (error.failure()) {
-        case hdf::HdfFailure::Library: failure.detail = LibraryFailureDetail(error); break;
+        case hdf::HdfFailure::Library: failure.libraryDetail = LibraryFailureDetail(error); break;
         case hdf::HdfFailure::MemoryLimit:
             failure.message = msg::kImageTooLarge;
             failure.detail = error.what();
@@ -50,6 +50,7 @@ ReadFailure DescribeReadFailure(const hdf::HdfError& error) {
 std::string ReadFailureText(const ReadFailure& failure) {
     std::string text = LoadString(failure.message);
     if (!failure.detail.empty()) text += "\n" + failure.detail;
+    else if (!failure.libraryDetail.empty()) text += "\n" + failure.libraryDetail;
     return text;
 }
 

@@ -10,7 +10,10 @@ namespace kovis {
 
 struct ReadFailure {
     int message = msg::kHdfError;
-    std::string detail;     // the file, the object and the reason
+    std::string detail;     // a failure of the decoder process: what happened to it
+    // HDF5's own refusals: the file, the object, what failed and the library's reason. The
+    // command line prints it; the viewer's message box keeps the Part's text alone.
+    std::string libraryDetail;
     bool cancelled = false;  // the user cancelled: no message at all
 };
 

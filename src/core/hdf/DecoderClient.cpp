@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -53,7 +54,7 @@ std::string DecoderExecutable() {
 }
 
 // The environment of the decoder: ours without HDF5_PLUGIN_PATH (no filter plugins from the
-// environment). Sanitizer builds cannot cap the address space (their shadow memory is huge), so
+// environment) and the external-file prefixes. Sanitizer builds cannot cap the address space (their shadow memory is huge), so
 // the allocator refuses single allocations above the cap instead.
 std::vector<std::string> DecoderEnvironment(std::uint64_t memoryLimit) {
     std::vector<std::string> variables;
@@ -61,6 +62,8 @@ std::vector<std::string> DecoderEnvironment(std::uint64_t memoryLimit) {
     for (char** e = environ; *e; ++e) {
         std::string variable = *e;
         if (variable.rfind("HDF5_PLUGIN_PATH=", 0) == 0) continue;
+        // External files are looked up where the decoder checks them, whatever these say.
+        if (variable.rfind("HDF5_EXTFILE_PREFIX=", 0) == 0 || variable.rfind("HDF5_VDS_PREFIX=", 0) == 0) continue;
         if (variable.rfind("ASAN_OPTIONS=", 0) == 0) {
             asan = variable + ":";
             continue;
@@ -208,7 +211,8 @@ private:
     // limit (the libraries cannot even be loaded under it), or a missing or broken executable.
     void awaitGreeting(const DecoderSettings& settings) {
         pollfd fd{m_socket, POLLIN, 0};
-        const int waitMs = 1000 * (settings.watchdogSeconds > 0 ? settings.watchdogSeconds : 30);
+        // A loaded machine (or a sanitizer build) may take seconds to start it: never less than 30.
+        const int waitMs = 1000 * std::max(settings.watchdogSeconds, 30);
         int ready = 0;
         do ready = poll(&fd, 1, waitMs);
         while (ready < 0 && errno == EINTR);

@@ -1,6 +1,8 @@
 #include "core/hdf/ExternalGuard.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -60,12 +62,19 @@ hid_t TraverseExternalLink(const char*, hid_t group, const void* value, size_t s
     return opened;
 }
 
+// The link's value as stored, for H5Lget_val: the library asks the class for it.
+ssize_t QueryExternalLink(const char*, const void* value, size_t size, void* buffer, size_t bufferSize) {
+    if (buffer && bufferSize > 0) std::memcpy(buffer, value, std::min(size, bufferSize));
+    return static_cast<ssize_t>(size);
+}
+
 void RegisterExternalLinks() {
     H5L_class_t guarded{};
     guarded.version = H5L_LINK_CLASS_T_VERS;
     guarded.id = H5L_TYPE_EXTERNAL;
     guarded.comment = "external link, checked";
     guarded.trav_func = TraverseExternalLink;
+    guarded.query_func = QueryExternalLink;
     if (H5Lregister(&guarded) < 0) H5Eclear2(H5E_DEFAULT);
 }
 
@@ -104,6 +113,16 @@ void InstallExternalGuards() {
         setenv("HDF5_VDS_PREFIX", "${ORIGIN}", 1);
         RegisterExternalLinks();
     });
+}
+
+hid_t NewDatasetAccess() {
+    hid_t access = H5Pcreate(H5P_DATASET_ACCESS);
+    if (access < 0) throw HdfError("cannot create the dataset access list", CurrentErrorStack());
+    if (H5Pset_efile_prefix(access, "${ORIGIN}") < 0 || H5Pset_virtual_prefix(access, "${ORIGIN}") < 0) {
+        H5Pclose(access);
+        throw HdfError("cannot set the external file prefix", CurrentErrorStack());
+    }
+    return access;
 }
 
 bool HasExternalSources(hid_t dataset) {

@@ -9,6 +9,11 @@ namespace kovis::hdf::detail {
 // traversed through our check instead of the library's own lookup.
 void InstallExternalGuards();
 
+// The access property list every dataset is opened with: external storage and virtual sources with
+// relative names are looked up in the folder of the file that names them (the library caches its
+// environment variables when it starts, so the list says it for each dataset).
+hid_t NewDatasetAccess();
+
 // Throws HdfError naming the file when the open dataset keeps its values (or part of them) in a
 // file that may not be read: external raw storage or virtual dataset sources.
 void CheckExternalSources(hid_t dataset);

@@ -86,7 +86,8 @@ Handle MemorySpace(const Hyperslab& slab, int rank, std::uint64_t count) {
 }
 
 Handle OpenDataset(hid_t file, const std::string& path) {
-    return Handle(Check(H5Dopen2(file, path.c_str(), H5P_DEFAULT), "cannot open the dataset"), H5Dclose);
+    Handle access(detail::NewDatasetAccess(), H5Pclose);
+    return Handle(Check(H5Dopen2(file, path.c_str(), access.get()), "cannot open the dataset"), H5Dclose);
 }
 
 DatasetInfo InspectOpen(hid_t dataset) {
