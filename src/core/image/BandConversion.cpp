@@ -256,45 +256,26 @@ SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bo
             float d = v - s.mean;
             s.mean = s.mean + d / static_cast<float>(s.n);
             s.m2 = s.m2 + static_cast<float>(s.n - 1) * d * d / static_cast<float>(s.n);
+            const double w = static_cast<double>(v), n = static_cast<double>(s.n);
+            s.wideMin = std::min(s.wideMin, w);
+            s.wideMax = std::max(s.wideMax, w);
+            const double wd = w - s.wideMean;
+            s.wideMean += wd / n;
+            s.wideM2 += (n - 1.0) * wd * wd / n;
         }
     }
     return s;
 }
 
-// The same samples as GatherSampleStatistics, kept in double precision: for real data whose range
-// single precision cannot hold (denormal values, both ends of the float range), where the float
-// statistics would stretch every value to black.
-template <typename T>
-StretchBounds WideStretch(const T* data, int width, int height, int mode, bool excludeSpecial,
-                          const ValueExclusion* dataset) {
-    if (dataset && dataset->empty()) dataset = nullptr;
-    constexpr bool kSingle = std::is_same_v<T, float>;
-    double min = DBL_MAX, max = -DBL_MAX, mean = 0.0, m2 = 0.0;
-    double n = 0.0;
-    const int nx = std::min(width, kSampleGrid), ny = std::min(height, kSampleGrid);
-    const int sx = width / nx, sy = height / ny;
-    for (int y = 0; y < height; y += sy) {
-        const T* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (int x = 0; x < width; x += sx) {
-            if (!IsFiniteSample(row[x])) continue;
-            const double v = static_cast<double>(static_cast<float>(row[x]));
-            if (excludeSpecial && IsSpecialValue(static_cast<float>(row[x]))) continue;
-            if (excludeSpecial && dataset && dataset->excludes(static_cast<double>(row[x]), kSingle)) continue;
-            min = std::min(min, v);
-            max = std::max(max, v);
-            n += 1.0;
-            const double d = v - mean;
-            mean += d / n;
-            m2 += (n - 1.0) * d * d / n;
-        }
-    }
-    if (n == 0.0) return {0.0, 1.0};
-    if (max == min) max = min + 2.3841858e-07;
-    double lo = min, hi = max;
+// The bounds from the double-precision statistics: for real data whose float statistics overflow
+// or whose range lies below the float epsilon.
+static StretchBounds WideStretch(const SampleStatistics& s, int mode) {
+    double lo = s.wideMin, hi = s.wideMax;
+    if (!(hi > lo)) hi = lo + 2.3841858e-07;
     if (mode == kStretchThreeSigma) {
-        const double sigma = n > 1.0 ? std::sqrt(m2 / (n - 1.0)) : 0.0;
-        lo = mean - 3.0 * sigma;
-        hi = mean + 3.0 * sigma;
+        const double sigma = s.n > 1 ? std::sqrt(s.wideM2 / static_cast<double>(s.n - 1)) : 0.0;
+        lo = s.wideMean - 3.0 * sigma;
+        hi = s.wideMean + 3.0 * sigma;
         if (!(hi > lo)) hi = lo + 2.3841858e-07;
     }
     return {lo, 255.0 / (hi - lo)};
@@ -324,7 +305,7 @@ StretchBounds StretchFromStatistics(SampleStatistics s, int mode) {
         const float range = s.max - s.min;
         if (!std::isfinite(range) || !std::isfinite(s.mean) || !std::isfinite(s.m2) ||
             (range > 0.0f && range < 1.1920929e-07f))
-            return WideStretch(data, width, height, mode, excludeSpecial, dataset);
+            return WideStretch(s, mode);
     }
     if (s.max - s.min < 1.1920929e-07f) s.max = s.min + 2.3841858e-07f;
     // One sample has no spread: sigma 0 rather than 0/0.
