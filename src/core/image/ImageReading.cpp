@@ -90,6 +90,19 @@ hdf::ReadBuffer ReadWhole(const hdf::HdfFile& file, const std::string& path, con
     return buffer;
 }
 
+// The statistics the stretch takes, from the sample grid read on its own; false when the sample
+// cannot be held.
+bool ReadSampleStatistics(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                          const ImageDisplay& display, SampleStatistics& statistics) {
+    const PlaneSelection sample = SampleRegion(dataset.plane);
+    hdf::ReadBuffer values = ReadWhole(file, path, dataset, sample);
+    if (!values) return false;
+    statistics = GatherSampleStatisticsOfType(dataset.info.elementType, values.data(),
+                                              static_cast<int>(sample.countPixel), static_cast<int>(sample.countLine),
+                                              display.excludeZero, &dataset.rules.exclusion);
+    return true;
+}
+
 // A "1/scale" picture reads only what it shows: the sample grid for the statistics, then every
 // scale-th element of every scale-th line with one strided read. Memory is the picture and its
 // values, whatever the size of the region; the bytes are those of converting the whole region.
@@ -98,14 +111,8 @@ ReadingMessage ReadDecimatedImage(const hdf::HdfFile& file, const std::string& p
     const PlaneSelection& plane = dataset.plane;
     SampleStatistics statistics;
     const bool takesStatistics = TakesStatistics(display.stretch);
-    if (takesStatistics) {
-        const PlaneSelection sample = SampleRegion(plane);
-        hdf::ReadBuffer values = ReadWhole(file, path, dataset, sample);
-        if (!values) return {msg::kImageTooLarge, {}};
-        statistics = GatherSampleStatisticsOfType(dataset.info.elementType, values.data(),
-                                                  static_cast<int>(sample.countPixel), static_cast<int>(sample.countLine),
-                                                  display.excludeZero, &dataset.rules.exclusion);
-    }
+    if (takesStatistics && !ReadSampleStatistics(file, path, dataset, display, statistics))
+        return {msg::kImageTooLarge, {}};
     hdf::ReadBuffer kept = ReadWhole(file, path, dataset, PreviewRegion(plane, 1));
     if (!kept) return {msg::kImageTooLarge, {}};
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
@@ -143,14 +150,8 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
     const PlaneSelection& plane = dataset.plane;
     SampleStatistics statistics;
     const bool takesStatistics = TakesStatistics(display.stretch);
-    if (takesStatistics) {
-        const PlaneSelection sample = SampleRegion(plane);
-        hdf::ReadBuffer values = ReadWhole(file, path, dataset, sample);
-        if (!values) return {msg::kImageTooLarge, {}};
-        statistics = GatherSampleStatisticsOfType(dataset.info.elementType, values.data(),
-                                                  static_cast<int>(sample.countPixel), static_cast<int>(sample.countLine),
-                                                  display.excludeZero, &dataset.rules.exclusion);
-    }
+    if (takesStatistics && !ReadSampleStatistics(file, path, dataset, display, statistics))
+        return {msg::kImageTooLarge, {}};
     const std::size_t lineBytes = RegionElementSize(dataset.info) * static_cast<std::size_t>(width);
     std::uint64_t blockLines = std::max<std::uint64_t>(1, blockBytes / std::max<std::size_t>(lineBytes, 1));
     // At least the lines of one chunk row: a smaller block would decode each chunk more than once.
