@@ -21,7 +21,8 @@ ReadingMessage ImageTypeMessage(const hdf::DatasetInfo& info) {
 
 ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& path, ImageDataset& dataset) {
     dataset.info = file.Inspect(path);
-    dataset.rules = ReadValueRules(file, path, dataset.info);
+    dataset.model = values::ReadValueModel(file, path, dataset.info);
+    dataset.rules = RulesOf(dataset.model);
     if (dataset.info.rank < 2 || dataset.info.rank > kMaxPlaneRank) return {msg::kTooManyDimensions, {}};
     if (ReadingMessage refusal = ImageTypeMessage(dataset.info)) return refusal;
     dataset.plane = MakePlaneSelection(dataset.info.extent);
@@ -76,6 +77,8 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
     picture.SetBand(dataset.info.elementType, display.channel(), buffer.data(), display.stretch,
                     display.excludeZero ? 1 : 0, static_cast<int>(plane.region.scale), static_cast<int>(plane.countPixel),
                     static_cast<int>(plane.countLine), &dataset.rules.exclusion);
+    values::PaintNoData(picture.plane(), buffer.data(), static_cast<int>(plane.region.scale),
+                        static_cast<int>(plane.countPixel), dataset.model, display.noDataColour);
     return {};
 }
 
