@@ -142,6 +142,7 @@ void ImageNavigationTest::screenshotOfAGranule() {
     AppFixture::settle();
     MoveMouse(view, {200, 120});
     QVERIFY(fixture.frame().paneText(CMainFrame::kValuePane).startsWith("値="));
+    QVERIFY(fixture.frame().paneText(CMainFrame::kValuePane).endsWith(" degree_C"));  // physical, with units
     testing::SaveScreenshot(fixture.frame(), "value-pane.png");
 }
 
@@ -156,7 +157,9 @@ void ImageNavigationTest::valuePaneWithScaleAndZoom() {
     view->verticalScrollBar()->setValue(0);
     MoveMouse(view, {41, 33});  // picture (20, 16): element (40, 32)
     QCOMPARE(fixture.frame().paneText(0), QString(" (20,16)"));
-    QCOMPARE(fixture.frame().paneText(CMainFrame::kValuePane), QStringLiteral("値=%1").arg(fixtures::SstValue(32, 40)));
+    const float physical = static_cast<float>(fixtures::SstValue(32, 40)) * 0.01f + 0.0f;
+    QCOMPARE(fixture.frame().paneText(CMainFrame::kValuePane),
+             QStringLiteral("値=%1 degree_C").arg(QString::fromStdString(values::ShortestText(physical))));
 }
 
 void ImageNavigationTest::compositeShowsThreeValues() {
