@@ -127,7 +127,7 @@ TEST_F(KovisValues, StatsOfPhysicalValuesLeaveNoDataOut) {
     EXPECT_EQ(result.out, "count 2\nnodata 2\nmin 2\nmax 3\nmean 2.5\nstd 0.5\nmedian 2.5\n");
     result = RunKovis({"stats", Cf(), "/scaled", "--raw", "--start", "1,1", "--size", "2,1"});
     EXPECT_EQ(StatsLines(result.out)["count"], "2");
-    EXPECT_EQ(StatsLines(result.out)["max"], "12");
+    EXPECT_EQ(StatsLines(result.out)["max"], "1");  // 1 and -1
     // Nothing valid: the figures are not numbers.
     result = RunKovis({"stats", Cf(), "/ranged", "--size", "1,1"});
     EXPECT_EQ(result.out, "count 0\nnodata 1\nmin nan\nmax nan\nmean nan\nstd nan\nmedian nan\n");
@@ -148,8 +148,8 @@ TEST_F(KovisValues, StatsRefusals) {
 // No-data pixels take the no-data colour (the default, or --nodata-colour); others do not.
 TEST_F(KovisValues, ImagePaintsNoDataInItsOwnColour) {
     const std::string out = s_dir->file("nodata.bmp");
-    for (const auto& [option, colour] : {std::pair<std::string, std::string>{"", "\x78\x00\xa0"},
-                                         {"--nodata-colour=1,2,3", "\x03\x02\x01"}}) {
+    for (const auto& [option, colour] : {std::pair<std::string, std::string>{"", std::string("\x78\x00\xa0", 3)},
+                                         {"--nodata-colour=1,2,3", std::string("\x03\x02\x01", 3)}}) {
         std::vector<std::string> args = {"image", Cf(), "/scaled", "-o", out};
         if (!option.empty()) args.push_back(option);
         auto result = RunKovis(args);
@@ -158,8 +158,8 @@ TEST_F(KovisValues, ImagePaintsNoDataInItsOwnColour) {
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // 3 x 2 picture, bottom-up rows of 12 bytes after the 54-byte header: line 0 is the second row.
         ASSERT_EQ(bytes.size(), 54u + 24u);
-        EXPECT_EQ(bytes.substr(54 + 12 + 3, 3), std::string(colour.data(), 3)) << option;
-        EXPECT_NE(bytes.substr(54 + 12, 3), std::string(colour.data(), 3)) << option;
+        EXPECT_EQ(bytes.substr(54 + 12 + 3, 3), colour) << option;
+        EXPECT_NE(bytes.substr(54 + 12, 3), colour) << option;
     }
     for (const char* bad : {"1,2", "1,2,256", "a,b,c", "1,2,3,"}) {
         auto result = RunKovis({"image", Cf(), "/scaled", "-o", out, "--nodata-colour", bad});

@@ -64,7 +64,7 @@ def write_file(path):
     part = ds.createVariable("partial", "f4", ("y", "x"))
     part[0:2, :] = np.arange(12, dtype="f4").reshape(2, 6)
     parti = ds.createVariable("partial_int", "i4", ("y", "x"))
-    parti[1:3, 2:5] = np.arange(9, dtype="i4").reshape(3, 3)
+    parti[1:3, 2:5] = np.arange(6, dtype="i4").reshape(2, 3)
     ds.close()
 
 

@@ -36,7 +36,7 @@ std::vector<double> Numbers(const AttributeInfo& attribute, bool unsignedData, s
         case StoredValues::Kind::Integer:
             for (std::int64_t i : v.integers) {
                 double value = static_cast<double>(i);
-                if (unsignedData && i < 0 && attribute.traits.size == dataSize && dataSize < 8)
+                if (unsignedData && i < 0 && attribute.traits.size == dataSize && dataSize <= 8)
                     value += std::ldexp(1.0, static_cast<int>(8 * dataSize));
                 out.push_back(value);
             }
