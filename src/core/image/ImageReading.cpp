@@ -182,7 +182,7 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
         conversion.dataHeight = static_cast<int>(block.countLine);
         const PixelPlane lines = whole.lines(static_cast<int>(first), conversion.dataHeight);
         ConvertBandOfType(lines, dataset.info.elementType, values.data(), conversion);
-        values::PaintNoData(lines, values.data(), 1, width, dataset.model, display.noDataColour);
+        kovis::values::PaintNoData(lines, values.data(), 1, width, dataset.model, display.noDataColour);
         first = end;
     }
     picture.Swap(made);
