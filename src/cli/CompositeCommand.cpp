@@ -94,6 +94,9 @@ int RunComposite(CommandContext& context) {
         auto stretch = StretchChoice(args.picture, display.stretch, inspection.needsStretch != 0, error);
         if (!stretch) return Refuse(context, "kovis composite: " + error);
         display.stretch = *stretch;
+        auto noData = NoDataColourChoice(args.picture, error);
+        if (!noData) return Refuse(context, "kovis composite: " + error);
+        display.noDataColour = *noData;
         PlaneSelection region = CompositeRegionPlane(inspection);
         if (std::string refusal = ApplyRegion(args.region, region, 50); !refusal.empty())
             return Refuse(context, refusal);

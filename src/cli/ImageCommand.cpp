@@ -66,6 +66,9 @@ int RunImage(CommandContext& context) {
         auto stretch = StretchChoice(args.picture, kStretchMinMax, NeedsStretch(dataset.info.elementType) != 0, error);
         if (!stretch) return Refuse(context, "kovis image: " + error);
         display.stretch = *stretch;
+        auto noData = NoDataColourChoice(args.picture, error);
+        if (!noData) return Refuse(context, "kovis image: " + error);
+        display.noDataColour = *noData;
         if (std::string refusal = ApplyRegion(args.region, dataset.plane, 50); !refusal.empty())
             return Refuse(context, refusal);
         BandImage picture;

@@ -15,14 +15,24 @@ void AddPictureOptions(OptionTable& table, PictureOptions& options, bool withRai
         return std::string();
     };
     table.add({{"--exclude-zero"}, false, {}, "leave 0, -9999 and -32700 out of the stretch statistics, and the\n"
-                                     "dataset's own _FillValue, missing_value and values outside its\n"
-                                     "valid_min/valid_max/valid_range", {}, excludeZero});
+                                     "dataset's own no data (always left out)", {}, excludeZero});
     table.add({{"--no-exclude-zero"}, false, {}, "keep them in", {}, excludeZero});
+    table.add(ValueOption({"--nodata-colour"}, "R,G,B",
+                          "the colour of no-data pixels (_FillValue, missing_value, outside\n"
+                          "the valid range); default 160,0,120",
+                          options.noDataColour));
     table.add(ValueOption({"-o"}, "OUT.bmp",
                           "the bitmap file to write (through a temporary file), - for\n"
                           "standard output; required",
                           options.output));
     if (withRainbow) table.add(FlagOption({"--rainbow"}, "the rainbow palette instead of grey", options.rainbow));
+}
+
+std::optional<values::NoDataColour> NoDataColourChoice(const PictureOptions& options, std::string& error) {
+    values::NoDataColour colour = values::kDefaultNoDataColour;
+    if (options.noDataColour.empty() || values::ParseNoDataColour(options.noDataColour.c_str(), colour)) return colour;
+    error = "--nodata-colour takes R,G,B with each of 0-255, not '" + options.noDataColour + "'";
+    return std::nullopt;
 }
 
 std::optional<int> StretchChoice(const PictureOptions& options, int fallback, bool needsStretch, std::string& error) {

@@ -8,6 +8,7 @@
 #include "cli/Command.h"
 #include "cli/OptionTable.h"
 #include "core/image/BandImage.h"
+#include "core/values/NoDataPaint.h"
 
 namespace kovis::cli {
 
@@ -16,7 +17,12 @@ struct PictureOptions {
     std::optional<bool> excludeZero;    // --exclude-zero / --no-exclude-zero; empty: the default
     bool rainbow = false;               // --rainbow (kovis image)
     std::string output;                 // -o OUT.bmp
+    std::string noDataColour;           // --nodata-colour R,G,B; empty: the default
 };
+
+// The colour of --nodata-colour, or the default; nothing (with `error`) for a text that is not
+// three numbers 0-255 separated by commas.
+std::optional<values::NoDataColour> NoDataColourChoice(const PictureOptions& options, std::string& error);
 
 // Adds the options, storing into `options` (help column 21); --rainbow last, when `withRainbow`.
 void AddPictureOptions(OptionTable& table, PictureOptions& options, bool withRainbow);

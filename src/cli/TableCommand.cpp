@@ -25,6 +25,7 @@ struct TableArguments {
     std::string digits, decimals;
     bool exponent = false;
     bool force = false;
+    bool raw = false;
 };
 
 OptionTable TableOptions(TableArguments& args) {
@@ -37,6 +38,10 @@ OptionTable TableOptions(TableArguments& args) {
     table.add(ValueOption({"--decimals"}, "N", "digits after the point of real numbers (default 3)", args.decimals));
     table.add(FlagOption({"--exponent"}, "real numbers in exponent form (%8.3e) instead of fixed (%8.3f)",
                          args.exponent));
+    table.add(FlagOption({"--raw"},
+                         "stored values: no scale_factor/add_offset, no-data elements\n"
+                         "as stored",
+                         args.raw));
     table.add(ValueOption({"-o"}, "OUT.csv", "the file to write (through a temporary file); - for standard output",
                           args.output));
     table.add(FlagOption({"--force"}, "write an output larger than 10 GiB (it is refused otherwise)", args.force));
@@ -116,7 +121,9 @@ int RunTable(CommandContext& context) {
         if (std::string refusal = OutputSizeProblem(args.output, least, kDefaultLargeOutputBytes, args.force);
             !refusal.empty())
             return Refuse(context, "kovis table: " + refusal);
-        TableValues values = ReadTableValues(file, args.dataset, info, plane);
+        TableValues values = ReadTableValues(file, args.dataset, info, plane, nullptr, args.raw);
+        // Without format options the table's default applies, with its fallback to exponent form.
+        if (args.digits.empty() && args.decimals.empty() && !args.exponent) format = FallbackFormat(values, format);
         return WriteOutput(context, args, values, format) ? kExitOk : kExitFailure;
     } catch (const hdf::HdfError& error) {
         return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
@@ -129,7 +136,9 @@ const CommandRegistration kTable(
     {"table", "write a plane region of a dataset as comma-separated text",
      std::string(kUsage) +
          "\nWrites what the table window saves: one line per line of the region, the cells\n"
-         "joined by \",\". Standard output when -o is absent.\n\noptions:\n" +
+         "joined by \",\". Standard output when -o is absent. Values are physical (stored x\n"
+         "scale_factor + add_offset) when the dataset has those attributes, and no-data\n"
+         "elements (_FillValue, missing_value, outside the valid range) are empty cells.\n\noptions:\n" +
          OptionsHelp() +
          "\nExit status 2 on bad input (unknown dataset, more than five dimensions, invalid\n"
          "plane or slice, unsupported type, stride 0, an empty region, an output larger than\n"

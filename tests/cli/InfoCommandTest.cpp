@@ -99,15 +99,15 @@ Picture ImageOf(const std::string& file, const std::string& dataset, bool exclud
     return Picture(out);
 }
 
-// Without exclusion the fill value 1e20 takes the whole stretch and every real value is black;
-// with it the real values span 0 .. 255.
+// The fill value 1e20 never enters the stretch, with or without exclusion: the real values span
+// 0 .. 255 and the fill pixels take the no-data colour (blue byte 120 of 160,0,120).
 TEST_F(InfoCommand, ExcludeZeroLeavesOutTheFillValue) {
-    Picture plain = ImageOf(File(), "/chlor", false, Out("chlor_plain.bmp"));
-    EXPECT_EQ(plain.at(kGranulePixels - 1, 29), 0);
-    Picture excluded = ImageOf(File(), "/chlor", true, Out("chlor.bmp"));
-    EXPECT_EQ(excluded.at(0, 0), 0);                      // the smallest value
-    EXPECT_EQ(excluded.at(kGranulePixels - 1, 29), 255);  // the largest real value
-    EXPECT_EQ(excluded.at(5, 35), 255);                   // fill pixels lie above the range
+    for (bool exclude : {false, true}) {
+        Picture picture = ImageOf(File(), "/chlor", exclude, Out("chlor.bmp"));
+        EXPECT_EQ(picture.at(0, 0), 0) << exclude;                      // the smallest value
+        EXPECT_EQ(picture.at(kGranulePixels - 1, 29), 255) << exclude;  // the largest real value
+        EXPECT_EQ(picture.at(5, 35), 120) << exclude;                   // no data
+    }
 }
 
 // The land fill (-32767) and the value beyond valid_range (5000) stay out of the statistics: the
@@ -122,7 +122,7 @@ TEST_F(InfoCommand, ExcludeZeroFollowsTheValidRange) {
     Picture excluded = ImageOf(File(), "/sst", true, Out("sst.bmp"));
     EXPECT_EQ(excluded.at(maxC, maxR), 255);
     Picture plain = ImageOf(File(), "/sst", false, Out("sst_plain.bmp"));
-    EXPECT_LT(plain.at(maxC, maxR), 255);
+    EXPECT_EQ(plain.at(maxC, maxR), 255);  // no data stays out without exclusion too
 }
 
 // _Unsigned: 200 is stored as -56 but shows brighter than 100, with or without exclusion; the
@@ -144,7 +144,7 @@ TEST_F(InfoCommand, UnsignedBytesReadAsUnsigned) {
     }
     Picture excluded = ImageOf(File(), "/counts", true, Out("counts.bmp"));
     EXPECT_EQ(excluded.at(c254, r254), 255);
-    EXPECT_EQ(excluded.at(kGranulePixels - 1, 0), 255);  // the fill value 255 itself
+    EXPECT_EQ(excluded.at(kGranulePixels - 1, 0), 120);  // the fill value 255 itself: no-data colour
 }
 
 // The composite follows the same attributes per band.

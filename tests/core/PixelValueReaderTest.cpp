@@ -2,6 +2,7 @@
 // region's start, stride and 1/n scale, read in cached tiles.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/image/CompositeReading.h"
@@ -20,7 +21,7 @@ PixelValueReader ReaderFor(const std::string& file, const std::string& path, con
     SetDefaultRegion(dataset.plane);
     dataset.plane.region = r;
     ComputeCounts(dataset.plane);
-    return PixelValueReader(file, path, dataset.info, dataset.plane, dataset.info.elementType);
+    return PixelValueReader(file, path, dataset.info, dataset.plane, dataset.model);
 }
 
 TEST(PixelValueReader, PicturePixelShowsTheRegionsElement) {
@@ -46,9 +47,12 @@ TEST(PixelValueReader, PicturePixelShowsTheRegionsElement) {
             for (int x = 0; x < width; ++x) {
                 const int line = static_cast<int>(c.region.startLine + y * c.region.scale * c.region.strideLine);
                 const int pixel = static_cast<int>(c.region.startPixel + x * c.region.scale * c.region.stridePixel);
-                std::int16_t expected = fixtures::IsLand(line, pixel) ? fixtures::kSstFill : fixtures::SstValue(line, pixel);
-                if (line == fixtures::kGranuleLines - 1 && pixel == fixtures::kGranulePixels - 1) expected = 5000;
-                ASSERT_EQ(reader.ValueText(x, y), std::to_string(expected)) << x << "," << y;
+                // Stored values (every element as stored); physical ones leave no data out.
+                std::int16_t stored = fixtures::IsLand(line, pixel) ? fixtures::kSstFill : fixtures::SstValue(line, pixel);
+                if (line == fixtures::kGranuleLines - 1 && pixel == fixtures::kGranulePixels - 1) stored = 5000;
+                ASSERT_EQ(reader.ValueText(x, y, true, false), std::to_string(stored)) << x << "," << y;
+                const bool noData = stored == fixtures::kSstFill || stored == 5000;
+                ASSERT_EQ(reader.ValueText(x, y, false, false) == "no data", noData) << x << "," << y;
             }
         EXPECT_EQ(reader.ValueText(width, 0), std::nullopt);
         EXPECT_EQ(reader.ValueText(0, height), std::nullopt);
@@ -62,12 +66,21 @@ TEST(PixelValueReader, FormatsAsTheTableAndFollowsUnsigned) {
     fixtures::WriteNetcdfStyleFile(file);
     ImageDataset chlor;
     PixelValueReader reals = ReaderFor(file, "/chlor", {0, 0, 60, 40, 1, 1, 1}, chlor);
-    EXPECT_EQ(reals.ValueText(0, 0), "0.050");  // "%8.3f" without its padding
-    EXPECT_EQ(reals.ValueText(0, 35), "100000002004087734272.000");
+    EXPECT_EQ(reals.ValueText(0, 0), "0.050 mg m-3");  // "%8.3f" without its padding, then the units
+    EXPECT_EQ(reals.ValueText(0, 0, false, false), "0.050");
+    EXPECT_EQ(reals.ValueText(0, 35), "no data");  // _FillValue 1e20
     ImageDataset counts;
     PixelValueReader bytes = ReaderFor(file, "/counts", {0, 0, 60, 40, 1, 1, 1}, counts);
     EXPECT_EQ(bytes.ValueText(50, 0), "200");  // stored as -56, marked _Unsigned
-    EXPECT_EQ(bytes.ValueText(59, 0), "255");
+    EXPECT_EQ(bytes.ValueText(59, 0), "no data");  // _FillValue -1, that is 255
+    // Physical values of the scaled dataset in their shortest text, with the units; stored on request.
+    ImageDataset sst;
+    PixelValueReader scaled = ReaderFor(file, "/sst", {0, 0, 60, 40, 1, 1, 1}, sst);
+    const std::int16_t stored = fixtures::SstValue(20, 30);
+    EXPECT_EQ(scaled.ValueText(30, 20, true), std::to_string(stored));
+    const std::string physical = *scaled.ValueText(30, 20);
+    EXPECT_EQ(physical.substr(physical.find(' ')), " degree_C");
+    EXPECT_EQ(std::strtof(physical.c_str(), nullptr), static_cast<float>(stored) * 0.01f + 0.0f);
 }
 
 // Moves inside one 64 x 64 tile read the file once; a tile not seen lately is read again.
@@ -80,7 +93,7 @@ TEST(PixelValueReader, TilesAreCached) {
     PlaneSelection plane = MakePlaneSelection(info.extent);
     SetDefaultRegion(plane);
     ComputeCounts(plane);
-    PixelValueReader reader(file, "/001", info, plane, info.elementType);
+    PixelValueReader reader(file, "/001", info, plane, values::ReadValueModel(h5, "/001", info));
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ(reader.ValueText(i, 63 - i), std::to_string(fixtures::RedValue(63 - i, i)));
     EXPECT_EQ(reader.reads(), 1);

@@ -68,8 +68,8 @@ TEST(ValueRules, FromAttributes) {
         {"fill and missing", {Ints("_FillValue", {-999}), Ints("missing_value", {-1, -2})}, kInt16, false, {-999, -1, -2},
          -kInf, kInf},
         {"valid range in either order", {Ints("valid_range", {4500, -300})}, kInt16, false, {}, -300, 4500},
-        {"valid_min and valid_max win over the range", {Ints("valid_range", {0, 10}), Ints("valid_min", {2}), Ints("valid_max", {8})},
-         kInt16, false, {}, 2, 8},
+        {"the range wins over valid_min and valid_max", {Ints("valid_range", {0, 10}), Ints("valid_min", {2}), Ints("valid_max", {8})},
+         kInt16, false, {}, 0, 10},
         {"a range of one value is ignored", {Ints("valid_range", {5})}, kInt16, false, {}, -kInf, kInf},
         {"_Unsigned true, fill -1 of the data's size is 255", {Text("_Unsigned", " TRUE "), Ints("_FillValue", {-1}, 1)}, kInt8,
          true, {255}, -kInf, kInf},
@@ -107,7 +107,7 @@ TEST(ValueRules, ReadFromAFileChangesTheElementType) {
     EXPECT_EQ(rules.exclusion.validMax, 4500);
 }
 
-// The dataset's values leave the statistics only while zero exclusion is on; a double fill
+// The dataset's no data never enter the statistics; 0 and -9999 only with zero exclusion. A double fill
 // value matches float data equal in single precision.
 TEST(ValueRules, StatisticsLeaveTheMarkedValuesOut) {
     const std::vector<float> data = {1e20f, 2.0f, 0.0f, 5.0f, -9999.0f, 9.0f, 7.0f, 1e20f, 3.0f};
@@ -115,7 +115,7 @@ TEST(ValueRules, StatisticsLeaveTheMarkedValuesOut) {
     exclusion.values = {1e20};  // double, not exactly the float 1e20f
     exclusion.validMax = 8.0;
     SampleStatistics off = GatherSampleStatistics(data.data(), 3, 3, false, &exclusion);
-    EXPECT_EQ(off.n, 9);
+    EXPECT_EQ(off.n, 6);  // the dataset's no data are left out whether or not zero exclusion is on
     SampleStatistics on = GatherSampleStatistics(data.data(), 3, 3, true, &exclusion);
     EXPECT_EQ(on.n, 4);  // 2, 5, 7, 3: 0 and -9999 special, 1e20 fill, 9 beyond valid_max
     EXPECT_EQ(on.min, 2.0f);

@@ -11,6 +11,7 @@
 
 #include "core/catalogue/BandText.h"
 #include "core/image/ZoomGeometry.h"
+#include "core/values/NumberText.h"
 #include "fixtures/ImageFiles.h"
 #include "fixtures/NetcdfStyleFiles.h"
 #include "gui/framework/ChildFrame.h"
@@ -88,13 +89,16 @@ void ImageNavigationTest::valuePaneFollowsTheMouse() {
     CImageView* view = OpenImage(fixture, GranuleFile(fixture), "/sst");
     QVERIFY(view);
     CMainFrame& frame = fixture.frame();
-    MoveMouse(view, {2, 3});  // land: the fill value, as stored
-    QCOMPARE(frame.paneText(CMainFrame::kValuePane), QString("値=-32767"));
+    MoveMouse(view, {2, 3});  // land: the fill value is no data
+    QCOMPARE(frame.paneText(CMainFrame::kValuePane), QString("値=no data"));
     QCOMPARE(frame.paneText(0), QString(" (2,3)"));  // the position pane keeps its text
     MoveMouse(view, {20, 15});
-    QCOMPARE(frame.paneText(CMainFrame::kValuePane), QStringLiteral("値=%1").arg(fixtures::SstValue(15, 20)));
-    MoveMouse(view, {59, 39});
-    QCOMPARE(frame.paneText(CMainFrame::kValuePane), QString("値=5000"));
+    // Physical: stored x scale_factor 0.01f + add_offset 0, in its shortest text, with the units.
+    const float physical = static_cast<float>(fixtures::SstValue(15, 20)) * 0.01f + 0.0f;
+    QCOMPARE(frame.paneText(CMainFrame::kValuePane),
+             QStringLiteral("値=%1 degree_C").arg(QString::fromStdString(values::ShortestText(physical))));
+    MoveMouse(view, {59, 39});  // beyond valid_range
+    QCOMPARE(frame.paneText(CMainFrame::kValuePane), QString("値=no data"));
     auto* doc = qobject_cast<CFColorDoc*>(view->document());
     QCOMPARE(doc->valueReads(), 1);  // one tile holds the whole 60 x 40 picture
     // Beyond the picture (the window is larger) and after the mouse leaves: no value.
@@ -112,7 +116,7 @@ void ImageNavigationTest::valuePaneFollowsTheMouse() {
     view = OpenImage(fixture, GranuleFile(fixture), "/chlor");
     QVERIFY(view);
     MoveMouse(view, {0, 0});
-    QCOMPARE(frame.paneText(CMainFrame::kValuePane), QString("値=0.050"));
+    QCOMPARE(frame.paneText(CMainFrame::kValuePane), QString("値=0.050 mg m-3"));
 }
 
 // For the README: a granule's temperatures with zero exclusion (land and fill left out of the
@@ -138,6 +142,7 @@ void ImageNavigationTest::screenshotOfAGranule() {
     AppFixture::settle();
     MoveMouse(view, {200, 120});
     QVERIFY(fixture.frame().paneText(CMainFrame::kValuePane).startsWith("値="));
+    QVERIFY(fixture.frame().paneText(CMainFrame::kValuePane).endsWith(" degree_C"));  // physical, with units
     testing::SaveScreenshot(fixture.frame(), "value-pane.png");
 }
 
@@ -152,7 +157,9 @@ void ImageNavigationTest::valuePaneWithScaleAndZoom() {
     view->verticalScrollBar()->setValue(0);
     MoveMouse(view, {41, 33});  // picture (20, 16): element (40, 32)
     QCOMPARE(fixture.frame().paneText(0), QString(" (20,16)"));
-    QCOMPARE(fixture.frame().paneText(CMainFrame::kValuePane), QStringLiteral("値=%1").arg(fixtures::SstValue(32, 40)));
+    const float physical = static_cast<float>(fixtures::SstValue(32, 40)) * 0.01f + 0.0f;
+    QCOMPARE(fixture.frame().paneText(CMainFrame::kValuePane),
+             QStringLiteral("値=%1 degree_C").arg(QString::fromStdString(values::ShortestText(physical))));
 }
 
 void ImageNavigationTest::compositeShowsThreeValues() {

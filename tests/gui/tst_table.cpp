@@ -331,11 +331,12 @@ bool BlueIn(const QImage& image, QRect area) {
 
 }  // namespace
 
-// 1e20 in "%8.3f" is 25 characters: it is cut at its cell's edge instead of running over the
+// 1e20 in "%8.2f" is 24 characters: it is cut at its cell's edge instead of running over the
 // next cell, and nothing (no header number, no grid line) is drawn past the last column and row.
+// (Two decimals are chosen: the default "%8.3f" would fall back to exponent form for 1e20.)
 void TableTest::textStaysInItsCellAndNothingPastTheData() {
     AppFixture fixture;
-    AnswerTable(fixture);
+    AnswerTable(fixture, {{1030, "2"}});
     CSDataView* view = OpenTable(fixture, m_table, "/wide");
     QVERIFY(view);
     view->frame()->resize(900, 400);
@@ -344,7 +345,7 @@ void TableTest::textStaysInItsCellAndNothingPastTheData() {
     const QRgb background = view->viewport()->palette().color(QPalette::Base).rgb();
     const int x0 = view->headerWidth(), cw = view->cellWidth(), ch = view->cellHeight();
     QVERIFY(x0 + 3 * cw < image.width() && 4 * ch < image.height());
-    // Cell (0, 1) shows "   1.000": its three leading blanks stay blank.
+    // Cell (0, 1) shows "    1.00": its leading blanks stay blank.
     const int blanks = view->viewport()->fontMetrics().horizontalAdvance(QStringLiteral("   "));
     QVERIFY(!DrawnIn(image, QRect(x0 + cw + 2, ch + 2, blanks, ch - 4), background));
     QVERIFY(DrawnIn(image, QRect(x0 + 2, ch + 2, cw - 4, ch - 4), background));  // 1e20 itself

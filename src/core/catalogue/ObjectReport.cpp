@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "core/strings/VisibleText.h"
+
 namespace kovis {
 namespace {
 
@@ -26,17 +28,26 @@ std::string RealText(double value, bool single) {
     return std::string(buffer, result.ptr);
 }
 
+// Where a text longer than kReportTextBytes is cut: never inside a UTF-8 character (a lead byte
+// whose continuation bytes would be cut off moves the cut before it).
+std::size_t CutPosition(const std::string& text) {
+    std::size_t cut = kReportTextBytes;
+    for (int back = 0; back < 3 && cut > 0; ++back) {
+        if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80) break;  // text[cut] starts a character
+        --cut;
+    }
+    return (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80 ? kReportTextBytes : cut;
+}
+
+// Quoted, with control characters and the backslash escaped as `kovis ls` escapes names, and the
+// quote as \".
 std::string Quoted(const std::string& text) {
-    std::string out = "\"";
     const bool cut = text.size() > kReportTextBytes;
-    for (char c : cut ? text.substr(0, kReportTextBytes) : text) {
-        switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            case '"': out += "\\\""; break;
-            default: out += c; break;
-        }
+    const std::string visible = VisibleText(cut ? std::string_view(text).substr(0, CutPosition(text)) : text, true);
+    std::string out = "\"";
+    for (char c : visible) {
+        if (c == '"') out += '\\';
+        out += c;
     }
     out += cut ? "...\"" : "\"";
     return out;
@@ -104,7 +115,7 @@ void AppendStorage(std::ostringstream& out, const hdf::ObjectDetails& details) {
     out << "Storage:\n";
     out << "  Type: " << storage.typeName;
     if (!storage.byteOrder.empty()) out << ", " << storage.byteOrder;
-    out << "\n  Shape: " << Shape(details.extent);
+    out << "\n  Shape: " << Shape(details.extent, details.nullSpace);
     if (details.maxExtent != details.extent && !details.maxExtent.empty()) out << " (max " << Shape(details.maxExtent) << ")";
     out << "\n  Layout: " << LayoutText(storage) << "\n  Filters: ";
     if (storage.filters.empty()) out << "none";
@@ -155,7 +166,8 @@ std::string ValuesText(const hdf::StoredValues& values) {
 }
 
 std::string AttributeLine(const hdf::AttributeInfo& attribute) {
-    std::string line = attribute.name + "  " + attribute.typeName + "  " + Shape(attribute.shape, attribute.nullSpace);
+    std::string line =
+        VisibleText(attribute.name, true) + "  " + attribute.typeName + "  " + Shape(attribute.shape, attribute.nullSpace);
     const std::string values = ValuesText(attribute.values);
     if (!values.empty()) line += "  " + values;
     return line;
@@ -164,8 +176,8 @@ std::string AttributeLine(const hdf::AttributeInfo& attribute) {
 std::string FormatObjectReport(const hdf::ObjectDetails& details, const std::string& filePath,
                                const std::string& objectPath) {
     std::ostringstream out;
-    out << "File: " << filePath << "\n";
-    out << "Object: " << objectPath << " (" << KindText(details.kind) << ")\n";
+    out << "File: " << VisibleText(filePath, true) << "\n";
+    out << "Object: " << VisibleText(objectPath, true) << " (" << KindText(details.kind) << ")\n";
     if (details.kind == hdf::DetailKind::Group) out << "Members: " << details.memberCount << "\n";
     out << "\nAttributes (" << details.attributes.size() << "):\n";
     if (details.attributes.empty()) out << "  none\n";

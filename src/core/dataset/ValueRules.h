@@ -1,10 +1,10 @@
 #pragma once
-// How a dataset's own attributes change the way its values are read for a picture, following
+// What the picture readers take of a dataset's value model (values/ValueModel.h), which follows
 // the netCDF conventions that most HDF5 products carry:
 // - `_Unsigned = "true"` on signed integers: the stored bits are unsigned values (the element
 //   type becomes the unsigned one of the same size; the bytes are not converted);
 // - `_FillValue` and `missing_value` (one value or several) are no data;
-// - `valid_min`, `valid_max` or `valid_range` (two values) bound the data.
+// - `valid_range` (two values), else `valid_min` / `valid_max`, bound the data.
 // Fill and range values of integer attributes are read as unsigned too when `_Unsigned` holds.
 #include <string>
 #include <vector>
@@ -18,6 +18,11 @@ struct ValueRules {
     bool unsignedData = false;
     ValueExclusion exclusion;
 };
+
+namespace values {
+struct ValueModel;
+}
+ValueRules RulesOf(const values::ValueModel& model);
 
 ValueRules ValueRulesFrom(const std::vector<hdf::AttributeInfo>& attributes, const TypeTraits& data);
 

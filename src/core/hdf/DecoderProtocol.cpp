@@ -67,7 +67,7 @@ Writer& Writer::details(const ObjectDetails& v) {
         for (unsigned p : f.parameters) u32(p);
     }
     u8(static_cast<std::uint8_t>(s.fill)).stored(s.fillValue).u64(s.storageBytes).u64(s.dataBytes);
-    return u64(v.memberCount);
+    return u64(v.memberCount).u8(v.nullSpace);
 }
 
 Writer& Writer::link(const LinkTarget& v) {
@@ -245,6 +245,7 @@ ObjectDetails Reader::details() {
     s.storageBytes = u64();
     s.dataBytes = u64();
     v.memberCount = u64();
+    v.nullSpace = u8() != 0;
     return v;
 }
 

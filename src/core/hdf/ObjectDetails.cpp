@@ -1,4 +1,5 @@
 // Attributes and storage of one object: the HDF5 side of hdf/ObjectDetails.h.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -32,6 +33,13 @@ std::string TypeName(hid_t type) {
 
 std::string ByteOrder(hid_t type) {
     const H5T_class_t typeClass = H5Tget_class(type);
+    // Enumerations, arrays and sequences have the byte order of the numbers they are made of.
+    if (typeClass == H5T_ENUM || typeClass == H5T_ARRAY || (typeClass == H5T_VLEN && H5Tis_variable_str(type) <= 0)) {
+        const hid_t base = H5Tget_super(type);
+        if (base < 0) return {};
+        Handle owned(base, H5Tclose);
+        return ByteOrder(base);
+    }
     if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT && typeClass != H5T_BITFIELD) return {};
     switch (H5Tget_order(type)) {
         case H5T_ORDER_LE: return "little-endian";
@@ -61,21 +69,27 @@ StoredValues ReadValues(hid_t type, std::uint64_t count, Reader read) {
     const TypeTraits traits = ReadTraits(type);
     const std::uint64_t size = traits.size == 0 ? 1 : traits.size;
     if (count == 0) return values;
-    if (count > kMaxAttributeBytes / size || count > kMaxAttributeBytes / sizeof(double)) {
+    // Read whole (HDF5 has no partial attribute read), then only the first values are kept.
+    const std::uint64_t slot = std::max<std::uint64_t>(size, sizeof(double));
+    if (count > kMaxReadAttributeBytes / slot) {
         values.skipped = true;
         return values;
     }
+    const bool large = count > kMaxAttributeBytes / slot;
     const std::size_t n = static_cast<std::size_t>(count);
+    const std::size_t keep = large ? std::min(n, kMaxLargeAttributeValues) : n;
     switch (traits.typeClass) {
         case TypeClass::Integer:
             if (traits.isSigned) {
                 values.kind = StoredValues::Kind::Integer;
                 values.integers.resize(n);
                 read(H5T_NATIVE_INT64, values.integers.data());
+                values.integers.resize(keep);
             } else {
                 values.kind = StoredValues::Kind::Unsigned;
                 values.unsignedIntegers.resize(n);
                 read(H5T_NATIVE_UINT64, values.unsignedIntegers.data());
+                values.unsignedIntegers.resize(keep);
             }
             break;
         case TypeClass::Float:
@@ -83,6 +97,7 @@ StoredValues ReadValues(hid_t type, std::uint64_t count, Reader read) {
             values.singlePrecision = traits.size == 4;
             values.reals.resize(n);
             read(H5T_NATIVE_DOUBLE, values.reals.data());
+            values.reals.resize(keep);
             break;
         case TypeClass::String: {
             values.kind = StoredValues::Kind::Text;
@@ -90,12 +105,12 @@ StoredValues ReadValues(hid_t type, std::uint64_t count, Reader read) {
             if (traits.isVariableString) {
                 std::vector<char*> pointers(n, nullptr);
                 read(memType.get(), pointers.data());
-                for (char* p : pointers) values.texts.emplace_back(p ? p : "");
+                for (std::size_t i = 0; i < keep; ++i) values.texts.emplace_back(pointers[i] ? pointers[i] : "");
                 for (char* p : pointers) H5free_memory(p);
             } else {
                 std::vector<char> bytes(n * traits.size);
                 read(memType.get(), bytes.data());
-                for (std::size_t i = 0; i < n; ++i) {
+                for (std::size_t i = 0; i < keep; ++i) {
                     const char* p = bytes.data() + i * traits.size;
                     values.texts.emplace_back(p, strnlen(p, traits.size));
                 }
@@ -190,7 +205,7 @@ void ReadFillValue(hid_t plist, hid_t type, StorageInfo& storage) {
         default: storage.fill = StorageInfo::Fill::Undefined; return;
     }
     const H5T_class_t typeClass = H5Tget_class(type);
-    if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT) return;  // strings and others: state only
+    if (typeClass != H5T_INTEGER && typeClass != H5T_FLOAT && typeClass != H5T_STRING) return;  // others: state only
     storage.fillValue = ReadValues(type, 1, [&](hid_t memType, void* buffer) {
         CheckStatus(H5Pget_fill_value(plist, memType, buffer), "cannot read the fill value");
     });
@@ -200,7 +215,7 @@ void DescribeDataset(hid_t dataset, ObjectDetails& details) {
     Handle type(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
     Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
     Handle plist(Check(H5Dget_create_plist(dataset), "cannot read the creation properties"), H5Pclose);
-    details.extent = Extents(space.get(), nullptr, &details.maxExtent);
+    details.extent = Extents(space.get(), &details.nullSpace, &details.maxExtent);
     details.rank = static_cast<int>(details.extent.size());
     StorageInfo& storage = details.storage;
     storage.typeName = TypeName(type.get());

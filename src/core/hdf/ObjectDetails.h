@@ -21,6 +21,7 @@ struct StoredValues {
     bool singlePrecision = false;         // Kind::Real stored in 4 bytes: printed as floats
     std::vector<std::string> texts;       // Kind::Text: bytes up to the first zero byte
     bool skipped = false;                 // true when the values were too large to read
+    // Above kMaxAttributeBytes the vectors hold only the first kMaxLargeAttributeValues values.
 };
 
 struct AttributeInfo {
@@ -60,13 +61,18 @@ struct ObjectDetails {
     int rank = 0;
     std::vector<std::uint64_t> extent;
     std::vector<std::uint64_t> maxExtent;   // UINT64_MAX for an unlimited dimension
+    bool nullSpace = false;                 // a dataset without any element (null dataspace)
     StorageInfo storage;
     // Groups only: the number of links the group holds.
     std::uint64_t memberCount = 0;
 };
 
-// Attribute values above this many bytes are not read (their type and shape still are).
+// Attribute values above this many bytes keep only their first kMaxLargeAttributeValues values
+// (StoredValues::count still says how many there are); above kMaxReadAttributeBytes they are not
+// read at all (HDF5 reads an attribute whole), only their type and shape.
 inline constexpr std::uint64_t kMaxAttributeBytes = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t kMaxReadAttributeBytes = std::uint64_t{64} << 20;
+inline constexpr std::size_t kMaxLargeAttributeValues = 8;
 inline constexpr std::uint64_t kUnlimitedExtent = ~std::uint64_t{0};
 
 }  // namespace kovis::hdf

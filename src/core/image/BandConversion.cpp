@@ -22,8 +22,10 @@ constexpr std::size_t kStreamBytes = std::size_t{48} << 20;
 // 16-bit data use a 65536-entry table once the picture is large enough to repay building it.
 constexpr std::size_t kWordTablePixels = std::size_t{1} << 18;
 
-bool IsSpecialValue(float v) {
-    return std::fabs(v) <= kExcludeEpsilon || std::fabs(v + 9999.0f) <= kExcludeEpsilon ||
+// `zeroEpsilon`: how close to 0 counts as 0. kExcludeEpsilon for data of magnitude 1 and more;
+// smaller for smaller data, so a field of 1e-8 values keeps its values (see ZeroEpsilon).
+bool IsSpecialValue(float v, float zeroEpsilon) {
+    return std::fabs(v) <= zeroEpsilon || std::fabs(v + 9999.0f) <= kExcludeEpsilon ||
            std::fabs(v + 32700.0f) <= kExcludeEpsilon;
 }
 
@@ -235,21 +237,41 @@ int SampleGridCount(int extent) {
     return (extent - 1) / step + 1;
 }
 
-template <typename T>
-SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bool excludeSpecial,
-                                        const ValueExclusion* dataset) {
-    SampleStatistics s;
-    if (dataset && dataset->empty()) dataset = nullptr;
+// Calls `visit(value)` for every sample of the grid that is finite and not the dataset's no data.
+template <typename T, typename Visit>
+void ForEachSample(const T* data, int width, int height, const ValueExclusion* dataset, Visit visit) {
     constexpr bool kSingle = std::is_same_v<T, float>;
-    if (width < 1 || height < 1) return s;
     const int sx = SampleGridStep(width), sy = SampleGridStep(height);
     for (int y = 0; y < height; y += sy) {
         const T* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; x += sx) {
             if (!IsFiniteSample(row[x])) continue;
-            float v = static_cast<float>(row[x]);
-            if (excludeSpecial && IsSpecialValue(v)) continue;
-            if (excludeSpecial && dataset && dataset->excludes(static_cast<double>(row[x]), kSingle)) continue;
+            if (dataset && dataset->excludes(static_cast<double>(row[x]), kSingle)) continue;
+            visit(row[x]);
+        }
+    }
+}
+
+// The zero tolerance of zero exclusion, scaled to the data: kExcludeEpsilon times the largest
+// magnitude of the samples when that is below 1 (kExcludeEpsilon itself otherwise, as always).
+template <typename T>
+float ZeroEpsilon(const T* data, int width, int height, const ValueExclusion* dataset) {
+    float largest = 0.0f;
+    ForEachSample(data, width, height, dataset, [&](T value) { largest = std::max(largest, std::fabs(static_cast<float>(value))); });
+    return largest >= 1.0f ? kExcludeEpsilon : kExcludeEpsilon * largest;
+}
+
+template <typename T>
+SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bool excludeSpecial,
+                                        const ValueExclusion* dataset) {
+    SampleStatistics s;
+    // The dataset's own no data never enter the statistics; 0, -9999 and -32700 only on request.
+    if (dataset && dataset->empty()) dataset = nullptr;
+    if (width < 1 || height < 1) return s;
+    const float zeroEpsilon = excludeSpecial ? ZeroEpsilon(data, width, height, dataset) : 0.0f;
+    ForEachSample(data, width, height, dataset, [&](T value) {
+            float v = static_cast<float>(value);
+            if (excludeSpecial && IsSpecialValue(v, zeroEpsilon)) return;
             if (!(s.min < v)) s.min = v;
             if (s.max <= v) s.max = v;
             s.n = s.n + 1;
@@ -262,8 +284,7 @@ SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bo
             const double wd = w - s.wideMean;
             s.wideMean += wd / n;
             s.wideM2 += (n - 1.0) * wd * wd / n;
-        }
-    }
+    });
     return s;
 }
 
@@ -307,7 +328,11 @@ StretchBounds StretchFromStatistics(SampleStatistics s, int mode) {
             (range > 0.0f && range < 1.1920929e-07f))
             return WideStretch(s, mode);
     }
-    if (s.max - s.min < 1.1920929e-07f) s.max = s.min + 2.3841858e-07f;
+    // A flat plane is widened so it still maps, by a step that follows the data's magnitude below 1
+    // (a flat 1e-12 plane is not widened to 1e-7).
+    const float magnitude = std::min(1.0f, std::max(std::fabs(s.min), std::fabs(s.max)));
+    const float unit = magnitude > 0 ? magnitude : 1.0f;
+    if (s.max - s.min < 1.1920929e-07f * unit) s.max = s.min + 2.3841858e-07f * unit;
     // One sample has no spread: sigma 0 rather than 0/0.
     float sigma = s.n > 1 ? static_cast<float>(std::sqrt(s.m2 / static_cast<float>(s.n - 1))) : 0.0f;
     float low = s.min, high = s.max;

@@ -76,7 +76,8 @@ ReadingMessage InspectComposite(const hdf::HdfFile& file, const std::array<std::
         CompositeChannel& channel = inspection.channels[i];
         channel.path = BandDatasetPath(paths[i]);
         channel.info = file.Inspect(channel.path);
-        channel.rules = ReadValueRules(file, channel.path, channel.info);
+        channel.model = values::ReadValueModel(file, channel.path, channel.info);
+        channel.rules = RulesOf(channel.model);
         if (channel.info.rank < 2 || channel.info.rank > kMaxPlaneRank) return {msg::kTooManyDimensions, {}};
         AppendChannelInfo(inspection.infoText, kChannelLabels[i], channel.path, channel.info, roles[i]);
         channel.captionNumber = CaptionNumber(channel.path);
@@ -123,6 +124,7 @@ ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection
     hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);
     if (!buffer) return {msg::kImageTooLarge, {}};
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
+    std::vector<std::uint8_t> noData;
     for (int s = 0; s < kCompositeChannels; ++s) {  // red first
         const CompositeChannel& channel = inspection.channels[static_cast<std::size_t>(s)];
         const PlaneSelection channelPlane = ChannelRegion(channel, region);
@@ -130,7 +132,10 @@ ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection
         picture.SetBand(channel.info.elementType, 2 - s, buffer.data(), display.stretch, display.excludeZero ? 1 : 0,
                         static_cast<int>(region.region.scale), static_cast<int>(region.countPixel),
                         static_cast<int>(region.countLine), &channel.rules.exclusion);
+        values::MarkNoData(noData, width, height, buffer.data(), static_cast<int>(region.region.scale),
+                           static_cast<int>(region.countPixel), channel.model);
     }
+    values::PaintMarked(picture.plane(), noData, display.noDataColour);
     return {};
 }
 

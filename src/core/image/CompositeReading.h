@@ -45,6 +45,7 @@ struct CompositeChannel {
     PlaneSelection plane;  // the channel's axes and cut indices
     int captionNumber = 0;
     ValueRules rules;      // `_Unsigned` (already in info), fill values and valid range
+    values::ValueModel model;  // the one reading those come from, with scale, offset and units
 };
 
 struct CompositeInspection {
@@ -68,6 +69,7 @@ ReadingMessage InspectComposite(const hdf::HdfFile& file, const std::array<std::
 struct CompositeDisplay {
     int stretch = kStretchMinMax;
     bool excludeZero = true;
+    values::NoDataColour noDataColour = values::kDefaultNoDataColour;  // a pixel with no data in any channel
 };
 CompositeDisplay DefaultCompositeDisplay(const CompositeInspection& inspection);
 

@@ -22,7 +22,8 @@ ReadingMessage ImageTypeMessage(const hdf::DatasetInfo& info) {
 
 ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& path, ImageDataset& dataset) {
     dataset.info = file.Inspect(path);
-    dataset.rules = ReadValueRules(file, path, dataset.info);
+    dataset.model = values::ReadValueModel(file, path, dataset.info);
+    dataset.rules = RulesOf(dataset.model);
     if (dataset.info.rank < 2 || dataset.info.rank > kMaxPlaneRank) return {msg::kTooManyDimensions, {}};
     if (ReadingMessage refusal = ImageTypeMessage(dataset.info)) return refusal;
     dataset.plane = MakePlaneSelection(dataset.info.extent);
@@ -119,6 +120,7 @@ ReadingMessage ReadDecimatedImage(const hdf::HdfFile& file, const std::string& p
     picture.SetBand(dataset.info.elementType, display.channel(), kept.data(), display.stretch,
                     display.excludeZero ? 1 : 0, 1, width, height, &dataset.rules.exclusion,
                     takesStatistics ? &statistics : nullptr);
+    values::PaintNoData(picture.plane(), kept.data(), 1, width, dataset.model, display.noDataColour);
     return {};
 }
 
@@ -179,8 +181,9 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
         block.countLine = end - first;
         ReadRegion(file, path, block, values.data(), values.size());
         conversion.dataHeight = static_cast<int>(block.countLine);
-        ConvertBandOfType(whole.lines(static_cast<int>(first), conversion.dataHeight), dataset.info.elementType,
-                          values.data(), conversion);
+        const PixelPlane lines = whole.lines(static_cast<int>(first), conversion.dataHeight);
+        ConvertBandOfType(lines, dataset.info.elementType, values.data(), conversion);
+        kovis::values::PaintNoData(lines, values.data(), 1, width, dataset.model, display.noDataColour);
         first = end;
     }
     picture.Swap(made);
@@ -215,6 +218,8 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
     picture.SetBand(dataset.info.elementType, display.channel(), buffer.data(), display.stretch,
                     display.excludeZero ? 1 : 0, static_cast<int>(plane.region.scale), static_cast<int>(plane.countPixel),
                     static_cast<int>(plane.countLine), &dataset.rules.exclusion);
+    values::PaintNoData(picture.plane(), buffer.data(), static_cast<int>(plane.region.scale),
+                        static_cast<int>(plane.countPixel), dataset.model, display.noDataColour);
     return {};
 }
 

@@ -17,6 +17,8 @@
 
 #include "core/dataset/PlaneSelection.h"
 #include "core/dataset/ValueRules.h"
+#include "core/values/NoDataPaint.h"
+#include "core/values/ValueModel.h"
 #include "core/hdf/HdfFile.h"
 #include "core/image/BandImage.h"
 
@@ -34,7 +36,8 @@ struct ReadingMessage {
 struct ImageDataset {
     hdf::DatasetInfo info;  // the element type already follows `_Unsigned` (dataset/ValueRules.h)
     PlaneSelection plane;
-    ValueRules rules;       // the dataset's own no-data values: left out with zero exclusion
+    ValueRules rules;       // the dataset's own no-data values (from `model`)
+    values::ValueModel model;  // what its elements mean: scale, offset, units, no data
 };
 
 // What dialog 136 decides besides the region.
@@ -42,6 +45,7 @@ struct ImageDisplay {
     int colourStyle = 0;  // 0 grey, 1 rainbow
     int stretch = 0;      // StretchMode 0, 1 or 2
     bool excludeZero = false;
+    values::NoDataColour noDataColour = values::kDefaultNoDataColour;  // pixels of declared no data
     int channel() const { return colourStyle == 1 ? kChannelRainbow : kChannelGrey; }
 };
 

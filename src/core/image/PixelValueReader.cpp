@@ -1,6 +1,7 @@
 #include "core/image/PixelValueReader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/dataset/RegionReader.h"
 #include "core/table/CellFormat.h"
@@ -8,12 +9,12 @@
 namespace kovis {
 
 PixelValueReader::PixelValueReader(std::string filePath, std::string datasetPath, const hdf::DatasetInfo& info,
-                                   const PlaneSelection& region, ElementType shownType)
+                                   const PlaneSelection& region, values::ValueModel model)
     : m_filePath(std::move(filePath)),
       m_datasetPath(std::move(datasetPath)),
       m_info(info),
       m_plane(region),
-      m_shownType(shownType),
+      m_model(std::move(model)),
       m_elementSize(RegionElementSize(info)) {
     const std::uint64_t scale = std::max<std::uint64_t>(m_plane.region.scale, 1);
     m_width = m_plane.countPixel / scale;
@@ -56,7 +57,7 @@ const PixelValueReader::Tile* PixelValueReader::TileAt(std::uint64_t column, std
     return &m_tiles.front();
 }
 
-std::optional<std::string> PixelValueReader::ValueText(int x, int y) {
+std::optional<std::string> PixelValueReader::ValueText(int x, int y, bool raw, bool withUnits) {
     if (m_failed || x < 0 || y < 0 || static_cast<std::uint64_t>(x) >= m_width || static_cast<std::uint64_t>(y) >= m_height)
         return std::nullopt;
     const Tile* tile = nullptr;
@@ -68,10 +69,23 @@ std::optional<std::string> PixelValueReader::ValueText(int x, int y) {
     }
     const std::uint64_t index =
         (static_cast<std::uint64_t>(y) - tile->line) * tile->columns + (static_cast<std::uint64_t>(x) - tile->column);
-    TableValues one = TableValues::FromBytes(m_shownType, ClassKindOf(m_info.traits.typeClass), 1, 1,
-                                             tile->bytes.data() + index * m_elementSize, m_elementSize);
-    std::string text = CellFormatter(one, NumberFormat{}).text(0, 0);
-    text.erase(0, text.find_first_not_of(' '));
+    const std::byte* element = tile->bytes.data() + index * m_elementSize;
+    const double stored = m_model.Load(element);
+    if (!raw && m_model.IsNoData(stored)) return std::string("no data");
+    std::string text;
+    if (m_model.ShowsReal(raw)) {
+        text = m_model.ElementText(element, raw);
+    } else {
+        TableValues one = TableValues::FromBytes(m_model.storedType, ClassKindOf(m_info.traits.typeClass), 1, 1,
+                                                 element, m_elementSize);
+        text = CellFormatter(one, NumberFormat{}).text(0, 0);
+        text.erase(0, text.find_first_not_of(' '));
+        // A real that "%.3f" turns into zero or stretches past the cell prints in its shortest form.
+        if (one.kind == ClassKind::Real && std::isfinite(stored) &&
+            ((stored != 0 && std::fabs(stored) < 0.0005) || text.size() > 8))
+            text = m_model.ElementText(element, true);
+    }
+    if (withUnits && !m_model.units.empty() && !(m_model.scaled && raw)) text += " " + m_model.units;
     return text;
 }
 

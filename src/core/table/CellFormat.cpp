@@ -1,5 +1,7 @@
 #include "core/table/CellFormat.h"
 
+#include "core/values/NumberText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -82,11 +84,18 @@ std::string CellFormatText(ElementType type, ClassKind kind, const NumberFormat&
 }
 
 CellFormatter::CellFormatter(const TableValues& values, const NumberFormat& format)
-    : m_values(values), m_format(format.normalized()) {}
+    : m_values(values), m_format(format.normalized()), m_usesModel(values.usesModel()) {}
 
 void CellFormatter::appendIndex(std::string& out, std::uint64_t index) const {
     const int width = m_format.totalDigits;
     const std::byte* p = m_values.variableStrings ? nullptr : m_values.element(index);
+    if (m_usesModel) {
+        const values::ValueModel& model = m_values.model;
+        const double stored = model.Load(p);
+        if (model.IsNoData(stored)) return;  // no data: an empty cell
+        if (model.ShowsReal(m_values.raw))
+            return AppendReal(out, model.Physical(stored), width, m_format.decimals, m_format.style == 1);
+    }
     switch (m_values.elementType) {
         case element::UInt8:
         case element::UInt8Alt: return AppendInteger(out, static_cast<unsigned>(Load<std::uint8_t>(p)), width);
@@ -175,6 +184,62 @@ std::string SampleCellText(ClassKind kind, const NumberFormat& raw) {
 std::string HeaderText(std::uint64_t position) {
     std::string digits = std::to_string(position);
     return digits.size() < 4 ? std::string(4 - digits.size(), '0') + digits : digits;
+}
+
+}  // namespace kovis
+
+namespace kovis {
+namespace {
+
+// Significant digits of the shortest text that reads back to `value`.
+int SignificantDigits(double value, bool single) {
+    const std::string text = single ? values::ShortestText(static_cast<float>(value)) : values::ShortestText(value);
+    const std::size_t end = std::min(text.find('e'), text.size());
+    std::string digits;
+    for (std::size_t i = 0; i < end; ++i)
+        if (text[i] >= '0' && text[i] <= '9') digits += text[i];
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 1;
+    const std::size_t last = digits.find_last_not_of('0');
+    return static_cast<int>(last - first + 1);
+}
+
+// Calls `visit(value)` for every shown real of the table (no data left out).
+template <typename Visit>
+void ForEachShownReal(const TableValues& values, Visit visit) {
+    const values::ValueModel& model = values.model;
+    const bool useModel = values.usesModel();
+    for (std::uint64_t i = 0; i < values.cellCount(); ++i) {
+        const double stored = values::LoadStored(values.element(i), values.elementType);
+        if (useModel && model.IsNoData(stored)) continue;
+        if (!visit(useModel ? model.Shown(stored, values.raw) : stored)) return;
+    }
+}
+
+}  // namespace
+
+NumberFormat FallbackFormat(const TableValues& values, const NumberFormat& format) {
+    if (!(format == NumberFormat{}) || !values.showsReal() || values.variableStrings) return format;
+    bool lost = false;
+    // "%8.3f" prints a non-zero |v| < 0.0005 as zero, and needs more than 8 characters from
+    // 9999.9995 up (-999.9995 down): those values lose their meaning in the default format.
+    ForEachShownReal(values, [&](double v) {
+        lost = std::isfinite(v) && ((v != 0 && std::fabs(v) < 0.0005) || v >= 9999.9995 || v <= -999.9995);
+        return !lost;
+    });
+    if (!lost) return format;
+    const bool single = values.model.ShowsReal(values.raw) ? values.model.precision == values::Precision::Single
+                                                            : values.elementType == element::Float32;
+    const int cap = single ? 8 : 16;
+    int decimals = 3;
+    ForEachShownReal(values, [&](double v) {
+        if (std::isfinite(v) && v != 0) decimals = std::max(decimals, std::min(cap, SignificantDigits(v, single) - 1));
+        return decimals < cap;
+    });
+    NumberFormat fallback = format;
+    fallback.style = 1;
+    fallback.decimals = decimals;
+    return fallback;
 }
 
 }  // namespace kovis

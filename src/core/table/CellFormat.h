@@ -17,6 +17,8 @@ struct NumberFormat {
     int decimals = 3;     // digits after the point (reals)
     int style = 0;        // reals: 0 fixed ("%8.3f"), 1 exponent form ("%8.3e")
 
+    bool operator==(const NumberFormat&) const = default;
+
     // The same format with both counts limited to 0..kMaxFormatDigits.
     NumberFormat normalized() const;
 };
@@ -41,7 +43,14 @@ private:
     void appendIndex(std::string& out, std::uint64_t index) const;
     const TableValues& m_values;
     NumberFormat m_format;
+    bool m_usesModel = false;
 };
+
+// The table's default format ("%8.3f") unless the region's shown reals would lose their meaning in
+// it: a non-zero value that prints as zero, or a value wider than the cell. Then exponent form
+// ("%8.Ne") with as many decimals as the region's values need to read back (at least 3, at most
+// 8 for single precision, 16 for double). Any other format is the user's choice and is kept.
+NumberFormat FallbackFormat(const TableValues& values, const NumberFormat& format);
 
 // The widest text a cell of this format normally takes, measured to size the grid: the format
 // applied to -(10^digits) for integers, to -((10^(digits-1) + 1) / 10^decimals) for reals,

@@ -52,9 +52,12 @@ TableValues TableValues::FromBytes(ElementType type, ClassKind kind, std::uint64
 }
 
 TableValues ReadTableValues(const hdf::HdfFile& file, const std::string& datasetPath, const hdf::DatasetInfo& info,
-                            const PlaneSelection& plane) {
+                            const PlaneSelection& plane, const values::ValueModel* model, bool raw) {
     TableValues values;
-    values.elementType = info.elementType;
+    hdf::DatasetInfo shown = info;
+    values.model = model ? *model : values::ReadValueModel(file, datasetPath, shown);
+    values.raw = raw;
+    values.elementType = values.model.numeric ? values.model.storedType : info.elementType;
     values.kind = ClassKindOf(info.traits.typeClass);
     CopyGeometry(values, plane);
     if (values.kind == ClassKind::String && info.traits.isVariableString) {

@@ -13,6 +13,7 @@
 #include "core/hdf/ReadBuffer.h"
 #include "core/strings/Messages.h"
 #include "core/types/ElementType.h"
+#include "core/values/ValueModel.h"
 
 namespace kovis {
 
@@ -36,6 +37,16 @@ public:
     Region region;                                   // for the headers: plane positions
     std::size_t elementSize = 0;  // bytes per element in bytes(); 0 for variable-length strings
     bool variableStrings = false;
+    // What the elements mean (scale, offset, no data; elementType already follows _Unsigned) and
+    // whether the stored values are shown instead of the physical ones.
+    values::ValueModel model;
+    bool raw = false;
+
+    // The cells show reals: real data, or integers that scale_factor / add_offset make physical.
+    bool showsReal() const { return kind == ClassKind::Real || (kind == ClassKind::Integer && model.ShowsReal(raw)); }
+    // The cells go through the value model (a dataset with scale, offset or no data). Stored values
+    // (`raw`) show every element as stored, no data included.
+    bool usesModel() const { return model.numeric && !raw && (model.scaled || model.HasNoData()); }
 
     std::uint64_t cellCount() const { return columns * rows; }
     // Element `index` (row * columns + column): its bytes in the native type (numbers), its stored
@@ -55,15 +66,17 @@ public:
 
 private:
     friend TableValues ReadTableValues(const hdf::HdfFile&, const std::string&, const hdf::DatasetInfo&,
-                                       const PlaneSelection&);
+                                       const PlaneSelection&, const values::ValueModel*, bool);
     hdf::ReadBuffer m_bytes;
     std::vector<std::string> m_texts;
 };
 
-// Reads the region of `plane` (counts computed) from the dataset. Throws hdf::HdfError when
+// Reads the region of `plane` (counts computed) from the dataset, with the dataset's value model
+// (read here when `model` is null) and `raw` as the table's choice of stored values. Throws hdf::HdfError when
 // HDF5 fails or the region reaches beyond the dataset, std::bad_alloc when the region does not
 // fit in memory. The class must be supported (TableClassMessage == 0).
 TableValues ReadTableValues(const hdf::HdfFile& file, const std::string& datasetPath, const hdf::DatasetInfo& info,
-                            const PlaneSelection& plane);
+                            const PlaneSelection& plane, const values::ValueModel* model = nullptr,
+                            bool raw = false);
 
 }  // namespace kovis

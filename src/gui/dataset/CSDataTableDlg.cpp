@@ -1,5 +1,6 @@
 #include "gui/dataset/CSDataTableDlg.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,13 +31,23 @@ CSDataTableDlg::CSDataTableDlg(QWidget* parent)
     digits->addRow(QStringLiteral("小数点以下桁数"), m_decimals);
     row->addLayout(digits);
     optionsLayout()->addLayout(row);
+    // Shown only for datasets with scale_factor / add_offset: their stored integers on request.
+    m_raw = new QCheckBox(QStringLiteral("格納値で表示 (scale_factor / add_offset を掛けない)"), this);
+    NameControl(m_raw, 1040);
+    optionsLayout()->addWidget(m_raw);
 
     connect(m_fixed, &QRadioButton::toggled, this, &CSDataTableDlg::updateEnabling);
+    connect(m_raw, &QCheckBox::toggled, this, &CSDataTableDlg::updateEnabling);
     setDataKind(ClassKind::Real, -1);
 }
 
-void CSDataTableDlg::setDataKind(ClassKind kind, int defaultDigits) {
+bool CSDataTableDlg::rawValues() const { return m_scaled && m_raw->isChecked(); }
+
+void CSDataTableDlg::setDataKind(ClassKind kind, int defaultDigits, bool scaled) {
     m_kind = kind;
+    m_scaled = scaled;
+    m_raw->setChecked(false);
+    m_raw->setVisible(scaled);
     m_fixed->setChecked(true);
     m_digits->setText(QString::number(defaultDigits < 0 ? 8 : defaultDigits));
     m_decimals->setText(QStringLiteral("3"));
@@ -44,7 +55,8 @@ void CSDataTableDlg::setDataKind(ClassKind kind, int defaultDigits) {
 }
 
 void CSDataTableDlg::updateEnabling() {
-    bool real = m_kind != ClassKind::Integer && m_kind != ClassKind::String;
+    bool real = (m_kind != ClassKind::Integer && m_kind != ClassKind::String) ||
+                (m_kind == ClassKind::Integer && m_scaled && !m_raw->isChecked());
     m_styleGroup->setEnabled(real);
     m_fixed->setEnabled(real);
     m_exponent->setEnabled(real);

@@ -1,4 +1,5 @@
 #include "gui/framework/MainFrame.h"
+#include "gui/framework/ValueSettings.h"
 
 #include <algorithm>
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QAction>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -130,6 +132,15 @@ void CMainFrame::createStatusBar() {
     value->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("R=-0000.000 G=-0000.000 B=-0000.000")));
     bar->addWidget(value);
     m_panes.push_back(value);
+    // Its context menu switches between physical values (scale_factor / add_offset applied) and
+    // the stored ones; the choice is kept in the settings.
+    auto* stored = new QAction(QStringLiteral("格納値を表示 (scale_factor / add_offset なし)"), value);
+    stored->setObjectName(QStringLiteral("showStoredValues"));
+    stored->setCheckable(true);
+    stored->setChecked(ShowStoredValues());
+    connect(stored, &QAction::toggled, this, [](bool on) { SetShowStoredValues(on); });
+    value->addAction(stored);
+    value->setContextMenuPolicy(Qt::ActionsContextMenu);
     // After a command prompt (menu or toolbar hover) the message line goes back to idle.
     connect(bar, &QStatusBar::messageChanged, this, [this](const QString& text) {
         if (text.isEmpty()) m_panes[0]->setText(m_idleMessage);

@@ -9,6 +9,7 @@
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/ValueSettings.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
 #include "gui/image/WaitCursor.h"
@@ -49,7 +50,8 @@ QString CFColorDoc::ValueText(int x, int y) {
     if (m_valueReaders.size() != kCompositeChannels) return {};
     QStringList parts;
     for (std::size_t s = 0; s < m_valueReaders.size(); ++s) {
-        std::optional<std::string> value = m_valueReaders[s]->ValueText(x, y);
+        // Three values share the pane: the units stay out.
+        std::optional<std::string> value = m_valueReaders[s]->ValueText(x, y, ShowStoredValues(), false);
         if (!value) return {};
         parts << QStringLiteral("%1=%2").arg(QLatin1String(kChannelLabels[s]), QString::fromStdString(*value));
     }
@@ -85,7 +87,7 @@ bool CFColorDoc::onNewDocument(const HandOff& handOff) {
     if (Questions().exec(dialog) != QDialog::Accepted) return false;
     region.region = dialog.region();
     ComputeCounts(region);
-    const CompositeDisplay display{dialog.stretchType(), dialog.excludeZero()};
+    const CompositeDisplay display{dialog.stretchType(), dialog.excludeZero(), NoDataColourSetting()};
     WaitCursor wait;
     if (ReadingMessage refusal = ReadComposite(file, inspection, region, display, view->m_image)) {
         Show(refusal);
@@ -94,7 +96,7 @@ bool CFColorDoc::onNewDocument(const HandOff& handOff) {
     view->setCaption(QString::fromStdString(CompositeCaption(inspection, filePath)));
     for (const CompositeChannel& channel : inspection.channels)
         m_valueReaders.push_back(std::make_unique<PixelValueReader>(
-            filePath, channel.path, channel.info, ChannelRegion(channel, region), channel.info.elementType));
+            filePath, channel.path, channel.info, ChannelRegion(channel, region), channel.model));
     return true;
 }
 

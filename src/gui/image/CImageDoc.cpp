@@ -13,6 +13,7 @@
 #include "gui/framework/DocumentStep.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/ValueSettings.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
 #include "gui/image/WaitCursor.h"
@@ -51,14 +52,14 @@ bool CImageDoc::onNewDocument(const HandOff& handOff) {
     WaitCursor wait;
     dataset.plane.region = dialog.region();
     ComputeCounts(dataset.plane);
-    m_display = ImageDisplay{dialog.colourStyle(), dialog.stretchType(), dialog.excludeZero()};
+    m_display = ImageDisplay{dialog.colourStyle(), dialog.stretchType(), dialog.excludeZero(), NoDataColourSetting()};
     m_plane = dataset.plane;
     if (ShowPreviewFirst(file, dataset)) return true;
     if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, dataset, m_display, view->m_image)) {
         ShowMessage(refusal.number);
         return false;
     }
-    AddValueReader(dataset.info);
+    AddValueReader(dataset.info, dataset.model);
     return true;
 }
 
@@ -96,7 +97,7 @@ void CImageDoc::ReadPictureAfterPreview() {
             return false;
         }
         view->ShowPicture(picture);
-        AddValueReader(m_pending->info);
+        AddValueReader(m_pending->info, m_pending->model);
         return true;
     });
     m_pending.reset();
@@ -107,14 +108,13 @@ void CImageDoc::ReadPictureAfterPreview() {
     emit pictureRead();
 }
 
-void CImageDoc::AddValueReader(const hdf::DatasetInfo& info) {
-    m_valueReaders.push_back(
-        std::make_unique<PixelValueReader>(m_filePath, m_strObjectPath, info, m_plane, info.elementType));
+void CImageDoc::AddValueReader(const hdf::DatasetInfo& info, const values::ValueModel& model) {
+    m_valueReaders.push_back(std::make_unique<PixelValueReader>(m_filePath, m_strObjectPath, info, m_plane, model));
 }
 
 QString CImageDoc::ValueText(int x, int y) {
     if (m_valueReaders.size() != 1) return {};
-    std::optional<std::string> value = m_valueReaders.front()->ValueText(x, y);
+    std::optional<std::string> value = m_valueReaders.front()->ValueText(x, y, ShowStoredValues());
     return value ? QStringLiteral("値=") + QString::fromStdString(*value) : QString();
 }
 

@@ -36,7 +36,7 @@ private:
     // false when it is to be read at once.
     bool ShowPreviewFirst(const hdf::HdfFile& file, const ImageDataset& dataset);
     void ReadPictureAfterPreview();
-    void AddValueReader(const hdf::DatasetInfo& info);
+    void AddValueReader(const hdf::DatasetInfo& info, const values::ValueModel& model);
 
     std::string m_filePath;
     std::optional<ImageDataset> m_pending;  // the picture to read after its preview

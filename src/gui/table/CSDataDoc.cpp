@@ -57,6 +57,10 @@ bool CSDataDoc::onNewDocument(const HandOff& handOff) {
     if (!readTable(filePath, objectPath)) return false;
     m_caption = QStringLiteral("SDATA List: ") + QString::fromStdString(objectPath) + QStringLiteral("(") +
                 handOff.filePath + QStringLiteral(")");
+    // Units describe physical values: stored values of a scaled dataset have none.
+    const values::ValueModel& model = m_values.model;
+    if (!model.units.empty() && !(model.scaled && m_values.raw))
+        m_caption += QStringLiteral(" [") + QString::fromStdString(model.units) + QStringLiteral("]");
     if (!views().empty()) views().front()->setCaption(m_caption);
     return true;
 }
@@ -65,6 +69,8 @@ bool CSDataDoc::readTable(const std::string& filePath, const std::string& object
     QWidget* owner = TheApp().mainFrame();
     hdf::HdfFile file = hdf::HdfFile::Open(filePath);
     hdf::DatasetInfo info = file.Inspect(objectPath);
+    // One reading of the dataset's attributes: the type name below already follows _Unsigned.
+    const values::ValueModel model = values::ReadValueModel(file, objectPath, info);
     if (PlaneRankMessage(info.rank, PlaneUse::Table)) {
         ShowMessage(msg::kTooManyDimensions);
         return false;
@@ -75,7 +81,7 @@ bool CSDataDoc::readTable(const std::string& filePath, const std::string& object
     CSDataTableDlg dialog(owner);
     dialog.setInfoText(RegionInfoText(objectPath, plane, ElementTypeName(info.elementType)));
     dialog.setPlane(plane);
-    dialog.setDataKind(ClassKindOf(info.traits.typeClass), DefaultDigitCount(info));
+    dialog.setDataKind(ClassKindOf(info.traits.typeClass), DefaultDigitCount(info), model.scaled);
     if (TableClassMessage(info)) {
         ShowMessage(msg::kNotTableType, {QString::fromStdString(DataTypeName(info.traits))});
         return false;
@@ -86,7 +92,8 @@ bool CSDataDoc::readTable(const std::string& filePath, const std::string& object
     m_format = dialog.numberFormat();
     plane.region = dialog.region();
     ComputeCounts(plane);
-    m_values = ReadTableValues(file, objectPath, info, plane);
+    m_values = ReadTableValues(file, objectPath, info, plane, &model, dialog.rawValues());
+    m_format = FallbackFormat(m_values, m_format);
     m_saveName = DecodeUserText(SaveBaseName(objectPath, &plane));
     return true;
 }

@@ -90,7 +90,7 @@ static int HeaderTextWidth(const QFontMetrics& metrics, std::uint64_t largest) {
 void CSDataView::computeLayout() {
     const QFontMetrics metrics = viewport()->fontMetrics();
     const TableValues& values = doc()->values();
-    const QString sample = QString::fromStdString(SampleCellText(values.kind, doc()->numberFormat()));
+    const QString sample = QString::fromStdString(SampleCellText(values.showsReal() ? ClassKind::Real : values.kind, doc()->numberFormat()));
     m_cellWidth = metrics.horizontalAdvance(sample) + kCellPadding;
     m_cellHeight = metrics.height() + kCellPadding;
     // The header column takes the largest line number of the table, the cells the largest
