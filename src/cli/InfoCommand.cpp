@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/Command.h"
+#include "core/dataset/ReadFailure.h"
 #include "core/catalogue/ObjectReport.h"
 #include "core/strings/StringTable.h"
 
@@ -20,8 +21,8 @@ int RunInfo(CommandContext& context) {
     std::optional<hdf::HdfFile> file;
     try {
         file.emplace(hdf::HdfFile::Open(filePath));
-    } catch (const hdf::HdfError&) {
-        context.err << LoadString(60468) << "\n";
+    } catch (const hdf::HdfError& error) {
+        context.err << ReadFailureText(DescribeReadFailure(error)) << "\n";
         return kExitBadInput;
     }
     try {

@@ -1,7 +1,8 @@
 #pragma once
 // The message a failed HDF5 request shows: 60468 "HDFファイルオープンエラー", or 60449 when the
 // decoder's memory cap refused it. A failure of the decoder process (it stopped, reached its cap,
-// made no progress) carries the reason as the message's detail; HDF5's own refusals carry none.
+// made no progress), a filter without its plugin and a remote file that cannot be reached carry
+// the reason as the message's detail; HDF5's own refusals carry none.
 #include <string>
 
 #include "core/hdf/HdfError.h"

@@ -2,11 +2,14 @@
 // The decoder process's side: answers the requests of one client with the HDF5 library in this
 // process (see DecoderProtocol.h). Used by kovis-decoder's main only.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kovis::hdf {
 
-// No filter plugins from the environment, no error printing by HDF5.
-void PrepareDecoderLibrary();
+// Filter plugins from the system's folder and `pluginFolders` only (never from the environment),
+// no error printing by HDF5.
+void PrepareDecoderLibrary(const std::vector<std::string>& pluginFolders);
 
 // Answers requests on `socket` until the client closes it; returns the exit status.
 int ServeDecoderRequests(int socket);

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "core/hdf/RemoteFiles.h"
 
 namespace kovis::hdf {
 
@@ -19,6 +22,11 @@ struct DecoderSettings {
     // A request during which the decoder neither answers nor reads from its file for this long is
     // ended (seconds, 0: never).
     int watchdogSeconds = 30;
+    // Folders of filter plugins besides the system's (searched first, in order).
+    std::vector<std::string> pluginFolders;
+    // Region and key for s3:// files; empty fields take the AWS environment variables. Handed to
+    // the decoder process through its environment, never its command line.
+    S3Settings s3;
 };
 
 // The default cap: a quarter of the machine's memory, at least 256 MiB and at most 16 GiB.
