@@ -72,7 +72,7 @@ QStringList PopupTexts(QMenu* menu) {
 std::map<int, bool> EnabledStates(CMainFrame& frame) {
     frame.updateCommandStates();
     std::map<int, bool> states;
-    for (int id : {cmd::kFileOpen, cmd::kFileClose, cmd::kSaveFile, cmd::kSaveBmp, cmd::kFileSave, cmd::kFilePrint,
+    for (int id : {cmd::kFileOpen, cmd::kFileOpenUrl, cmd::kFileClose, cmd::kSaveFile, cmd::kSaveBmp, cmd::kFileSave, cmd::kFilePrint,
                    cmd::kAppExit, cmd::kEditUndo, cmd::kEditCut, cmd::kEditCopy, cmd::kEditPaste, cmd::kViewToolbar,
                    cmd::kViewStatusBar, cmd::kTable, cmd::kImage, cmd::kColour, cmd::kZoomUp, cmd::kZoomDown,
                    cmd::kImagerProduct, cmd::kObjectInfo, cmd::kStretch, cmd::kFiltering, cmd::kMedian, cmd::kBandRatio, cmd::kWindowNew,

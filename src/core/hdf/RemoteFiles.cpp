@@ -53,10 +53,13 @@ S3Settings EffectiveS3() {
 // HDF5 reads a file's metadata a few dozen bytes at a time, and ROS3 sends each read as its own
 // HTTP request. This driver answers small reads from blocks of kBlockBytes fetched whole (one
 // request for a run of missing blocks) and keeps the latest kCacheBytes of them; reads of a block
-// or more (chunks, contiguous data) go to the server as they are.
+// or more, and raw data from kDirectDataBytes on, go to the server as they are.
 
 constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
 constexpr std::size_t kCacheBytes = std::size_t{64} << 20;
+// Raw data reads from this size on skip the blocks (smaller ones are one-value datasets, read
+// during a walk beside the metadata they sit with).
+constexpr std::size_t kDirectDataBytes = std::size_t{16} << 10;
 
 struct CacheSettings {
     H5FD_ros3_fapl_t ros3;
@@ -124,7 +127,10 @@ herr_t Read(H5FD_t* base, H5FD_mem_t type, hid_t dxpl, haddr_t address, std::siz
     auto& file = *reinterpret_cast<CachedFile*>(base);
     if (size == 0) return 0;
     if (address > file.eof || size > file.eof - address) return Fail("read beyond the end of the remote file");
-    if (size >= kBlockBytes) return ServerRead(file, type, dxpl, address, size, buffer);
+    // Chunks and runs of contiguous data are fetched as they are: a block around them would only
+    // bring bytes of their neighbours, which a read of a small region never needs.
+    if (size >= kBlockBytes || (type == H5FD_MEM_DRAW && size >= kDirectDataBytes))
+        return ServerRead(file, type, dxpl, address, size, buffer);
     try {
         const haddr_t first = address / kBlockBytes, last = (address + size - 1) / kBlockBytes;
         if (Fetch(file, type, dxpl, first, last) < 0) return -1;
