@@ -12,6 +12,7 @@ namespace kovis::cli {
 namespace {
 
 int RunInfo(CommandContext& context) {
+    DropEndOfOptions(context.args);
     if (context.args.empty() || context.args.size() > 2) {
         context.err << "usage: kovis info FILE [PATH]\n";
         return kExitBadInput;

@@ -50,6 +50,15 @@ kovis::cli::OptionTable DecoderOptions(kovis::hdf::Decoding& decoding, kovis::hd
                "repeatable; HDF5_PLUGIN_PATH is never used)",
                {}, [&settings](const std::string&, const std::string& folder) {
                    settings.pluginFolders.push_back(folder);
+                    return std::string();
+                }});
+    table.add({{"--allow-external"}, true, "DIR",
+               "also read external storage, external links and virtual\n"
+               "dataset sources inside DIR (default: only inside the opened\n"
+               "file's folder); repeatable",
+               {}, [&settings](const std::string& name, const std::string& text) {
+                   if (text.empty()) return name + " takes a folder";
+                   settings.allowedExternalFolders.push_back(text);
                    return std::string();
                }});
     table.add({{"--in-process"}, false, {}, "decode in this process (no limits; a damaged file may end kovis)", {},

@@ -7,9 +7,9 @@
 
 namespace kovis::hdf {
 
-// Filter plugins from the system's folder and `pluginFolders` only (never from the environment),
-// no error printing by HDF5.
-void PrepareDecoderLibrary(const std::vector<std::string>& pluginFolders);
+// Filter plugins from the system's folder and the settings' folders only (never from the
+// environment), the external-file guards, no error printing by HDF5.
+void PrepareDecoderLibrary();
 
 // Answers requests on `socket` until the client closes it; returns the exit status.
 int ServeDecoderRequests(int socket);

@@ -27,6 +27,9 @@ struct DecoderSettings {
     // Region and key for s3:// files; empty fields take the AWS environment variables. Handed to
     // the decoder process through its environment, never its command line.
     S3Settings s3;
+    // Folders besides each file's own from which external storage, external links and virtual
+    // dataset sources may be read (core/hdf/ExternalAccess.h). In-process decoding uses them too.
+    std::vector<std::string> allowedExternalFolders;
 };
 
 // The default cap: a quarter of the machine's memory, at least 256 MiB and at most 16 GiB.
