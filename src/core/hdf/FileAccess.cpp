@@ -14,24 +14,28 @@
 namespace kovis::hdf::detail {
 namespace {
 
-// The version of the file's superblock, -1 when none is found. HDF5 looks for the signature at
-// byte 0, 512, 1024, 2048... (a user block may come first); only a version 3 superblock or later
-// can be read while another program writes the file.
-int SuperblockVersion(const std::string& path) {
+// True when the file's superblock says that a writer holds it in single-writer/multiple-reader
+// mode: version 3 or later with the "SWMR writing" bit (0x04) of its status flags (byte 11).
+// HDF5 looks for the signature at byte 0, 512, 1024, 2048... (a user block may come first).
+// Only such files open for SWMR reading: in that mode the library retries every failed checksum
+// many times, which would make a damaged file that nobody writes take seconds to refuse.
+bool WrittenInSwmrMode(const std::string& path) {
     static const unsigned char kSignature[8] = {0x89, 'H', 'D', 'F', '\r', '\n', 0x1a, '\n'};
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) return false;
     struct stat status {};
-    int version = -1;
+    bool swmr = false;
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        for (off_t offset = 0; offset + 9 <= status.st_size && version < 0; offset = offset ? offset * 2 : 512) {
-            unsigned char head[9];
+        for (off_t offset = 0; offset + 12 <= status.st_size; offset = offset ? offset * 2 : 512) {
+            unsigned char head[12];
             if (pread(fd, head, sizeof head, offset) != static_cast<ssize_t>(sizeof head)) break;
-            if (std::memcmp(head, kSignature, sizeof kSignature) == 0) version = head[8];
+            if (std::memcmp(head, kSignature, sizeof kSignature) != 0) continue;
+            swmr = head[8] >= 3 && (head[11] & 0x04) != 0;
+            break;
         }
     }
     close(fd);
-    return version;
+    return swmr;
 }
 
 }  // namespace
@@ -91,7 +95,7 @@ std::string RemoteFailure(const std::string& url, const std::string& stack) {
 
 unsigned OpenFlags(const std::string& path) {
     if (IsRemotePath(path)) return H5F_ACC_RDONLY;
-    return SuperblockVersion(path) >= 3 ? H5F_ACC_RDONLY | H5F_ACC_SWMR_READ : H5F_ACC_RDONLY;
+    return WrittenInSwmrMode(path) ? H5F_ACC_RDONLY | H5F_ACC_SWMR_READ : H5F_ACC_RDONLY;
 }
 
 }  // namespace kovis::hdf::detail

@@ -21,7 +21,7 @@ void UseRemoteDriver(hid_t fileAccess, const std::string& path);
 std::string RemoteUrlFor(const std::string& path);
 
 // The flags a file at `path` opens with: read-only, and single-writer/multiple-reader reading for
-// a local file whose format allows it (another program may be writing it).
+// a local file that a writer holds in that mode.
 unsigned OpenFlags(const std::string& path);
 
 // What went wrong opening the remote file at `url`, in words a user can act on ("the server
