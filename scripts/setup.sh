@@ -13,7 +13,7 @@ packages=(
   python3-h5py python3-numpy time
   qt6-charts-dev libgdal-dev gdal-bin python3-gdal python3-netcdf4 netcdf-bin
   hdf5-filter-plugin bitshuffle hdf5-plugin-lzf hdf5-filter-plugin-blosc-serial
-  hdf5-filter-plugin-zfp-serial
+  hdf5-filter-plugin-zfp-serial libcurl4-openssl-dev
 )
 
 missing=()

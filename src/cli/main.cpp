@@ -45,6 +45,13 @@ kovis::cli::OptionTable DecoderOptions(kovis::hdf::Decoding& decoding, kovis::hd
                {}, count([&settings](std::uint64_t value) {
                    settings.watchdogSeconds = static_cast<int>(std::min<std::uint64_t>(value, 1u << 30));
                })});
+    table.add({{"--plugin-folder"}, true, "DIR",
+               "also load HDF5 filter plugins from DIR (before the system's folder;\n"
+               "repeatable; HDF5_PLUGIN_PATH is never used)",
+               {}, [&settings](const std::string&, const std::string& folder) {
+                   settings.pluginFolders.push_back(folder);
+                    return std::string();
+                }});
     table.add({{"--allow-external"}, true, "DIR",
                "also read external storage, external links and virtual\n"
                "dataset sources inside DIR (default: only inside the opened\n"

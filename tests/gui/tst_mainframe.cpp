@@ -72,7 +72,7 @@ QStringList PopupTexts(QMenu* menu) {
 std::map<int, bool> EnabledStates(CMainFrame& frame) {
     frame.updateCommandStates();
     std::map<int, bool> states;
-    for (int id : {cmd::kFileOpen, cmd::kFileClose, cmd::kSaveFile, cmd::kSaveBmp, cmd::kFileSave, cmd::kFilePrint,
+    for (int id : {cmd::kFileOpen, cmd::kFileOpenUrl, cmd::kFileClose, cmd::kSaveFile, cmd::kSaveBmp, cmd::kFileSave, cmd::kFilePrint,
                    cmd::kAppExit, cmd::kEditUndo, cmd::kEditCut, cmd::kEditCopy, cmd::kEditPaste, cmd::kViewToolbar,
                    cmd::kViewStatusBar, cmd::kTable, cmd::kImage, cmd::kColour, cmd::kZoomUp, cmd::kZoomDown,
                    cmd::kImagerProduct, cmd::kObjectInfo, cmd::kStretch, cmd::kFiltering, cmd::kMedian, cmd::kBandRatio, cmd::kWindowNew,
@@ -115,11 +115,11 @@ void MainFrameTest::menu128WithoutDocumentWindow() {
     CMainFrame& frame = fixture.frame();
     QCOMPARE(MenuBarTitles(frame), (QStringList{"ﾌｧｲﾙ(&F)", "表示(&V)", "ﾍﾙﾌﾟ(&H)"}));
     QCOMPARE(PopupTexts(frame.menuBar()->actions()[0]->menu()),
-             (QStringList{"開く(&O)...\tCtrl+O", "-", "最近使ったﾌｧｲﾙ", "-", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"}));
+             (QStringList{"開く(&O)...\tCtrl+O", "URLを開く(&U)...", "-", "最近使ったﾌｧｲﾙ", "-", "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"}));
     QCOMPARE(PopupTexts(frame.menuBar()->actions()[1]->menu()), (QStringList{"ﾂｰﾙ ﾊﾞｰ(&T)", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)"}));
     QCOMPARE(PopupTexts(frame.menuBar()->actions()[2]->menu()), QStringList{"ﾊﾞｰｼﾞｮﾝ情報(KOVIS HDF Viewer)(&A)..."});
-    QCOMPARE(EnabledOf(EnabledStates(frame)), (QList<int>{cmd::kFileNew, cmd::kFileOpen, cmd::kAbout, cmd::kAppExit,
-                                                          cmd::kViewToolbar, cmd::kViewStatusBar}));
+    QCOMPARE(EnabledOf(EnabledStates(frame)), (QList<int>{cmd::kFileOpenUrl, cmd::kFileNew, cmd::kFileOpen, cmd::kAbout,
+                                                          cmd::kAppExit, cmd::kViewToolbar, cmd::kViewStatusBar}));
     // Closing the last document window brings menu 128 back.
     OpenSampleTree(fixture);
     QCOMPARE(frame.menuBar()->actions().size(), 6);
@@ -141,7 +141,7 @@ void MainFrameTest::menu129TextsAndNumbers() {
         return ids;
     };
     using namespace cmd;
-    QCOMPARE(numbers(0), (QList<int>{kFileOpen, kFileClose, kSaveFile, kSaveBmp, kRecentFile1, kAppExit}));
+    QCOMPARE(numbers(0), (QList<int>{kFileOpen, kFileOpenUrl, kFileClose, kSaveFile, kSaveBmp, kRecentFile1, kAppExit}));
     QCOMPARE(numbers(1), (QList<int>{kEditUndo, kEditCut, kEditCopy, kEditPaste}));
     // The last entry, numbered 0, is the attribute panel's show/hide toggle.
     QCOMPARE(numbers(2), (QList<int>{kViewToolbar, kViewStatusBar, kTable, kImage, kColour, kZoomUp, kZoomDown,
@@ -162,8 +162,8 @@ void MainFrameTest::menu129TextsAndNumbers() {
 void MainFrameTest::enabledCommandsPerActiveWindow() {
     AppFixture fixture;
     using namespace cmd;
-    const QList<int> always = {kFileNew, kFileOpen, kAbout, kAppExit, kViewToolbar, kViewStatusBar, kWindowCascade,
-                               kWindowTile, kWindowArrange, kFileClose};
+    const QList<int> always = {kFileNew, kFileOpen, kFileOpenUrl, kAbout, kAppExit, kViewToolbar, kViewStatusBar,
+                               kWindowCascade, kWindowTile, kWindowArrange, kFileClose};
     auto expect = [&](QList<int> extra) {
         QList<int> all = always + extra;
         std::sort(all.begin(), all.end());

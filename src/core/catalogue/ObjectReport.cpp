@@ -63,7 +63,7 @@ std::string Bytes(std::uint64_t bytes) {
     return out;
 }
 
-std::string FilterText(const hdf::FilterInfo& filter) {
+std::string BuiltInFilterText(const hdf::FilterInfo& filter) {
     switch (filter.id) {
         case 1:  // H5Z_FILTER_DEFLATE
             return "deflate level " + (filter.parameters.empty() ? std::string("?") : std::to_string(filter.parameters[0]));
@@ -82,9 +82,17 @@ std::string FilterText(const hdf::FilterInfo& filter) {
         case 6: return "scaleoffset";
         default: break;
     }
-    std::string text = "filter " + std::to_string(filter.id);
+    return {};
+}
+
+// A filter of the library's own shows its settings; a plugin's filter its number, name and
+// whether its plugin loads here, so a user knows before reading what a read would need.
+std::string FilterText(const hdf::FilterInfo& filter) {
+    std::string text = BuiltInFilterText(filter);
+    if (!text.empty()) return filter.available ? text : text + " [not available]";
+    text = "filter " + std::to_string(filter.id);
     if (!filter.name.empty()) text += " (" + filter.name + ")";
-    return text;
+    return text + (filter.available ? " [available]" : " [plugin missing]");
 }
 
 std::string LayoutText(const hdf::StorageInfo& storage) {

@@ -41,7 +41,9 @@ ReadFailure DescribeReadFailure(const hdf::HdfError& error) {
             failure.detail = error.what();
             break;
         case hdf::HdfFailure::DecoderStopped:
-        case hdf::HdfFailure::TimeLimit: failure.detail = error.what(); break;
+        case hdf::HdfFailure::TimeLimit:
+        case hdf::HdfFailure::MissingFilter:
+        case hdf::HdfFailure::Remote: failure.detail = error.what(); break;
         case hdf::HdfFailure::Cancelled: failure.cancelled = true; break;
     }
     return failure;

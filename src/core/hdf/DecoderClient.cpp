@@ -56,12 +56,27 @@ std::string DecoderExecutable() {
 // The environment of the decoder: ours without HDF5_PLUGIN_PATH (no filter plugins from the
 // environment) and the external-file prefixes. Sanitizer builds cannot cap the address space (their shadow memory is huge), so
 // the allocator refuses single allocations above the cap instead.
-std::vector<std::string> DecoderEnvironment(std::uint64_t memoryLimit) {
+std::vector<std::string> DecoderEnvironment(const DecoderSettings& settings) {
+    const std::uint64_t memoryLimit = settings.memoryLimit;
+    // The S3 settings the user made override the AWS variables of the environment; the key goes
+    // through the environment, which other users cannot read, never the command line.
+    const std::pair<const char*, const std::string*> s3[] = {
+        {"AWS_REGION=", &settings.s3.region},
+        {"AWS_ACCESS_KEY_ID=", &settings.s3.accessKeyId},
+        {"AWS_SECRET_ACCESS_KEY=", &settings.s3.secretAccessKey},
+        {"AWS_ENDPOINT_URL=", &settings.s3.endpoint},
+    };
     std::vector<std::string> variables;
+    for (const auto& [name, value] : s3)
+        if (!value->empty()) variables.push_back(name + *value);
     std::string asan = "ASAN_OPTIONS=";
     for (char** e = environ; *e; ++e) {
         std::string variable = *e;
         if (variable.rfind("HDF5_PLUGIN_PATH=", 0) == 0) continue;
+        bool overridden = false;
+        for (const auto& [name, value] : s3)
+            overridden = overridden || (!value->empty() && variable.rfind(name, 0) == 0);
+        if (overridden) continue;
         // External files are looked up where the decoder checks them, whatever these say.
         if (variable.rfind("HDF5_EXTFILE_PREFIX=", 0) == 0 || variable.rfind("HDF5_VDS_PREFIX=", 0) == 0) continue;
         if (variable.rfind("ASAN_OPTIONS=", 0) == 0) {
@@ -74,6 +89,12 @@ std::vector<std::string> DecoderEnvironment(std::uint64_t memoryLimit) {
         asan += "allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(memoryLimit >> 20);
     variables.push_back(asan);
     return variables;
+}
+
+// The kinds of failure the decoder reports of the library's work; anything else it sent (a
+// damaged frame) counts as the library's.
+HdfFailure ReportedFailure(HdfFailure failure) {
+    return failure == HdfFailure::MissingFilter || failure == HdfFailure::Remote ? failure : HdfFailure::Library;
 }
 
 // Bytes the decoder has read from files so far (page cache included): its sign of progress.
@@ -122,6 +143,10 @@ public:
             std::string reply;
             int fd = -1;
             if (!protocol::ReceiveFrame(m_socket, reply, fd)) failStopped();
+            if (!reply.empty() && static_cast<Reply>(reply[0]) == Reply::Progress) {
+                if (fd >= 0) close(fd);  // each frame restarts the watchdog's count
+                continue;
+            }
             if (reply.empty() || static_cast<Reply>(reply[0]) != Reply::Slice) {
                 if (fd >= 0) close(fd);
                 return unpack(reply);
@@ -180,11 +205,15 @@ private:
         std::string executable = DecoderExecutable();
         std::vector<std::string> args{executable, "--socket", "3", "--memory-limit",
                                       std::to_string(settings.memoryLimit)};
+        for (const std::string& folder : settings.pluginFolders) {
+            args.emplace_back("--plugin-folder");
+            args.push_back(folder);
+        }
         for (const std::string& folder : settings.allowedExternalFolders) {
             args.push_back("--allow-external");
             args.push_back(folder);
         }
-        std::vector<std::string> environment = DecoderEnvironment(settings.memoryLimit);
+        std::vector<std::string> environment = DecoderEnvironment(settings);
         std::vector<char*> argv, envp;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -291,7 +320,8 @@ private:
         if (code == Reply::Ok) return payload;
         Reader in(payload);
         std::string description = in.text(), file = in.text(), object = in.text(), stack = in.text();
-        if (code != Reply::OutOfMemory) throw HdfError(description, file, object, stack);
+        const auto failure = static_cast<HdfFailure>(in.u8());
+        if (code != Reply::OutOfMemory) throw HdfError(ReportedFailure(failure), description, file, object, stack);
         std::uint64_t limit = CurrentDecoderSettings().memoryLimit;
         if (limit > 0)
             description += " (the decoder's memory limit of " + std::to_string(limit >> 20) + " MiB was reached)";
@@ -456,6 +486,7 @@ std::vector<GroupMember> RemoteFile::ListGroup(const std::string& groupPath, std
             answer.file = in.text();
             answer.object = in.text();
             answer.stack = in.text();
+            answer.failure = ReportedFailure(static_cast<HdfFailure>(in.u8()));
         } else if (kind == 1) {
             answer.info = in.info();
         } else {
@@ -475,7 +506,7 @@ std::optional<T> TakePrefetched(std::map<std::string, RemoteFile::Prefetched>& a
     if (it == answers.end()) return std::nullopt;
     RemoteFile::Prefetched answer = std::move(it->second);
     answers.erase(it);
-    if (!answer.ok) throw HdfError(answer.description, answer.file, answer.object, answer.stack);
+    if (!answer.ok) throw HdfError(answer.failure, answer.description, answer.file, answer.object, answer.stack);
     return std::move(answer.*field);
 }
 

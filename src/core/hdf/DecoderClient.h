@@ -58,6 +58,7 @@ public:
         DatasetInfo info;
         OneValue value;
         std::string description, file, object, stack;  // the failure, when not ok
+        HdfFailure failure = HdfFailure::Library;
     };
 
 private:

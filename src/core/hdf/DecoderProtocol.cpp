@@ -65,6 +65,7 @@ Writer& Writer::details(const ObjectDetails& v) {
     for (const FilterInfo& f : s.filters) {
         i64(f.id).text(f.name).u64(f.parameters.size());
         for (unsigned p : f.parameters) u32(p);
+        u8(f.available ? 1 : 0);
     }
     u8(static_cast<std::uint8_t>(s.fill)).stored(s.fillValue).u64(s.storageBytes).u64(s.dataBytes);
     return u64(v.memberCount).u8(v.nullSpace);
@@ -239,6 +240,7 @@ ObjectDetails Reader::details() {
         f.name = text();
         f.parameters.resize(count(4));
         for (unsigned& p : f.parameters) p = u32();
+        f.available = u8() != 0;
     }
     s.fill = static_cast<StorageInfo::Fill>(u8());
     s.fillValue = stored();

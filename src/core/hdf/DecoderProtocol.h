@@ -40,6 +40,7 @@ enum class Reply : std::uint8_t {
     OutOfMemory,       // the same: the memory cap (or the machine) refused an allocation
     Slice,             // window offset, bytes (+ the window's fd when it is new): the next piece of
                        // a region read; more frames follow
+    Progress,          // nothing: a request to a remote file's server completed; more frames follow
 };
 
 // Appends values to a frame's payload.

@@ -1,6 +1,5 @@
 #include "core/hdf/DecoderServer.h"
 
-#include <H5PLpublic.h>
 #include <hdf5.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,6 +13,9 @@
 #include <vector>
 
 #include "core/hdf/DecoderProtocol.h"
+#include "core/hdf/Decoding.h"
+#include "core/hdf/FilterPlugins.h"
+#include "core/hdf/RemoteFiles.h"
 #include "core/hdf/ExternalAccess.h"
 #include "core/hdf/ExternalGuard.h"
 #include "core/hdf/HdfFile.h"
@@ -111,7 +113,11 @@ private:
     }
 
     static Writer& failure(Writer& out, const HdfError& error) {
-        return out.text(error.description()).text(error.file()).text(error.object()).text(error.errorStack());
+        return out.text(error.description())
+            .text(error.file())
+            .text(error.object())
+            .text(error.errorStack())
+            .u8(static_cast<std::uint8_t>(error.failure()));
     }
 
     HdfFile& file(Reader& in) {
@@ -343,15 +349,31 @@ private:
     std::uint32_t m_next = 1;
 };
 
+// The socket that progress is reported on while a request runs (the decoder serves one client).
+int g_progressSocket = -1;
+
+// A remote file's reads can take longer than the client's watchdog allows without a sign of
+// life; each completed server request is one.
+void ReportProgress() {
+    if (g_progressSocket < 0) return;
+    Writer progress;
+    progress.u8(static_cast<std::uint8_t>(Reply::Progress));
+    if (!protocol::SendFrame(g_progressSocket, progress.bytes())) std::_Exit(0);
+}
+
 }  // namespace
 
 void PrepareDecoderLibrary() {
     unsetenv("HDF5_PLUGIN_PATH");
-    H5PLset_loading_state(0);
     SilenceLibraryErrors();
+    UsePluginFolders(CurrentDecoderSettings().pluginFolders);
     detail::InstallExternalGuards();
 }
 
-int ServeDecoderRequests(int socket) { return Server(socket).run(); }
+int ServeDecoderRequests(int socket) {
+    g_progressSocket = socket;
+    SetRemoteProgress(ReportProgress);
+    return Server(socket).run();
+}
 
 }  // namespace kovis::hdf

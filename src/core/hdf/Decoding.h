@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/hdf/RemoteFiles.h"
+
 namespace kovis::hdf {
 
 enum class Decoding { InProcess, DecoderProcess };
@@ -20,6 +22,11 @@ struct DecoderSettings {
     // A request during which the decoder neither answers nor reads from its file for this long is
     // ended (seconds, 0: never).
     int watchdogSeconds = 30;
+    // Folders of filter plugins besides the system's (searched first, in order).
+    std::vector<std::string> pluginFolders;
+    // Region and key for s3:// files; empty fields take the AWS environment variables. Handed to
+    // the decoder process through its environment, never its command line.
+    S3Settings s3;
     // Folders besides each file's own from which external storage, external links and virtual
     // dataset sources may be read (core/hdf/ExternalAccess.h). In-process decoding uses them too.
     std::vector<std::string> allowedExternalFolders;

@@ -77,6 +77,14 @@ private:
     hid_t m_transfer;
 };
 
+// The name a filter is shown with: the common name of a registered number, else the one the file
+// stores with it.
+std::string FilterName(int id, const char* stored);
+
+// Throws HdfError naming the first filter of `dataset` whose plugin HDF5 cannot load, with
+// `readStack` (the stack of the read that failed); returns when every filter is available.
+void ThrowIfFilterMissing(hid_t dataset, const std::string& readStack);
+
 // The class, size, sign and string form of an HDF5 datatype, as the layers above describe types.
 TypeTraits ReadTraits(hid_t type);
 

@@ -6,10 +6,12 @@
 
 namespace kovis::hdf {
 
-// Why a request failed. Library: HDF5 refused (a damaged or unsupported file). The others come
+// Why a request failed. Library: HDF5 refused (a damaged or unsupported file). MissingFilter: the
+// data need a filter whose plugin is not installed (the description names it). Remote: a remote
+// file could not be opened (the description says what the server answered). The others come
 // from the decoder process: it stopped (a crash), reached its memory cap, made no progress within
 // the watchdog time, or the user cancelled the wait.
-enum class HdfFailure { Library, DecoderStopped, MemoryLimit, TimeLimit, Cancelled };
+enum class HdfFailure { Library, DecoderStopped, MemoryLimit, TimeLimit, Cancelled, MissingFilter, Remote };
 
 // An HDF5 call failed. what() names the object it failed on and says what failed:
 // "<file>: <object>: <description>" (the parts that are known). errorStack() is the library's

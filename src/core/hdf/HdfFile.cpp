@@ -10,6 +10,9 @@
 
 #include "core/hdf/DecoderClient.h"
 #include "core/hdf/Decoding.h"
+#include "core/hdf/FileAccess.h"
+#include "core/hdf/FilterPlugins.h"
+#include "core/hdf/RemoteFiles.h"
 #include "core/hdf/ExternalGuard.h"
 #include "core/hdf/Handle.h"
 #include "core/hdf/HdfCall.h"
@@ -85,6 +88,16 @@ Handle MemorySpace(const Hyperslab& slab, int rank, std::uint64_t count) {
                   H5Sclose);
 }
 
+// A read that fails because a filter's plugin is missing says which; any other failure keeps the
+// library's own reason.
+void CheckRead(herr_t status, hid_t dataset, const char* what) {
+    if (status >= 0) return;
+    std::string stack = CurrentErrorStack();
+    H5Eclear2(H5E_DEFAULT);
+    detail::ThrowIfFilterMissing(dataset, stack);
+    throw HdfError(what, std::move(stack));
+}
+
 Handle OpenDataset(hid_t file, const std::string& path) {
     Handle access(detail::NewDatasetAccess(), H5Pclose);
     return Handle(Check(H5Dopen2(file, path.c_str(), access.get()), "cannot open the dataset"), H5Dclose);
@@ -155,8 +168,8 @@ ReadRoute ReadRegionOpen(hid_t dataset, const Hyperslab& slab, void* buffer, std
     if (decoding == ChunkDecoding::Parallel && rank > 0 && ReadInflatingChunks(dataset, memType, slab, buffer))
         return ReadRoute::InflatedChunks;
     Handle memorySpace = MemorySpace(slab, rank, count);
-    CheckStatus(H5Dread(dataset, memType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, buffer),
-                "cannot read the dataset");
+    CheckRead(H5Dread(dataset, memType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, buffer), dataset,
+              "cannot read the dataset");
     return ReadRoute::Library;
 }
 
@@ -208,7 +221,7 @@ std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, s
             H5Eclear2(H5E_DEFAULT);
             throw TextTooLong{};
         }
-        CheckStatus(status, "cannot read the strings");
+        CheckRead(status, dataset, "cannot read the strings");
         for (char* p : pointers) texts.emplace_back(p ? p : "");
         return texts;
     }
@@ -217,8 +230,8 @@ std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, s
     if (size == 0 || count > std::numeric_limits<std::size_t>::max() / size)
         throw HdfError("the strings are too large");
     std::vector<char> bytes(static_cast<std::size_t>(count) * size);
-    CheckStatus(H5Dread(dataset, memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT, bytes.data()),
-                "cannot read the strings");
+    CheckRead(H5Dread(dataset, memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT, bytes.data()), dataset,
+              "cannot read the strings");
     for (std::size_t i = 0; i < count; ++i) {
         const char* p = bytes.data() + i * size;
         texts.emplace_back(p, strnlen(p, size));
@@ -247,7 +260,8 @@ hid_t OneElementTransfer() {
 void ReadOnlyElement(hid_t dataset, const TypeTraits& traits, void* out) {
     hid_t memType = MemoryTypeFor(traits, MemoryType::Native);
     if (memType < 0) throw HdfError("the dataset is not numeric");
-    CheckStatus(H5Dread(dataset, memType, H5S_ALL, H5S_ALL, OneElementTransfer(), out), "cannot read the dataset");
+    CheckRead(H5Dread(dataset, memType, H5S_ALL, H5S_ALL, OneElementTransfer(), out), dataset,
+              "cannot read the dataset");
 }
 
 // The one integer read in its native type, widened as a read into a 64-bit type would widen it.
@@ -533,7 +547,7 @@ public:
             return body();
         } catch (const HdfError& error) {
             if (error.located()) throw;
-            throw HdfError(error.description(), m_path, object, error.errorStack());
+            throw HdfError(error.failure(), error.description(), m_path, object, error.errorStack());
         }
     }
 
@@ -577,12 +591,24 @@ HdfFile HdfFile::Open(const std::string& path) {
     }
     SilenceLibraryErrors();
     detail::InstallExternalGuards();
+    UsePluginFolders(CurrentDecoderSettings().pluginFolders);
+    const bool remote = IsRemotePath(path);
+    Handle access;
+    try {
+        access = detail::FileAccessList(path);
+    } catch (const HdfError& error) {
+        throw HdfError(error.failure(), error.description(), path, {}, error.errorStack());
+    }
+    const std::string name = remote ? detail::RemoteUrlFor(path) : path;
     // H5Fopen on a missing file still prints nothing once silenced; it simply fails.
-    hid_t id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    hid_t id = H5Fopen(name.c_str(), detail::OpenFlags(path), access.get());
     if (id < 0) {
         std::string stack = CurrentErrorStack();
         H5Eclear2(H5E_DEFAULT);
-        throw HdfError("cannot open the file", path, {}, std::move(stack));
+        if (!remote) throw HdfError("cannot open the file", path, {}, std::move(stack));
+        std::string why = detail::RemoteFailure(name, stack);
+        throw HdfError(HdfFailure::Remote, why.empty() ? "cannot open the file" : "cannot open the file: " + why, path,
+                       {}, std::move(stack));
     }
     return HdfFile(std::make_unique<Impl>(path, Handle(id, H5Fclose)));
 }

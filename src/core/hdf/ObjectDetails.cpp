@@ -190,8 +190,9 @@ void ReadFilters(hid_t plist, StorageInfo& storage) {
         values.resize(std::min<std::size_t>(valueCount, 16));
         FilterInfo filter;
         filter.id = static_cast<int>(id);
-        filter.name = name;
+        filter.name = name[0] ? std::string(name) : FilterName(static_cast<int>(id), name);
         filter.parameters = std::move(values);
+        filter.available = H5Zfilter_avail(id) > 0;
         storage.filters.push_back(std::move(filter));
     }
 }

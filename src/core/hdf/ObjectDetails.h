@@ -35,8 +35,9 @@ struct AttributeInfo {
 
 struct FilterInfo {
     int id = 0;                           // HDF5's filter number (1 deflate, 2 shuffle, 4 szip...)
-    std::string name;                     // the name stored with the filter, or HDF5's own
+    std::string name;                     // the name stored with the filter, or its registered name
     std::vector<unsigned> parameters;     // the client values (deflate: the level)
+    bool available = true;                // HDF5 has the filter (built in, or its plugin loads)
 };
 
 struct StorageInfo {

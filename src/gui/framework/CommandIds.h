@@ -11,6 +11,9 @@ inline constexpr int kColour = 32776;        // "BGRカラー表示"
 inline constexpr int kImagerProduct = 32806; // "KWQデータ表示"
 inline constexpr int kObjectInfo = 32810;    // "属性情報": attributes and storage in a metadata window
 
+// Commands of the main window.
+inline constexpr int kFileOpenUrl = 32840;   // "URLを開く(&U)...": a remote HDF5 file as a tree
+
 // Commands of the image and table windows.
 inline constexpr int kZoomUp = 32782;
 inline constexpr int kZoomDown = 32783;

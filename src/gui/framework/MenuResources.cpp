@@ -12,6 +12,7 @@ namespace {
 const std::map<int, QString>& MenuTexts() {
     static const std::map<int, QString> texts = {
         {cmd::kFileOpen, QStringLiteral("開く(&O)...\tCtrl+O")},
+        {cmd::kFileOpenUrl, QStringLiteral("URLを開く(&U)...")},
         {cmd::kFileClose, QStringLiteral("閉じる(&C)")},
         {cmd::kSaveFile, QStringLiteral("ファイル保存(&S)...")},
         {cmd::kSaveBmp, QStringLiteral("BMPファイル保存...")},
@@ -52,12 +53,12 @@ const QString kHelpTitle = QStringLiteral("ﾍﾙﾌﾟ(&H)");
 const std::vector<PopupMenu>& Menu(int number) {
     using namespace cmd;
     static const std::vector<PopupMenu> menu128 = {
-        {kFileTitle, {kFileOpen, kSeparator, kRecentFile1, kSeparator, kAppExit}},
+        {kFileTitle, {kFileOpen, kFileOpenUrl, kSeparator, kRecentFile1, kSeparator, kAppExit}},
         {kViewTitle, {kViewToolbar, kViewStatusBar}},
         {kHelpTitle, {kAbout}},
     };
     static const std::vector<PopupMenu> menu129 = {
-        {kFileTitle, {kFileOpen, kFileClose, kSeparator, kSaveFile, kSaveBmp, kSeparator, kRecentFile1, kSeparator,
+        {kFileTitle, {kFileOpen, kFileOpenUrl, kFileClose, kSeparator, kSaveFile, kSaveBmp, kSeparator, kRecentFile1, kSeparator,
                       kAppExit}},
         {QStringLiteral("編集(&E)"), {kEditUndo, kSeparator, kEditCut, kEditCopy, kEditPaste}},
         {kViewTitle, {kViewToolbar, kViewStatusBar, kSeparator, kTable, kImage, kColour, kSeparator, kZoomUp,

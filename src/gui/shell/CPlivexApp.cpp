@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "core/hdf/RemoteFiles.h"
 #include "core/strings/Messages.h"
 #include "gui/catalogue/CMetaDataDoc.h"
 #include "gui/framework/ChildFrame.h"
@@ -17,6 +18,7 @@
 #include "gui/shell/DecoderSetup.h"
 #include "gui/shell/DocumentTypes.h"
 #include "gui/shell/NewTypeDialog.h"
+#include "gui/shell/OpenUrlDialog.h"
 
 namespace kovis::gui {
 namespace {
@@ -34,6 +36,9 @@ QStringList OpenFilters() {
             QStringLiteral("pr*.dat(HDFファイル) (pr*.dat)"), QStringLiteral("pg-PR*(HDFファイル) (pg-PR*)"),
             QStringLiteral("*.tnx(Tarnixファイル) (*.tnx)"), QStringLiteral("All Files (*.*) (*)")};
 }
+
+// A URL of a remote file (http://, https://, s3://): opened as it stands, never as a local path.
+bool IsRemote(const QString& path) { return hdf::IsRemotePath(path.toStdString()); }
 
 }  // namespace
 
@@ -70,6 +75,7 @@ bool CPlivexApp::InitInstance() {
 
 void CPlivexApp::registerCommands() {
     commands().on(cmd::kFileOpen, [this] { onFileOpen(); });
+    commands().on(cmd::kFileOpenUrl, [this] { onFileOpenUrl(); });
     commands().on(cmd::kFileNew, [this] { onFileNew(); });
     commands().on(cmd::kAbout, [this] { onAbout(); });
     commands().on(cmd::kAppExit, [this] { m_mainFrame->close(); });
@@ -122,17 +128,24 @@ void CPlivexApp::onFileOpen() {
     if (templateForCommand(cmd::kFileOpen)->openDocumentFile(handOff())) addTreeToRecentFileList(m_strFilePath);
 }
 
+void CPlivexApp::onFileOpenUrl() {
+    OpenUrlDialog dialog(m_mainFrame.get());
+    if (Questions().exec(dialog) != QDialog::Accepted) return;
+    OpenHdfFile(dialog.url());
+}
+
 void CPlivexApp::OpenCommandLineFiles(const QStringList& arguments) {
     for (const QString& argument : arguments) OpenHdfFile(argument);
 }
 
 Document* CPlivexApp::OpenHdfFile(const QString& path) {
     const QFileInfo info(path);
-    if (!info.isFile()) {
+    const bool remote = IsRemote(path);
+    if (!remote && !info.isFile()) {
         ShowMessage(msg::kOpenFailed, {path});
         return nullptr;
     }
-    m_strFilePath = info.absoluteFilePath();
+    m_strFilePath = remote ? path : info.absoluteFilePath();
     Document* document = templateForCommand(cmd::kFileOpen)->openDocumentFile(handOff());
     if (document) addTreeToRecentFileList(m_strFilePath);
     return document;
@@ -209,7 +222,7 @@ void CPlivexApp::onRecentFile(int index) {
     QList<RecentEntry> entries = recentEntries();
     if (index >= entries.size()) return;
     const RecentEntry entry = entries[index];
-    if (entry.tree && QFileInfo(entry.path).isFile()) {
+    if (entry.tree && (IsRemote(entry.path) || QFileInfo(entry.path).isFile())) {
         OpenHdfFile(entry.path);
         return;
     }

@@ -72,6 +72,7 @@ public:
 private:
     void registerCommands();
     void onFileOpen();
+    void onFileOpenUrl();
     void onFileNew();
     void onAbout();
     void onRecentFile(int index);

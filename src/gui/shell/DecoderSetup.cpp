@@ -56,6 +56,13 @@ void SetUpDecoding() {
     const qulonglong megabytes = settings.value(QStringLiteral("MemoryLimitMB"), defaultMegabytes).toULongLong();
     decoder.memoryLimit = static_cast<std::uint64_t>(megabytes) << 20;
     decoder.watchdogSeconds = settings.value(QStringLiteral("WatchdogSeconds"), 30).toInt();
+    for (const QString& folder : settings.value(QStringLiteral("PluginFolders")).toStringList())
+        decoder.pluginFolders.push_back(folder.toStdString());
+    // Remote s3:// files: empty settings leave the AWS environment variables in charge.
+    decoder.s3.region = settings.value(QStringLiteral("S3Region")).toString().toStdString();
+    decoder.s3.accessKeyId = settings.value(QStringLiteral("S3AccessKeyId")).toString().toStdString();
+    decoder.s3.secretAccessKey = settings.value(QStringLiteral("S3SecretAccessKey")).toString().toStdString();
+    decoder.s3.endpoint = settings.value(QStringLiteral("S3Endpoint")).toString().toStdString();
     // Folders (a list, or one text of folders separated by ":") from which external storage,
     // external links and virtual dataset sources may be read besides each file's own folder.
     const QVariant folders = settings.value(QStringLiteral("AllowedExternalFolders"));
