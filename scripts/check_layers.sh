@@ -5,6 +5,7 @@
 #    HdfError.h and H5Writer.h are meant for the layers above);
 #  - vector intrinsics, processor checks or threads appear in src/core outside its kernel layer
 #    (src/core/parallel);
+#  - a GDAL header is included outside src/core/geo;
 # Prints every offending line. Run from anywhere; exit status 0 when clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,6 +60,15 @@ kernel_hits=$(grep -rnE "$kernel_only" src/core --include='*.h' --include='*.cpp
 if [ -n "$kernel_hits" ]; then
     echo "$kernel_hits" >&2
     echo "check_layers: intrinsics, processor checks and threads belong to $kernel_dir" >&2
+    status=1
+fi
+geo_dir=src/core/geo
+gdal_header='(gdal[a-z_]*\.h|cpl_[a-z_]*\.h|ogr_[a-z_]*\.h|ogrsf_frmts\.h)'
+gdal_hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]$gdal_header[>\"]" src \
+    --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' | grep -v "^$geo_dir/" || true)
+if [ -n "$gdal_hits" ]; then
+    echo "$gdal_hits" >&2
+    echo "check_layers: GDAL belongs to $geo_dir" >&2
     status=1
 fi
 exit "$status"

@@ -63,7 +63,7 @@ PlaneSelection PreviewRegion(const PlaneSelection& plane, int step) {
 }
 
 ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
-                         const ImageDisplay& display, BandImage& picture) {
+                         const ImageDisplay& display, BandImage& picture, PictureLevels* levels) {
     const PlaneSelection& plane = dataset.plane;
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     int width = 0, height = 0;
@@ -73,9 +73,31 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
     if (!buffer) return {msg::kImageTooLarge, {}};
     ReadRegion(file, path, plane, buffer.data(), *bytes);
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
-    picture.SetBand(dataset.info.elementType, display.channel(), buffer.data(), display.stretch,
-                    display.excludeZero ? 1 : 0, static_cast<int>(plane.region.scale), static_cast<int>(plane.countPixel),
-                    static_cast<int>(plane.countLine), &dataset.rules.exclusion);
+    BandConversion conversion;
+    conversion.channel = kChannelGrey;
+    conversion.mode = display.stretch;
+    conversion.excludeSpecial = display.excludeZero;
+    conversion.step = static_cast<int>(plane.region.scale);
+    conversion.dataWidth = static_cast<int>(plane.countPixel);
+    conversion.dataHeight = static_cast<int>(plane.countLine);
+    conversion.datasetExclusion = &dataset.rules.exclusion;
+    if (display.range) {
+        // Callers check the range when it is typed; one that cannot map keeps the stretch.
+        if (std::optional<StretchBounds> bounds = RangeBounds(*display.range, dataset.transform)) {
+            conversion.mode = kStretchGiven;
+            conversion.bounds = *bounds;
+        }
+    }
+    StretchBounds used;
+    conversion.usedBounds = &used;
+    ConvertBandOfType(picture.plane(), dataset.info.elementType, buffer.data(), conversion);
+    buffer = {};  // the read buffer goes before the levels are taken
+    const ColourMap map(display.colourMap);
+    if (!levels && map.isGrey()) return {};
+    // The display values are the grey picture's bytes; the map colours them as the last step.
+    std::vector<std::uint8_t> values = DisplayLevels(picture.plane());
+    if (!map.isGrey()) PaintLevels(values.data(), picture.plane(), map);
+    if (levels) *levels = {std::move(values), used};
     return {};
 }
 

@@ -12,12 +12,15 @@
 //
 // HDF5 failures arrive as hdf::HdfError; the documents show 60468 for them.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/dataset/PlaneSelection.h"
 #include "core/dataset/ValueRules.h"
 #include "core/hdf/HdfFile.h"
+#include "core/colour/ColourMap.h"
+#include "core/colour/DisplayRange.h"
 #include "core/image/BandImage.h"
 
 namespace kovis {
@@ -35,14 +38,22 @@ struct ImageDataset {
     hdf::DatasetInfo info;  // the element type already follows `_Unsigned` (dataset/ValueRules.h)
     PlaneSelection plane;
     ValueRules rules;       // the dataset's own no-data values: left out with zero exclusion
+    ValueTransform transform;  // stored value -> physical value
 };
 
 // What dialog 136 decides besides the region.
 struct ImageDisplay {
-    int colourStyle = 0;  // 0 grey, 1 rainbow
-    int stretch = 0;      // StretchMode 0, 1 or 2
+    ColourMapChoice colourMap;  // grey unless chosen (the "Rainbow color" radio: rainbow)
+    int stretch = 0;            // StretchMode 0, 1 or 2; a range below replaces it
     bool excludeZero = false;
-    int channel() const { return colourStyle == 1 ? kChannelRainbow : kChannelGrey; }
+    std::optional<ValueRange> range;  // typed in data units (with its log scale), or none
+};
+
+// What a picture of one dataset is made of before its colour map: the display value of each
+// pixel (rows top to bottom) and the bounds that made them.
+struct PictureLevels {
+    std::vector<std::uint8_t> levels;
+    StretchBounds bounds;
 };
 
 // The type refusal of a dataset that cannot become a picture (60450 with the type's name), or
@@ -60,10 +71,12 @@ ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& 
 bool PictureSize(const PlaneSelection& region, int& width, int& height);
 
 // Reads the region (counts computed) and fills `picture`: Create at countPixel / scale by
-// countLine / scale, one conversion into grey or rainbow. 60449 when the picture or the read
-// buffer cannot be had. Throws hdf::HdfError.
+// countLine / scale, one conversion into display values, then their colour map. 60449 when the
+// picture or the read buffer cannot be had. A range that RangeBounds refuses (callers check it
+// when it is typed) leaves the stretch in charge. Throws hdf::HdfError. `levels`, when given, receives the
+// display values and the bounds.
 ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
-                         const ImageDisplay& display, BandImage& picture);
+                         const ImageDisplay& display, BandImage& picture, PictureLevels* levels = nullptr);
 
 // A picture of more than this many pixels is first shown as a preview while it is read.
 inline constexpr std::uint64_t kPreviewFromPixels = std::uint64_t{1} << 22;
