@@ -105,7 +105,7 @@ int RunImage(CommandContext& context) {
             return Refuse(context, "kovis image: --colorbar needs a PNG output (-o OUT.png)");
         BandImage picture;
         PictureLevels levels;
-        if (ReadingMessage refusal = ReadImage(file, args.dataset, dataset, display, picture, &levels))
+        if (ReadingMessage refusal = ReadImage(file, args.dataset, dataset, display, picture, {}, &levels))
             return Refuse(context, refusal.text());
         if (args.picture.colourBar) {
             const ColourBar bar = ColourBar::Of(ColourMap(display.colourMap), LevelScaleOf(levels.bounds, dataset.transform));

@@ -47,6 +47,11 @@ struct ImageDisplay {
     int stretch = 0;            // StretchMode 0, 1 or 2; a range below replaces it
     bool excludeZero = false;
     std::optional<ValueRange> range;  // typed in data units (with its log scale), or none
+    // The one conversion channel that gives the same bytes as display values then map, for the
+    // grey and rainbow maps unreversed (a reference for tests); other maps have none (grey).
+    int channel() const {
+        return colourMap == ColourMapChoice{ColourMapId::Rainbow, false} ? kChannelRainbow : kChannelGrey;
+    }
 };
 
 // What a picture of one dataset is made of before its colour map: the display value of each
@@ -70,13 +75,22 @@ ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& 
 // picture can have.
 bool PictureSize(const PlaneSelection& region, int& width, int& height);
 
+// How the values travel into the picture. A "1/n" picture reads only the elements it shows (and
+// the statistics' sample grid); a whole picture is made in blocks of lines as they are read,
+// except where the statistics' sample would cost a second decoding (chunked data with a min-max or
+// 3-sigma stretch), which is read whole first. Every block size gives the same picture.
+struct ImageReadOptions {
+    std::size_t blockBytes = 0;  // values per block; 0: about 16 MiB
+};
+
 // Reads the region (counts computed) and fills `picture`: Create at countPixel / scale by
 // countLine / scale, one conversion into display values, then their colour map. 60449 when the
 // picture or the read buffer cannot be had. A range that RangeBounds refuses (callers check it
 // when it is typed) leaves the stretch in charge. Throws hdf::HdfError. `levels`, when given, receives the
 // display values and the bounds.
 ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
-                         const ImageDisplay& display, BandImage& picture, PictureLevels* levels = nullptr);
+                         const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options = {},
+                         PictureLevels* levels = nullptr);
 
 // A picture of more than this many pixels is first shown as a preview while it is read.
 inline constexpr std::uint64_t kPreviewFromPixels = std::uint64_t{1} << 22;

@@ -63,7 +63,7 @@ bool CImageDoc::onNewDocument(const HandOff& handOff) {
     UpdateCaption();
     if (ShowPreviewFirst(file, dataset)) return true;
     PictureLevels levels;
-    if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, dataset, m_display, view->m_image, &levels)) {
+    if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, dataset, m_display, view->m_image, {}, &levels)) {
         ShowMessage(refusal.number);
         return false;
     }
@@ -102,7 +102,7 @@ void CImageDoc::ReadPictureAfterPreview() {
         hdf::HdfFile file = hdf::HdfFile::Open(m_filePath);
         BandImage picture;
         PictureLevels levels;
-        if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, *m_pending, m_display, picture, &levels)) {
+        if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, *m_pending, m_display, picture, {}, &levels)) {
             ShowMessage(refusal.number);
             return false;
         }
@@ -165,7 +165,7 @@ void CImageDoc::ChangeColours() {
             hdf::HdfFile file = hdf::HdfFile::Open(m_filePath);
             BandImage picture;
             PictureLevels levels;
-            if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, m_dataset, display, picture, &levels)) {
+            if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, m_dataset, display, picture, {}, &levels)) {
                 ShowMessage(refusal.number);
                 return false;
             }
