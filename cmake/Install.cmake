@@ -2,7 +2,9 @@
 # HDF5 files, in the usual places under the prefix. `cpack` turns the same into a .deb.
 include(GNUInstallDirs)
 
-install(TARGETS kovis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kovis kovis-decoder RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Found by core/geo/GdalModule.cpp at ../lib/kovis from the programs.
+install(TARGETS kovis-gdal LIBRARY DESTINATION lib/kovis)
 if(KOVIS_BUILD_GUI)
   install(TARGETS kovis-viewer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   set(KOVIS_INSTALL_RESOURCES ${PROJECT_SOURCE_DIR}/resources/install)

@@ -8,6 +8,7 @@
 #  - a GUI file outside the application's own start-up (src/gui/shell, src/app) includes a header
 #    of src/gui/shell: windows hand work on through the framework (a HandOff value given to the
 #    application object), never by reaching up to the application;
+#  - a GDAL header is included outside src/gdal_module (the module core loads apart);
 # Prints every offending line. Run from anywhere; exit status 0 when clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -69,6 +70,15 @@ shell_hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"gui/shell/
 if [ -n "$shell_hits" ]; then
     echo "$shell_hits" >&2
     echo "check_layers: only the application's start-up (src/gui/shell, src/app) includes gui/shell; use gui/framework/Application.h" >&2
+    status=1
+fi
+geo_dir=src/gdal_module
+gdal_header='(gdal[a-z_]*\.h|cpl_[a-z_]*\.h|ogr_[a-z_]*\.h|ogrsf_frmts\.h)'
+gdal_hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]$gdal_header[>\"]" src \
+    --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' | grep -v "^$geo_dir/" || true)
+if [ -n "$gdal_hits" ]; then
+    echo "$gdal_hits" >&2
+    echo "check_layers: GDAL belongs to $geo_dir" >&2
     status=1
 fi
 exit "$status"

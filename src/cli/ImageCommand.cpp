@@ -1,13 +1,18 @@
 // kovis image FILE DATASET: the picture the image window shows (and saves) for the same choices.
 #include <new>
 #include <ostream>
+#include <utility>
 
 #include "cli/Command.h"
 #include "cli/OptionTable.h"
 #include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
+#include "cli/ProcessingCommand.h"
 #include "cli/RegionOptions.h"
 #include "core/io/SafeFileWriter.h"
+#include "core/colour/ColourBarPicture.h"
+#include "core/geo/Geolocation.h"
+#include "core/geo/PictureWriter.h"
 #include "core/image/ImageReading.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
@@ -21,6 +26,7 @@ struct ImageArguments {
     std::string file, dataset;
     RegionOptions region;
     PictureOptions picture;
+    std::vector<std::pair<int, int>> positions;  // --at, in the order given
 };
 
 OptionTable ImageOptions(ImageArguments& args) {
@@ -28,6 +34,23 @@ OptionTable ImageOptions(ImageArguments& args) {
     AddRegionOptions(table, args.region);
     table["--scale"].help += "\n(1 to 50)";
     AddPictureOptions(table, args.picture, true);
+    table["-o"].help += "\n(.png: PNG, .tif: GeoTIFF placed by the dataset's CF latitude and\nlongitude)";
+    AddColourOptions(table, args.picture);
+    table.add({{"--at"},
+               true,
+               "X,Y",
+               "print the latitude and longitude the window shows with the mouse at\n"
+               "picture position X,Y, one line per --at, from the dataset's CF\n"
+               "coordinates: \"Lat=35.500000,Lon=139.250000 (3,2)\", else\n"
+               "\"Lat= - ,Lon= -  (3,2)\"",
+               {},
+               [&positions = args.positions](const std::string&, const std::string& value) {
+                   std::vector<std::int32_t> xy;
+                   if (!ParseIntegerList(value, xy) || xy.size() != 2)
+                       return "--at takes a picture position X,Y (two integers): " + value;
+                   positions.emplace_back(xy[0], xy[1]);
+                   return std::string();
+               }});
     return table;
 }
 
@@ -60,7 +83,11 @@ int RunImage(CommandContext& context) {
         if (std::string refusal = ChoosePlane(args.region, dataset.plane); !refusal.empty())
             return Refuse(context, refusal);
         ImageDisplay display;
-        display.colourStyle = args.picture.rainbow ? 1 : 0;
+        std::string colourError;
+        if (!ColourChoice(args.picture, display.colourMap, display.range, colourError))
+            return Refuse(context, "kovis image: " + colourError);
+        if (display.range && !RangeBounds(*display.range, TransformOf(dataset.model), &colourError))
+            return Refuse(context, "kovis image: --range: " + colourError);
         display.excludeZero = args.picture.excludeZero.value_or(false);
         std::string error;
         auto stretch = StretchChoice(args.picture, kStretchMinMax, NeedsStretch(dataset.info.elementType) != 0, error);
@@ -71,10 +98,30 @@ int RunImage(CommandContext& context) {
         display.noDataColour = *noData;
         if (std::string refusal = ApplyRegion(args.region, dataset.plane, 50); !refusal.empty())
             return Refuse(context, refusal);
+        const bool wantsPlace = !args.positions.empty() || PictureFormatOf(args.picture.output) == PictureFormat::GeoTiff;
+        const PictureGeolocation geolocation =
+            wantsPlace ? PictureGeolocation::OfDataset(file, args.dataset, dataset.plane) : PictureGeolocation();
+        const GeoReference where = geolocation.reference();
+        if (std::string refusal = GeoTiffRefusal(args.picture.output, &where); !refusal.empty())
+            return Refuse(context, refusal);
+        if (args.picture.colourBar && PictureFormatOf(args.picture.output) != PictureFormat::Png)
+            return Refuse(context, "kovis image: --colorbar needs a PNG output (-o OUT.png)");
         BandImage picture;
-        if (ReadingMessage refusal = ReadImage(file, args.dataset, dataset, display, picture))
+        PictureLevels levels;
+        if (ReadingMessage refusal = ReadImage(file, args.dataset, dataset, display, picture, {}, &levels))
             return Refuse(context, refusal.text());
-        return SavePicture(context, picture, args.picture.output) ? kExitOk : kExitFailure;
+        if (args.picture.colourBar) {
+            ColourBar bar = ColourBar::Of(ColourMap(display.colourMap), LevelScaleOf(levels.bounds, TransformOf(dataset.model)));
+            bar.units = dataset.model.units;
+            if (!levels.noData.empty()) bar.noData = display.noDataColour;
+            BandImage withBar;
+            if (!ComposeWithColourBar(std::as_const(picture).plane(), bar, withBar))
+                return Refuse(context, LoadString(msg::kImageTooLarge));
+            picture.Swap(withBar);
+        }
+        if (!SavePicture(context, picture, args.picture.output, &where)) return kExitFailure;
+        for (const auto& [x, y] : args.positions) context.out << geolocation.positionText(x, y) << "\n";
+        return kExitOk;
     } catch (const hdf::HdfError& error) {
         return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {

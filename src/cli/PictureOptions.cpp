@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "core/geo/PictureWriter.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
@@ -35,6 +36,48 @@ std::optional<values::NoDataColour> NoDataColourChoice(const PictureOptions& opt
     return std::nullopt;
 }
 
+void AddColourOptions(OptionTable& table, PictureOptions& options) {
+    std::string names;
+    for (ColourMapId id : AllColourMaps()) names += (names.empty() ? "" : ", ") + ColourMapName(id);
+    table.add(ValueOption({"--colormap"}, "NAME",
+                          "the colour map of the display values (--rainbow is rainbow):\n" + names,
+                          options.colourMap));
+    table.add(FlagOption({"--colormap-reverse"}, "run the colour map the other way", options.colourMapReversed));
+    table.add(ValueOption({"--range"}, "LO,HI",
+                          "the data values (physical units) shown as the ends of the map,\n"
+                          "instead of the stretch",
+                          options.range));
+    table.add(FlagOption({"--log"}, "a log scale between LO and HI of --range (both positive)", options.logarithmic));
+    table.add(FlagOption({"--colorbar"}, "the colour bar beside the picture, with its values (PNG output)",
+                         options.colourBar));
+}
+
+bool ColourChoice(const PictureOptions& options, ColourMapChoice& map, std::optional<ValueRange>& range,
+                  std::string& error) {
+    map = {options.rainbow ? ColourMapId::Rainbow : ColourMapId::Grey, options.colourMapReversed};
+    if (!options.colourMap.empty()) {
+        std::optional<ColourMapId> id = ColourMapByName(options.colourMap);
+        if (!id) {
+            error = "unknown colour map '" + options.colourMap + "' (see --help)";
+            return false;
+        }
+        map.id = *id;
+    }
+    range.reset();
+    if (options.range.empty()) {
+        if (!options.logarithmic) return true;
+        error = "--log needs --range LO,HI";
+        return false;
+    }
+    range = ParseValueRange(options.range);
+    if (!range) {
+        error = "--range takes two numbers LO,HI, not '" + options.range + "'";
+        return false;
+    }
+    range->logarithmic = options.logarithmic;
+    return true;
+}
+
 std::optional<int> StretchChoice(const PictureOptions& options, int fallback, bool needsStretch, std::string& error) {
     if (options.stretch.empty()) return fallback;
     if (options.stretch == "minmax") return kStretchMinMax;
@@ -48,7 +91,27 @@ std::optional<int> StretchChoice(const PictureOptions& options, int fallback, bo
     return std::nullopt;
 }
 
-bool SavePicture(CommandContext& context, const BandImage& picture, const std::string& output) {
+std::string GeoTiffRefusal(const std::string& output, const GeoReference* where) {
+    if (output == "-" || PictureFormatOf(output) != PictureFormat::GeoTiff) return {};
+    if (where && where->kind != GeoReference::Kind::None) return {};
+    return LoadString(msg::kNotGeoreferenced);
+}
+
+bool SavePicture(CommandContext& context, const BandImage& picture, const std::string& output,
+                 const GeoReference* where) {
+    if (output != "-" && PictureFormatOf(output) != PictureFormat::Bmp) {
+        std::string error = GeoTiffRefusal(output, where);
+        if (!error.empty()) {
+            context.err << error << "\n";
+            return false;
+        }
+        const bool saved = PictureFormatOf(output) == PictureFormat::Png
+                               ? SavePng(picture.plane(), output, &error)
+                               : SaveGeoTiff(picture.plane(), where ? *where : GeoReference{}, output, &error);
+        if (saved) return true;
+        context.err << FormatString(msg::kSaveFailed, {output, error}) << "\n";
+        return false;
+    }
     if (output == "-") {
         std::string bytes = picture.BmpBytes();
         context.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -7,6 +7,9 @@
 
 #include "cli/Command.h"
 #include "cli/OptionTable.h"
+#include "core/colour/ColourMap.h"
+#include "core/colour/DisplayRange.h"
+#include "core/geo/GeoReference.h"
 #include "core/image/BandImage.h"
 #include "core/values/NoDataPaint.h"
 
@@ -16,6 +19,11 @@ struct PictureOptions {
     std::string stretch;                // "minmax", "3sigma", "none"; empty: the dialog's default
     std::optional<bool> excludeZero;    // --exclude-zero / --no-exclude-zero; empty: the default
     bool rainbow = false;               // --rainbow (kovis image)
+    std::string colourMap;              // --colormap NAME (kovis image); empty: grey or --rainbow
+    bool colourMapReversed = false;     // --colormap-reverse
+    std::string range;                  // --range LO,HI in data units (kovis image)
+    bool logarithmic = false;           // --log
+    bool colourBar = false;             // --colorbar: the colour bar beside the picture (PNG)
     std::string output;                 // -o OUT.bmp
     std::string noDataColour;           // --nodata-colour R,G,B; empty: the default
 };
@@ -31,7 +39,18 @@ void AddPictureOptions(OptionTable& table, PictureOptions& options, bool withRai
 // for "none" when the data need stretching (the dialogs do not offer it then); `error` says why.
 std::optional<int> StretchChoice(const PictureOptions& options, int fallback, bool needsStretch, std::string& error);
 
-// Writes the picture to -o; false (message on `context.err`) when it cannot be written.
-bool SavePicture(CommandContext& context, const BandImage& picture, const std::string& output);
+// Adds --colormap, --colormap-reverse, --range and --log (kovis image).
+void AddColourOptions(OptionTable& table, PictureOptions& options);
+// The colour map and range the options choose; false with `error` set for an unknown map name, a
+// range that is not two numbers, or --log without --range.
+bool ColourChoice(const PictureOptions& options, ColourMapChoice& map, std::optional<ValueRange>& range,
+                  std::string& error);
+
+// Writes the picture to -o in the format its extension names (BMP; ".png" PNG; ".tif"/".tiff"
+// GeoTIFF placed by `where`); false (message on `context.err`) when it cannot be written.
+bool SavePicture(CommandContext& context, const BandImage& picture, const std::string& output,
+                 const GeoReference* where = nullptr);
+// The refusal of a GeoTIFF for a picture without latitude and longitude, or empty.
+std::string GeoTiffRefusal(const std::string& output, const GeoReference* where);
 
 }  // namespace kovis::cli

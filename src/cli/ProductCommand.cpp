@@ -7,6 +7,7 @@
 #include "cli/PictureOptions.h"
 #include "cli/ProcessingCommand.h"
 #include "core/io/SafeFileWriter.h"
+#include "core/geo/Geolocation.h"
 #include "core/product/ImagerProduct.h"
 
 namespace kovis::cli {
@@ -21,7 +22,9 @@ struct ProductArguments {
 
 OptionTable ProductOptions(ProductArguments& args) {
     OptionTable table(15, "-", "{} needs a value");
-    table.add(ValueOption({"-o"}, "OUT.bmp", "the bitmap to write (required)", args.output));
+    table.add(ValueOption({"-o"}, "OUT.bmp", "the picture to write (required): BMP, or PNG for .png, GeoTIFF\n"
+                                             "for .tif (L1B: control points from the latitude and longitude\n"
+                                             "grids; L1B+: the Mercator frame)", args.output));
     table.add({{"--at"},
                true,
                "X,Y",
@@ -77,7 +80,8 @@ int RunProduct(CommandContext& context) {
         context.err << reading.message.text() << "\n";
         return kExitBadInput;
     }
-    if (!SavePicture(context, picture, args.output)) return kExitFailure;
+    const GeoReference where = PictureGeolocation::OfProduct(product).reference();
+    if (!SavePicture(context, picture, args.output, &where)) return kExitFailure;
     for (const auto& [x, y] : args.positions) context.out << ProductPositionText(product, x, y) << "\n";
     return kExitOk;
 }

@@ -48,7 +48,7 @@ TEST_F(PictureCommands, ImageWritesTheDocumentsPicture) {
     dataset.plane.region.scale = 3;
     ComputeCounts(dataset.plane);
     BandImage picture;
-    ASSERT_FALSE(ReadImage(file, "/cube", dataset, {1, kStretchThreeSigma, true}, picture));
+    ASSERT_FALSE(ReadImage(file, "/cube", dataset, {{ColourMapId::Rainbow}, kStretchThreeSigma, true}, picture));
     EXPECT_EQ(picture.width(), 6);  // 40 / 2 = 20 elements, 1/3 of them
     EXPECT_EQ(fixtures::ReadFileBytes(Out("cube.bmp")), picture.BmpBytes());
 }

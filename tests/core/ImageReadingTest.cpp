@@ -61,7 +61,7 @@ TEST_F(ImageReading, StrideAndScaleThinTheRegion) {
             EXPECT_EQ(p[1], p[0]);
             EXPECT_EQ(p[2], p[0]);
         }
-    display.colourStyle = 1;  // rainbow: value 0 at (0, 0) is black, the palette elsewhere
+    display.colourMap.id = ColourMapId::Rainbow;  // rainbow: value 0 at (0, 0) is black, the palette elsewhere
     ASSERT_FALSE(ReadImage(file, "/001", dataset, display, picture));
     const auto& rgb = BandImage::RainbowPalette()[fixtures::RedValue(4, 4)];
     EXPECT_EQ(picture.plane().line(1)[3], rgb[2]);
@@ -103,8 +103,8 @@ TEST_F(ImageReading, CompositeInformationCaptionAndSmallestSize) {
     EXPECT_EQ(inspection.height, 800u);
     EXPECT_EQ(inspection.needsStretch, 0);
     EXPECT_EQ(DefaultCompositeDisplay(inspection).stretch, kStretchNone);
-    EXPECT_EQ(CompositeCaption(inspection, "/data/x.h5"), "Color Image : R:001 G:002 B:003(/data/x.h5)");
-    EXPECT_EQ(CompositeCaption(Inspect(file, {"/group/band", "/002", "/001"}), "f"), "Color Image : R:000 G:002 B:001(f)");
+    EXPECT_EQ(CompositeCaption(inspection, "/data/x.h5"), "Color Image : R:/001 G:/002 B:/003 (x.h5)");
+    EXPECT_EQ(CompositeCaption(Inspect(file, {"/group/band", "/002", "/001"}), "f"), "Color Image : R:/group/band G:/002 B:/001 (f)");
     EXPECT_FALSE(Inspect(file, {"/001", "/002", "/001"}).sizesDiffer);
     CompositeInspection mixed = Inspect(file, {"/u16", "/002", "/001"});
     EXPECT_EQ(mixed.needsStretch, 1);

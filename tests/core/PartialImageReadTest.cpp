@@ -74,7 +74,7 @@ void ExpectSamePictures(const std::string& file, const std::string& path) {
                 ImageDisplay display;
                 display.stretch = stretch;
                 display.excludeZero = excludeZero;
-                display.colourStyle = stretch == kStretchThreeSigma ? 1 : 0;
+                display.colourMap.id = stretch == kStretchThreeSigma ? ColourMapId::Rainbow : ColourMapId::Grey;
                 const std::string whole = WholeRegionPicture(h5, path, dataset, display);
                 // Blocks of the default size, of a few lines, of less than a line.
                 for (std::size_t blockBytes : {std::size_t{0}, std::size_t{20000}, std::size_t{1}}) {

@@ -50,7 +50,7 @@ TEST(PreviewRegion, PreviewPixelsAreThePicturesPixels) {
     SetDefaultRegion(dataset.plane);
     dataset.plane.region.scale = 1;
     ComputeCounts(dataset.plane);
-    const ImageDisplay display{0, kStretchNone, false};
+    const ImageDisplay display{{}, kStretchNone, false};
     BandImage picture, preview;
     ASSERT_FALSE(ReadImage(file, "/001", dataset, display, picture));
     const ImageDataset decimated{dataset.info, PreviewRegion(dataset.plane, 4)};

@@ -143,7 +143,7 @@ void ImageTest::treeImageCommandOpensThePicture() {
     QVERIFY(view);
     QCOMPARE(view->m_image.width(), 400);
     QCOMPARE(view->m_image.height(), 300);
-    QVERIFY(view->m_image.BmpBytes() == CoreImage(file, "/field", {0, kStretchMinMax, false}));
+    QVERIFY(view->m_image.BmpBytes() == CoreImage(file, "/field", {{}, kStretchMinMax, false}));
     QCOMPARE(fixture.frame().paneText(1), QString("Zoom= x1"));
     QCOMPARE(view->scrollRange(), (IntPoint{400, 300}));
     auto* doc = qobject_cast<CImageDoc*>(view->document());
@@ -173,7 +173,7 @@ void ImageTest::rainbowWithStrideAndScale() {
     QCOMPARE(view->m_image.height(), 200);
     PlaneSelection region;
     region.region.stridePixel = region.region.strideLine = region.region.scale = 2;
-    QVERIFY(view->m_image.BmpBytes() == CoreImage(file, "/001", {1, kStretchMinMax, false}, &region));
+    QVERIFY(view->m_image.BmpBytes() == CoreImage(file, "/001", {{ColourMapId::Rainbow}, kStretchMinMax, false}, &region));
 }
 
 void ImageTest::refusalsLeaveNoWindow() {
@@ -230,7 +230,7 @@ void ImageTest::compositeFromTheHandOff() {
     QVERIFY(view);
     QVERIFY(qobject_cast<CFColorDoc*>(view->document()));
     QCOMPARE(view->frame()->windowTitle(),
-             QString("Color Image : R:001 G:002 B:003(") + QString::fromStdString(file) + ")");
+             QString("Color Image : R:/001 G:/002 B:/003 (image.h5)"));
     QVERIFY(infoText.indexOf("[B]") < infoText.indexOf("[G]"));
     QVERIFY(infoText.indexOf("[G]") < infoText.indexOf("[R]"));
     QCOMPARE(view->m_image.width(), 990);
@@ -361,7 +361,8 @@ void ImageTest::bitmapSaveWritesThePicture() {
     fixture.questions().answerSave(path);
     QVERIFY(fixture.run(cmd::kSaveBmp));
     const gui::FileRequest& request = fixture.questions().saveRequests.back();
-    QCOMPARE(request.filters, (QStringList{"Bitmap Files (*.bmp)", "All Files (*.*)"}));
+    // The bitmap filters first, as they always were; PNG and GeoTIFF are offered after them.
+    QCOMPARE(request.filters.mid(0, 2), (QStringList{"Bitmap Files (*.bmp)", "All Files (*.*)"}));
     QCOMPARE(request.defaultSuffix, QString("bmp"));
     QCOMPARE(request.initialName, QString("field.bmp"));  // the dataset's name
     QVERIFY(fixtures::ReadFileBytes(path.toStdString()) == view->m_image.BmpBytes());
@@ -451,7 +452,7 @@ void ImageTest::largePictureShowsAPreviewFirst() {
     QVERIFY(!view->isReading());
     QVERIFY(view->preview().empty());
     QCOMPARE(view->scrollRange(), (IntPoint{2100, 2100}));
-    QVERIFY(view->m_image.BmpBytes() == CoreImage(file, "/plane", {0, kStretchMinMax, false}));
+    QVERIFY(view->m_image.BmpBytes() == CoreImage(file, "/plane", {{}, kStretchMinMax, false}));
     fixture.frame().updateCommandStates();
     QVERIFY(fixture.run(cmd::kMedian));
     QVERIFY(fixture.questions().unexpected.isEmpty());

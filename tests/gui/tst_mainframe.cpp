@@ -146,7 +146,7 @@ void MainFrameTest::menu129TextsAndNumbers() {
     // The last entry, numbered 0, is the attribute panel's show/hide toggle.
     QCOMPARE(numbers(2), (QList<int>{kViewToolbar, kViewStatusBar, kTable, kImage, kColour, kZoomUp, kZoomDown,
                                      kImagerProduct, kObjectInfo, 0}));
-    QCOMPARE(numbers(3), (QList<int>{kStretch, kFiltering, kMedian, kBandRatio}));
+    QCOMPARE(numbers(3), (QList<int>{kStretch, kFiltering, kMedian, kBandRatio, kColourMap, kColourBar}));
     QCOMPARE(numbers(4).mid(0, 4), (QList<int>{kWindowNew, kWindowCascade, kWindowTile, kWindowArrange}));
     QCOMPARE(numbers(5), QList<int>{kAbout});
     QStringList view = PopupTexts(frame.menuBar()->actions()[2]->menu());
@@ -154,7 +154,7 @@ void MainFrameTest::menu129TextsAndNumbers() {
     QCOMPARE(view, (QStringList{"ﾂｰﾙ ﾊﾞｰ(&T)", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "表作成", "イメージ", "BGRカラー表示", "ZOOM UP",
                                 "ZOOM DOWN", "KWQデータ表示", "属性情報", "属性パネル"}));
     QStringList screen = PopupTexts(frame.menuBar()->actions()[3]->menu());
-    QCOMPARE(screen, (QStringList{"Stretch", "Filtering", "メディアン", "バンド間演算"}));
+    QCOMPARE(screen, (QStringList{"Stretch", "Filtering", "メディアン", "バンド間演算", "-", "カラーマップ...", "カラーバー"}));
     QCOMPARE(frame.action(kSaveFile)->text(), QString("ファイル保存(&S)..."));
     QCOMPARE(frame.action(kSaveBmp)->text(), QString("BMPファイル保存..."));
 }

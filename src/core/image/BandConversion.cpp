@@ -31,6 +31,10 @@ bool IsSpecialValue(float v, float zeroEpsilon) {
 
 // The display value of one data value; the scalar definition every fast path must reproduce.
 inline std::uint8_t DisplayValue(double v, const StretchBounds& b) {
+    if (b.logarithmic) {
+        const double physical = v * b.valueScale + b.valueOffset;
+        v = physical > 0.0 ? std::log10(physical) : -HUGE_VAL;
+    }
     double t = (v - b.lo) * b.gain + 0.5;
     if (t > 255.0) t = 255.0;
     else if (!(t >= 0.0)) t = 0.0;  // negative or not a number
@@ -140,7 +144,7 @@ template <typename T>
 void ComputeRow(const T* src, std::size_t step, int count, const StretchBounds& b, std::uint8_t* out,
                 const FastRows<T>& fast) {
     int c = 0;
-    if (step == 1 && fast.compute) c = fast.compute(src, count, b, out);
+    if (step == 1 && fast.compute && !b.logarithmic) c = fast.compute(src, count, b, out);
     for (; c < count; ++c) out[c] = DisplayValue(static_cast<double>(src[step * static_cast<std::size_t>(c)]), b);
 }
 
@@ -361,9 +365,11 @@ bool ConvertBand(const PixelPlane& target, const T* data, const BandConversion& 
         step * static_cast<std::size_t>(target.height - 1) >= static_cast<std::size_t>(conv.dataHeight))
         return false;
 
-    StretchBounds bounds = conv.statistics ? StretchFromStatistics<T>(*conv.statistics, conv.mode)
-                                           : ChooseStretch(data, conv.dataWidth, conv.dataHeight, conv.mode,
-                                                           conv.excludeSpecial, conv.datasetExclusion);
+    StretchBounds bounds = conv.mode == kStretchGiven ? conv.bounds
+                           : conv.statistics      ? StretchFromStatistics<T>(*conv.statistics, conv.mode)
+                                                  : ChooseStretch(data, conv.dataWidth, conv.dataHeight, conv.mode,
+                                                                  conv.excludeSpecial, conv.datasetExclusion);
+    if (conv.usedBounds) *conv.usedBounds = bounds;
     std::vector<std::uint8_t> table;
     const std::size_t pixels = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
     if constexpr (sizeof(T) == 1) table = BuildTable<T>(bounds);

@@ -26,6 +26,7 @@ enum StretchMode : int {
     kStretchThreeSigma = 1,
     kStretchNone = 2,       // values pass unchanged (then clamp)
     kStretchDivide255 = 4,  // value / 255
+    kStretchGiven = 5,      // the bounds of BandConversion::bounds (a range typed in data units)
 };
 
 // The running statistics of the sample grid, in single precision as the display has always
@@ -44,10 +45,15 @@ struct SampleStatistics {
     double wideM2 = 0.0;
 };
 
-// display value = clamp(trunc((v - lo) * gain + 0.5), 0, 255)
+// display value = clamp(trunc((v - lo) * gain + 0.5), 0, 255). A logarithmic stretch takes
+// log10(v * valueScale + valueOffset) for v (the physical value of the stored one); a physical
+// value that is not positive displays as 0.
 struct StretchBounds {
     double lo = 0.0;
     double gain = 1.0;
+    bool logarithmic = false;
+    double valueScale = 1.0;
+    double valueOffset = 0.0;
 };
 
 // The statistics of a sample grid of at most 199 x 199 values of a width x height plane
@@ -110,6 +116,10 @@ struct BandConversion {
     // that keeps only the picture's elements, or delivers the plane in pieces); nullptr: gathered
     // here from `data`. Not owned.
     const SampleStatistics* statistics = nullptr;
+    // The bounds of kStretchGiven (ignored by the other modes).
+    StretchBounds bounds;
+    // When given, receives the bounds the conversion used (the colour bar labels them).
+    StretchBounds* usedBounds = nullptr;
 };
 
 // Converts `data` (dataWidth x dataHeight elements, row-major) into `target`. Writes only the

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/dataset/RegionReader.h"
+#include "core/image/PictureTitle.h"
 #include "core/hdf/ReadBuffer.h"
 #include "core/strings/Messages.h"
 
@@ -140,10 +141,13 @@ ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection
 }
 
 std::string CompositeCaption(const CompositeInspection& inspection, const std::string& filePath) {
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "R:%03d G:%03d B:%03d", inspection.channels[0].captionNumber,
-                  inspection.channels[1].captionNumber, inspection.channels[2].captionNumber);
-    return std::string("Color Image : ") + numbers + "(" + filePath + ")";
+    // Each band by its dataset path and slice: the digits of a path name no band of a
+    // "[2,*,*]" slice, nor of a path without them.
+    std::string caption = "Color Image :";
+    const char* labels[kCompositeChannels] = {"R:", "G:", "B:"};
+    for (std::size_t s = 0; s < kCompositeChannels; ++s)
+        caption += std::string(" ") + labels[s] + inspection.channels[s].path + SliceText(inspection.channels[s].plane);
+    return caption + " (" + FileNameOf(filePath) + ")";
 }
 
 }  // namespace kovis

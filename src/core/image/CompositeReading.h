@@ -86,6 +86,8 @@ ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection
                              const PlaneSelection& region, const CompositeDisplay& display, BandImage& picture);
 
 // "Color Image : R:%03d G:%03d B:%03d(" + file path + ")".
+// "Color Image : R:/Data/Radiance[2,*,*] G:... B:... (granule.h5)": each band's dataset and
+// slice, and the file's name.
 std::string CompositeCaption(const CompositeInspection& inspection, const std::string& filePath);
 
 }  // namespace kovis

@@ -79,7 +79,46 @@ PlaneSelection SampleRegion(const PlaneSelection& plane) {
     return sample;
 }
 
+// While display values are made, no-data pixels take a colour that is not a grey, which the grey
+// conversion never gives; once the picture is read they become a mask, so the colour map leaves
+// them alone and they take the no-data colour last, whatever grey the user chose for it.
+constexpr values::NoDataColour kNoDataMark = {1, 0, 0};
+
+// The pixels painted with kNoDataMark (one byte a pixel, top line first), or nothing when none is.
+std::vector<std::uint8_t> TakeNoDataMarks(const ConstPixelPlane& picture) {
+    const std::size_t width = static_cast<std::size_t>(picture.width);
+    std::vector<std::uint8_t> marks;
+    for (int r = 0; r < picture.height; ++r) {
+        const std::uint8_t* pixel = picture.line(r);
+        for (std::size_t c = 0; c < width; ++c, pixel += 3) {
+            if (pixel[0] == pixel[1] && pixel[1] == pixel[2]) continue;
+            if (marks.empty()) marks.assign(width * static_cast<std::size_t>(picture.height), 0);
+            marks[static_cast<std::size_t>(r) * width + c] = 1;
+        }
+    }
+    return marks;
+}
+
 bool TakesStatistics(int stretch) { return stretch == kStretchMinMax || stretch == kStretchThreeSigma; }
+
+// The conversion into display values (grey: the colour map comes last) of the display's stretch,
+// or of its range in data units. `used` receives the bounds.
+BandConversion DisplayConversion(const ImageDataset& dataset, const ImageDisplay& display, StretchBounds& used) {
+    BandConversion conversion;
+    conversion.channel = kChannelGrey;
+    conversion.mode = display.stretch;
+    conversion.excludeSpecial = display.excludeZero;
+    conversion.datasetExclusion = &dataset.rules.exclusion;
+    if (display.range) {
+        // Callers check the range when it is typed; one that cannot map keeps the stretch.
+        if (std::optional<StretchBounds> bounds = RangeBounds(*display.range, TransformOf(dataset.model))) {
+            conversion.mode = kStretchGiven;
+            conversion.bounds = *bounds;
+        }
+    }
+    conversion.usedBounds = &used;
+    return conversion;
+}
 
 // Reads `region` (counts computed, scale 1) into fresh memory the decoder can read into directly.
 hdf::ReadBuffer ReadWhole(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
@@ -108,19 +147,21 @@ bool ReadSampleStatistics(const hdf::HdfFile& file, const std::string& path, con
 // scale-th element of every scale-th line with one strided read. Memory is the picture and its
 // values, whatever the size of the region; the bytes are those of converting the whole region.
 ReadingMessage ReadDecimatedImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
-                                  const ImageDisplay& display, int width, int height, BandImage& picture) {
+                                  const ImageDisplay& display, int width, int height, BandConversion conversion,
+                                  BandImage& picture) {
     const PlaneSelection& plane = dataset.plane;
     SampleStatistics statistics;
-    const bool takesStatistics = TakesStatistics(display.stretch);
+    const bool takesStatistics = TakesStatistics(conversion.mode);
     if (takesStatistics && !ReadSampleStatistics(file, path, dataset, display, statistics))
         return {msg::kImageTooLarge, {}};
     hdf::ReadBuffer kept = ReadWhole(file, path, dataset, PreviewRegion(plane, 1));
     if (!kept) return {msg::kImageTooLarge, {}};
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
-    picture.SetBand(dataset.info.elementType, display.channel(), kept.data(), display.stretch,
-                    display.excludeZero ? 1 : 0, 1, width, height, &dataset.rules.exclusion,
-                    takesStatistics ? &statistics : nullptr);
-    values::PaintNoData(picture.plane(), kept.data(), 1, width, dataset.model, display.noDataColour);
+    conversion.dataWidth = width;
+    conversion.dataHeight = height;
+    conversion.statistics = takesStatistics ? &statistics : nullptr;
+    ConvertBandOfType(picture.plane(), dataset.info.elementType, kept.data(), conversion);
+    values::PaintNoData(picture.plane(), kept.data(), 1, width, dataset.model, kNoDataMark);
     return {};
 }
 
@@ -148,10 +189,10 @@ std::uint64_t BlockEnd(const PlaneSelection& plane, std::uint64_t firstLine, std
 // it is held, only the picture and one block. The bytes are those of converting the whole region.
 ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
                                  const ImageDisplay& display, int width, int height, std::uint64_t chunkRows,
-                                 std::size_t blockBytes, BandImage& picture) {
+                                 std::size_t blockBytes, BandConversion conversion, BandImage& picture) {
     const PlaneSelection& plane = dataset.plane;
     SampleStatistics statistics;
-    const bool takesStatistics = TakesStatistics(display.stretch);
+    const bool takesStatistics = TakesStatistics(conversion.mode);
     if (takesStatistics && !ReadSampleStatistics(file, path, dataset, display, statistics))
         return {msg::kImageTooLarge, {}};
     const std::size_t lineBytes = RegionElementSize(dataset.info) * static_cast<std::size_t>(width);
@@ -167,12 +208,7 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
     // Made aside: a read that fails half way leaves `picture` as it was.
     BandImage made;
     if (!made.Create(width, height)) return {msg::kImageTooLarge, {}};
-    BandConversion conversion;
-    conversion.channel = display.channel();
-    conversion.mode = display.stretch;
-    conversion.excludeSpecial = display.excludeZero;
     conversion.dataWidth = width;
-    conversion.datasetExclusion = &dataset.rules.exclusion;
     conversion.statistics = takesStatistics ? &statistics : nullptr;
     const PixelPlane whole = made.plane();
     for (std::uint64_t first = 0; first < plane.countLine;) {
@@ -183,30 +219,33 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
         conversion.dataHeight = static_cast<int>(block.countLine);
         const PixelPlane lines = whole.lines(static_cast<int>(first), conversion.dataHeight);
         ConvertBandOfType(lines, dataset.info.elementType, values.data(), conversion);
-        kovis::values::PaintNoData(lines, values.data(), 1, width, dataset.model, display.noDataColour);
+        kovis::values::PaintNoData(lines, values.data(), 1, width, dataset.model, kNoDataMark);
         first = end;
     }
     picture.Swap(made);
     return {};
 }
 
-}  // namespace
 
-ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
-                         const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options) {
+// The picture of display values (grey) by the cheapest road for its region.
+ReadingMessage ReadDisplayValues(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                                 const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options,
+                                 StretchBounds& used) {
+    BandConversion conversion = DisplayConversion(dataset, display, used);
     const PlaneSelection& plane = dataset.plane;
     int width = 0, height = 0;
     if (plane.region.scale > 1 && PictureSize(plane, width, height) && width > 0 && height > 0)
-        return ReadDecimatedImage(file, path, dataset, display, width, height, picture);
+        return ReadDecimatedImage(file, path, dataset, display, width, height, conversion, picture);
     // At scale 1 the statistics' sample of chunked data would cost a second decoding of every
     // chunk (the grid touches them all), which is dearer than holding the region: that case reads
     // the region whole first.
     if (plane.region.scale == 1 && PictureSize(plane, width, height) && width > 0 && height > 0 && plane.rank >= 2) {
         const std::vector<std::uint64_t> chunk = file.ChunkShape(path);
         const std::uint64_t chunkRows = chunk.empty() ? 0 : chunk[static_cast<std::size_t>(plane.lineDim)];
-        if (chunk.empty() || !TakesStatistics(display.stretch))
+        if (chunk.empty() || !TakesStatistics(conversion.mode))
             return ReadStreamedImage(file, path, dataset, display, width, height, chunkRows,
-                                     options.blockBytes > 0 ? options.blockBytes : kStreamBlockBytes, picture);
+                                     options.blockBytes > 0 ? options.blockBytes : kStreamBlockBytes, conversion,
+                                     picture);
     }
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     if (!bytes || !PictureSize(plane, width, height)) return {msg::kImageTooLarge, {}};
@@ -215,11 +254,34 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
     if (!buffer) return {msg::kImageTooLarge, {}};
     ReadRegion(file, path, plane, buffer.data(), *bytes);
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
-    picture.SetBand(dataset.info.elementType, display.channel(), buffer.data(), display.stretch,
-                    display.excludeZero ? 1 : 0, static_cast<int>(plane.region.scale), static_cast<int>(plane.countPixel),
-                    static_cast<int>(plane.countLine), &dataset.rules.exclusion);
+    conversion.step = static_cast<int>(plane.region.scale);
+    conversion.dataWidth = static_cast<int>(plane.countPixel);
+    conversion.dataHeight = static_cast<int>(plane.countLine);
+    ConvertBandOfType(picture.plane(), dataset.info.elementType, buffer.data(), conversion);
     values::PaintNoData(picture.plane(), buffer.data(), static_cast<int>(plane.region.scale),
-                        static_cast<int>(plane.countPixel), dataset.model, display.noDataColour);
+                        static_cast<int>(plane.countPixel), dataset.model, kNoDataMark);
+    return {};
+}
+
+}  // namespace
+
+ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                         const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options,
+                         PictureLevels* levels) {
+    StretchBounds used;
+    if (ReadingMessage refusal = ReadDisplayValues(file, path, dataset, display, picture, options, used))
+        return refusal;
+    std::vector<std::uint8_t> noData;
+    if (dataset.model.HasNoData()) noData = TakeNoDataMarks(picture.plane());
+    const ColourMap map(display.colourMap);
+    std::vector<std::uint8_t> values;
+    if (levels || !map.isGrey()) {
+        // The display values are the grey picture's bytes; the map colours them as the last step.
+        values = DisplayLevels(std::as_const(picture).plane());
+        if (!map.isGrey()) PaintLevels(values.data(), picture.plane(), map);
+    }
+    if (!noData.empty()) values::PaintMarked(picture.plane(), noData, display.noDataColour);
+    if (levels) *levels = {std::move(values), used, std::move(noData)};
     return {};
 }
 

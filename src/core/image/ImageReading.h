@@ -12,6 +12,7 @@
 //
 // HDF5 failures arrive as hdf::HdfError; the documents show 60468 for them.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "core/values/NoDataPaint.h"
 #include "core/values/ValueModel.h"
 #include "core/hdf/HdfFile.h"
+#include "core/colour/ColourMap.h"
+#include "core/colour/DisplayRange.h"
 #include "core/image/BandImage.h"
 
 namespace kovis {
@@ -42,11 +45,25 @@ struct ImageDataset {
 
 // What dialog 136 decides besides the region.
 struct ImageDisplay {
-    int colourStyle = 0;  // 0 grey, 1 rainbow
-    int stretch = 0;      // StretchMode 0, 1 or 2
+    ColourMapChoice colourMap;  // grey unless chosen (the "Rainbow color" radio: rainbow)
+    int stretch = 0;            // StretchMode 0, 1 or 2; a range below replaces it
     bool excludeZero = false;
     values::NoDataColour noDataColour = values::kDefaultNoDataColour;  // pixels of declared no data
-    int channel() const { return colourStyle == 1 ? kChannelRainbow : kChannelGrey; }
+    std::optional<ValueRange> range;  // typed in data units (with its log scale), or none
+    // The one conversion channel that gives the same bytes as display values then map, for the
+    // grey and rainbow maps unreversed (a reference for tests); other maps have none (grey).
+    int channel() const {
+        return colourMap == ColourMapChoice{ColourMapId::Rainbow, false} ? kChannelRainbow : kChannelGrey;
+    }
+};
+
+// What a picture of one dataset is made of before its colour map: the display value of each
+// pixel (rows top to bottom), the bounds that made them, and which pixels are no data (one byte
+// a pixel, non-zero for no data; empty when the picture has none).
+struct PictureLevels {
+    std::vector<std::uint8_t> levels;
+    StretchBounds bounds;
+    std::vector<std::uint8_t> noData;
 };
 
 // The type refusal of a dataset that cannot become a picture (60450 with the type's name), or
@@ -72,10 +89,13 @@ struct ImageReadOptions {
 };
 
 // Reads the region (counts computed) and fills `picture`: Create at countPixel / scale by
-// countLine / scale, one conversion into grey or rainbow. 60449 when the picture or the read
-// buffer cannot be had. Throws hdf::HdfError.
+// countLine / scale, one conversion into display values, then their colour map. 60449 when the
+// picture or the read buffer cannot be had. A range that RangeBounds refuses (callers check it
+// when it is typed) leaves the stretch in charge. Throws hdf::HdfError. `levels`, when given, receives the
+// display values and the bounds.
 ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
-                         const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options = {});
+                         const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options = {},
+                         PictureLevels* levels = nullptr);
 
 // A picture of more than this many pixels is first shown as a preview while it is read.
 inline constexpr std::uint64_t kPreviewFromPixels = std::uint64_t{1} << 22;

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "gui/colour/ColourOptions.h"
 #include "gui/dataset/StretchOptions.h"
 
 namespace kovis::gui {
@@ -38,16 +39,8 @@ QGroupBox* MakeHiddenQaGroup(QWidget* parent) {
 CSDataImageDlg::CSDataImageDlg(QWidget* parent)
     : RegionDialog(136, QStringLiteral("ＳＤＡＴＡイメージ"), kImageScaleLimit, parent) {
     auto* row = new QHBoxLayout;
-    auto* colour = new QGroupBox(QStringLiteral("Color style"), this);
-    auto* radios = new QVBoxLayout(colour);
-    m_grey = new QRadioButton(QStringLiteral("Gray scale"), colour);
-    m_rainbow = new QRadioButton(QStringLiteral("Rainbow color"), colour);
-    NameControl(m_grey, 1006);
-    NameControl(m_rainbow, 1007);
-    radios->addWidget(m_grey);
-    radios->addWidget(m_rainbow);
-    radios->addStretch();
-    row->addWidget(colour);
+    m_colour = new ColourOptions(this);
+    row->addWidget(m_colour);
     m_stretch = new StretchOptions(this);
     row->addWidget(m_stretch);
     optionsLayout()->addLayout(row);
@@ -56,14 +49,16 @@ CSDataImageDlg::CSDataImageDlg(QWidget* parent)
 }
 
 void CSDataImageDlg::setNeedsStretch(int needsStretch) {
-    m_grey->setChecked(true);
+    m_colour->setChoice({});
+    m_colour->setRange(std::nullopt);
     m_stretch->setNeedsStretch(needsStretch);
     m_stretch->setStretchType(0);
     m_stretch->setExcludeZero(false);
 }
 
 bool CSDataImageDlg::takeOptions() {
-    m_colourStyle = m_rainbow->isChecked() ? 1 : 0;
+    if (!m_colour->takeRange(m_range)) return false;
+    m_colourMap = m_colour->choice();
     m_stretchType = m_stretch->stretchType();
     m_excludeZero = m_stretch->excludeZero();
     return true;

@@ -1,6 +1,10 @@
 #pragma once
 // Dialog 136 "ＳＤＡＴＡイメージ": region, scale (1..50), colour style and stretch of one dataset
 // shown as an image.
+#include <optional>
+
+#include "core/colour/ColourMap.h"
+#include "core/colour/DisplayRange.h"
 #include "gui/dataset/RegionDialog.h"
 
 class QGroupBox;
@@ -8,6 +12,7 @@ class QRadioButton;
 
 namespace kovis::gui {
 
+class ColourOptions;
 class StretchOptions;
 
 class CSDataImageDlg : public RegionDialog {
@@ -19,7 +24,9 @@ public:
     void setNeedsStretch(int needsStretch);
 
     // Valid after the dialog was accepted.
-    int colourStyle() const { return m_colourStyle; }  // 0 grey scale, 1 rainbow
+    int colourStyle() const { return m_colourMap.id == ColourMapId::Rainbow ? 1 : 0; }  // 0 grey, 1 rainbow
+    ColourMapChoice colourMap() const { return m_colourMap; }
+    std::optional<ValueRange> range() const { return m_range; }
     int stretchType() const { return m_stretchType; }  // 0 min-max, 1 3 sigma, 2 no stretch
     bool excludeZero() const { return m_excludeZero; }
 
@@ -27,9 +34,10 @@ protected:
     bool takeOptions() override;
 
 private:
-    QRadioButton *m_grey, *m_rainbow;
+    ColourOptions* m_colour;
     StretchOptions* m_stretch;
-    int m_colourStyle = 0;
+    ColourMapChoice m_colourMap;
+    std::optional<ValueRange> m_range;
     int m_stretchType = 0;
     bool m_excludeZero = false;
 };

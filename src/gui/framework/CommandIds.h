@@ -23,6 +23,8 @@ inline constexpr int kFiltering = 32792;
 inline constexpr int kBandRatio = 32793;
 inline constexpr int kSaveBmp = 32795;       // "BMPファイル保存..."
 inline constexpr int kMedian = 32801;
+inline constexpr int kColourMap = 32850;     // "カラーマップ...": colour map and range of the picture
+inline constexpr int kColourBar = 32851;     // "カラーバー": shows or hides the picture's colour bar
 
 // Document types opened by the application on a posted command.
 inline constexpr int kOpenTable = 103;

@@ -35,6 +35,8 @@ const std::map<int, QString>& MenuTexts() {
         {cmd::kFiltering, QStringLiteral("Filtering")},
         {cmd::kMedian, QStringLiteral("メディアン")},
         {cmd::kBandRatio, QStringLiteral("バンド間演算")},
+        {cmd::kColourMap, QStringLiteral("カラーマップ...")},
+        {cmd::kColourBar, QStringLiteral("カラーバー")},
         {cmd::kWindowNew, QStringLiteral("新しいｳｨﾝﾄﾞｳを開く(&N)")},
         {cmd::kWindowCascade, QStringLiteral("重ねて表示(&C)")},
         {cmd::kWindowTile, QStringLiteral("並べて表示(&T)")},
@@ -63,7 +65,7 @@ const std::vector<PopupMenu>& Menu(int number) {
         {QStringLiteral("編集(&E)"), {kEditUndo, kSeparator, kEditCut, kEditCopy, kEditPaste}},
         {kViewTitle, {kViewToolbar, kViewStatusBar, kSeparator, kTable, kImage, kColour, kSeparator, kZoomUp,
                       kZoomDown, kSeparator, kImagerProduct, kSeparator, kObjectInfo}},
-        {QStringLiteral("画面"), {kStretch, kFiltering, kMedian, kBandRatio}},
+        {QStringLiteral("画面"), {kStretch, kFiltering, kMedian, kBandRatio, kSeparator, kColourMap, kColourBar}},
         {QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"), {kWindowNew, kWindowCascade, kWindowTile, kWindowArrange}},
         {kHelpTitle, {kAbout}},
     };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/geo/Geolocation.h"
 #include "core/image/PixelValueReader.h"
 #include "gui/framework/Document.h"
 
@@ -27,6 +28,8 @@ public:
     virtual void ShowValue(int x, int y);
     // The text ShowValue writes.
     virtual QString ValueText(int x, int y);
+    // Where the picture lies on the Earth (GeoTIFF saves); null when the document does not know.
+    virtual const PictureGeolocation* geolocation() const { return nullptr; }
     // Tile reads the value pane has made so far (its cache keeps the rest).
     int valueReads() const;
 

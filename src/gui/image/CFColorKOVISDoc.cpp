@@ -24,6 +24,7 @@ bool CFColorKOVISDoc::onNewDocument(const HandOff& handOff) {
     view->m_productKind = m_product.kind;
     switch (reading.status) {
         case ProductStatus::Read:
+            m_geolocation = PictureGeolocation::OfProduct(m_product);
             view->setCaption(QString::fromStdString(ProductCaption(filePath.toStdString())));
             return true;
         case ProductStatus::NoProductName: return false;

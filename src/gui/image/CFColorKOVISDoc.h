@@ -17,8 +17,10 @@ public:
     void ShowPosition(int x, int y) override;
 
     const ImagerProduct& product() const { return m_product; }
+    const PictureGeolocation* geolocation() const override { return &m_geolocation; }
 
 private:
+    PictureGeolocation m_geolocation;  // the same positions, for GeoTIFF saves
     ImagerProduct m_product;  // level, geolocation grids or frame; kept for the document's life
 };
 

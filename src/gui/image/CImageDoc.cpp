@@ -16,6 +16,8 @@
 #include "gui/framework/ValueSettings.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
+#include "core/image/PictureTitle.h"
+#include "gui/colour/CColourMapDlg.h"
 #include "gui/image/WaitCursor.h"
 #include "gui/framework/HandOff.h"
 
@@ -23,6 +25,10 @@ namespace kovis::gui {
 
 CImageDoc::CImageDoc() {
     commands().on(cmd::kSaveFile, [] {});  // "ファイル保存(&S)..." does nothing in an image window
+    commands().on(cmd::kColourMap, [this] { ChangeColours(); }, [this] {
+        CImageView* view = FirstView();
+        return view && view->hasColourSource() && !view->isReading();
+    });
 }
 
 QString CImageDoc::saveName() const { return DecodeUserText(SaveBaseName(m_strObjectPath, &m_plane)); }
@@ -52,14 +58,24 @@ bool CImageDoc::onNewDocument(const HandOff& handOff) {
     WaitCursor wait;
     dataset.plane.region = dialog.region();
     ComputeCounts(dataset.plane);
-    m_display = ImageDisplay{dialog.colourStyle(), dialog.stretchType(), dialog.excludeZero(), NoDataColourSetting()};
+    m_display = ImageDisplay{dialog.colourMap(), dialog.stretchType(), dialog.excludeZero(), NoDataColourSetting(),
+                             dialog.range()};
     m_plane = dataset.plane;
+    m_dataset = dataset;
+    try {
+        m_geolocation = PictureGeolocation::OfDataset(file, m_strObjectPath, m_plane);
+    } catch (const hdf::HdfError&) {
+        m_geolocation = {};  // coordinates that cannot be read: the picture shows without them
+    }
+    UpdateCaption();
     if (ShowPreviewFirst(file, dataset)) return true;
-    if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, dataset, m_display, view->m_image)) {
+    PictureLevels levels;
+    if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, dataset, m_display, view->m_image, {}, &levels)) {
         ShowMessage(refusal.number);
         return false;
     }
     AddValueReader(dataset.info, dataset.model);
+    PictureShown(std::move(levels));
     return true;
 }
 
@@ -92,12 +108,14 @@ void CImageDoc::ReadPictureAfterPreview() {
         WaitCursor wait;
         hdf::HdfFile file = hdf::HdfFile::Open(m_filePath);
         BandImage picture;
-        if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, *m_pending, m_display, picture)) {
+        PictureLevels levels;
+        if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, *m_pending, m_display, picture, {}, &levels)) {
             ShowMessage(refusal.number);
             return false;
         }
         view->ShowPicture(picture);
         AddValueReader(m_pending->info, m_pending->model);
+        PictureShown(std::move(levels));
         return true;
     });
     m_pending.reset();
@@ -110,6 +128,63 @@ void CImageDoc::ReadPictureAfterPreview() {
 
 void CImageDoc::AddValueReader(const hdf::DatasetInfo& info, const values::ValueModel& model) {
     m_valueReaders.push_back(std::make_unique<PixelValueReader>(m_filePath, m_strObjectPath, info, m_plane, model));
+}
+
+void CImageDoc::ShowPosition(int x, int y) {
+    if (m_geolocation.empty()) return CFColorDoc::ShowPosition(x, y);
+    if (CMainFrame* frame = MainFrame()) frame->setPaneText(0, QString::fromStdString(m_geolocation.positionText(x, y)));
+}
+
+void CImageDoc::PictureShown(PictureLevels levels) {
+    CImageView* view = FirstView();
+    if (!view) return;
+    view->SetColourSource(std::move(levels), m_display.colourMap, TransformOf(m_dataset.model), m_dataset.model.units,
+                          m_display.noDataColour);
+    // Today's grey and rainbow pictures keep their windows as they were; a chosen map or range
+    // brings its bar.
+    const ColourMapChoice& map = m_display.colourMap;
+    const bool familiar = !map.reversed && (map.id == ColourMapId::Grey || map.id == ColourMapId::Rainbow);
+    view->SetColourBarVisible(!familiar || m_display.range.has_value());
+}
+
+void CImageDoc::UpdateCaption() {
+    CImageView* view = FirstView();
+    if (!view) return;
+    const ColourMapChoice map = view->hasColourSource() ? view->colourMap() : m_display.colourMap;
+    view->setCaption(QString::fromStdString(ImageTitle(m_filePath, m_strObjectPath, m_plane, map)));
+}
+
+void CImageDoc::ChangeColours() {
+    CImageView* view = FirstView();
+    if (!view || !view->hasColourSource() || view->isReading()) return;
+    CColourMapDlg dialog(view->colourMap(), m_display.range, LevelScaleOf(view->levels().bounds, TransformOf(m_dataset.model)),
+                         view);
+    if (Questions().exec(dialog) != QDialog::Accepted) return;
+    if (dialog.range() == m_display.range) {
+        view->ChangeColourMap(dialog.colourMap());
+    } else {
+        // New display values need the data: read the picture again with the range.
+        ImageDisplay display = m_display;
+        display.colourMap = dialog.colourMap();
+        display.range = dialog.range();
+        const bool read = RunDocumentStep([&] {
+            WaitCursor wait;
+            hdf::HdfFile file = hdf::HdfFile::Open(m_filePath);
+            BandImage picture;
+            PictureLevels levels;
+            if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, m_dataset, display, picture, {}, &levels)) {
+                ShowMessage(refusal.number);
+                return false;
+            }
+            view->ReplacePicture(picture, std::move(levels), display.colourMap);
+            return true;
+        });
+        if (!read) return;
+        m_display.range = display.range;
+        view->SetColourBarVisible(true);
+    }
+    m_display.colourMap = view->colourMap();
+    UpdateCaption();
 }
 
 QString CImageDoc::ValueText(int x, int y) {

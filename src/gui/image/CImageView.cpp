@@ -15,6 +15,9 @@
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ModalQuestions.h"
+#include "core/colour/ColourBarPicture.h"
+#include "core/geo/PictureWriter.h"
+#include "gui/colour/ColourBarWidget.h"
 #include "gui/image/CFColorDoc.h"
 #include "gui/processing/ProcessingCommands.h"
 
@@ -42,6 +45,96 @@ CImageView::CImageView() : View(this) {
     commands().on(cmd::kFiltering, [this] { RunFilteringCommand(*this); }, hasPicture);
     commands().on(cmd::kMedian, [this] { RunMedianCommand(*this); }, hasPicture);
     commands().on(cmd::kBandRatio, [this] { RunBandRatioCommand(*this); }, hasPicture);
+    commands().on(cmd::kColourBar, [this] { SetColourBarVisible(!m_barVisible); },
+                  [this] { return hasColourSource() && !isReading(); });
+}
+
+void CImageView::SetColourSource(PictureLevels levels, const ColourMapChoice& map, const ValueTransform& transform,
+                                 const std::string& units, const values::NoDataColour& noDataColour) {
+    m_levels = std::move(levels);
+    m_transform = transform;
+    m_units = units;
+    m_noDataColour = noDataColour;
+    m_colour = {map, IdentityTables(), false};
+    m_undoColour = m_colour;
+    m_colourMap = map;
+    UpdateColourBar();
+}
+
+void CImageView::ChangeColourMap(const ColourMapChoice& map) {
+    if (!hasColourSource() || isReading()) return;
+    if (!SaveUndo()) {
+        ShowMessage(msg::kImageTooLarge);
+        return;
+    }
+    PaintLevels(m_levels.levels.data(), m_image.plane(), ColourMap(map));
+    values::PaintMarked(m_image.plane(), m_levels.noData, m_noDataColour);
+    m_colour = {map, IdentityTables(), false};
+    m_colourMap = map;
+    m_stretch.current = StretchRanges::Identity();
+    UpdateColourBar();
+    viewport()->update();
+}
+
+void CImageView::ReplacePicture(BandImage& picture, PictureLevels levels, const ColourMapChoice& map) {
+    if (m_image.width() == picture.width() && m_image.height() == picture.height() && SaveUndo()) {
+        m_image.Swap(picture);
+    } else {
+        m_image.Swap(picture);
+        BandImage none;  // an undo picture of another size cannot come back
+        m_undoImage.Swap(none);
+    }
+    m_levels = std::move(levels);
+    m_colour = {map, IdentityTables(), false};
+    m_colourMap = map;
+    m_stretch.current = StretchRanges::Identity();
+    m_renderer.Clear();
+    UpdateColourBar();
+    viewport()->update();
+    RefreshCommands();
+}
+
+void CImageView::PictureProcessed(const StretchLut* lut) {
+    if (!hasColourSource()) return;
+    if (lut) {
+        StretchLut composed;
+        for (std::size_t c = 0; c < 3; ++c)
+            for (std::size_t v = 0; v < 256; ++v) composed[c][v] = (*lut)[c][m_colour.lut[c][v]];
+        m_colour.lut = composed;
+    } else {
+        m_colour.mixed = true;
+    }
+    UpdateColourBar();
+}
+
+std::optional<ColourBar> CImageView::colourBar() const {
+    if (!hasColourSource()) return std::nullopt;
+    ColourBar bar = ColourBar::Of(ColourMap(m_colour.map), LevelScaleOf(m_levels.bounds, m_transform), &m_colour.lut);
+    bar.units = m_units;
+    if (!m_levels.noData.empty()) bar.noData = m_noDataColour;
+    bar.mixed = m_colour.mixed;
+    return bar;
+}
+
+void CImageView::SetColourBarVisible(bool visible) {
+    m_barVisible = visible && hasColourSource();
+    UpdateColourBar();
+}
+
+void CImageView::UpdateColourBar() {
+    std::optional<ColourBar> bar = colourBar();
+    if (!m_barVisible || !bar) {
+        if (m_bar) m_bar->hide();
+        setViewportMargins(0, 0, 0, 0);
+        return;
+    }
+    if (!m_bar) m_bar = new ColourBarWidget(this);
+    m_bar->setBar(*bar);
+    const int width = m_bar->preferredWidth();
+    setViewportMargins(0, 0, width, 0);
+    const QRect area = contentsRect();
+    m_bar->setGeometry(area.right() + 1 - width, area.top(), width, area.height());
+    m_bar->show();
 }
 
 CFColorDoc* CImageView::GetDocument() const { return qobject_cast<CFColorDoc*>(document()); }
@@ -71,6 +164,7 @@ bool CImageView::SaveUndo() {
         m_stretch.SaveUndo();
         m_unsavedBeforeStep = m_unsaved;
         m_unsaved = true;
+        m_undoColour = m_colour;
     }
     RefreshCommands();
     return copied;
@@ -147,7 +241,8 @@ QSize CImageView::contentSize() const {
     const IntPoint size = PictureSize();
     const IntPoint zoomed = ScrollRange(size.x, size.y, m_zoom);
     const int frame = 2 * frameWidth();
-    return {zoomed.x + frame, zoomed.y + frame};  // the whole scroll range: no scroll bar needed
+    const int bar = m_barVisible && m_bar ? m_bar->preferredWidth() : 0;
+    return {zoomed.x + frame + bar, zoomed.y + frame};  // the whole scroll range: no scroll bar needed
 }
 
 void CImageView::Undo() {
@@ -155,21 +250,51 @@ void CImageView::Undo() {
     m_image.CopyFrom(m_undoImage);
     m_stretch.Undo();
     m_unsaved = m_unsavedBeforeStep;
+    m_colour = m_undoColour;
+    m_colourMap = m_colour.map;
+    UpdateColourBar();
     viewport()->update();
 }
 
 bool CImageView::SaveBitmap() {
     FileRequest request;
     request.owner = this;
-    request.filters = {QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("All Files (*.*)")};
+    request.filters = {QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("All Files (*.*)"),
+                       QStringLiteral("PNG Files (*.png)"), QStringLiteral("GeoTIFF Files (*.tif *.tiff)")};
     request.defaultSuffix = QStringLiteral("bmp");
     // The dataset's name (and slice) when the document knows it, else the pattern.
     const QString name = document() ? document()->saveName() : QString();
     request.initialName = name.isEmpty() ? QStringLiteral("*.bmp") : name + QStringLiteral(".bmp");
     std::optional<QString> path = Questions().saveFileName(request);
     if (!path) return false;
+    const std::string target = path->toStdString();
     std::string error;
-    if (!m_image.SaveBmp(path->toStdString(), &error)) {
+    bool saved = false;
+    switch (PictureFormatOf(target)) {
+        case PictureFormat::Bmp: saved = m_image.SaveBmp(target, &error); break;
+        case PictureFormat::Png: {
+            // The colour bar goes with the picture when the window shows it.
+            std::optional<ColourBar> bar = m_barVisible ? colourBar() : std::nullopt;
+            BandImage withBar;
+            if (bar && !ComposeWithColourBar(m_image.plane(), *bar, withBar)) {
+                ShowMessage(msg::kImageTooLarge);
+                return false;
+            }
+            saved = SavePng(bar ? std::as_const(withBar).plane() : m_image.plane(), target, &error);
+            break;
+        }
+        case PictureFormat::GeoTiff: {
+            const CFColorDoc* doc = GetDocument();
+            const PictureGeolocation* geo = doc ? doc->geolocation() : nullptr;
+            if (!geo || geo->empty() || geo->width() != m_image.width() || geo->height() != m_image.height()) {
+                ShowMessage(msg::kNotGeoreferenced);
+                return false;
+            }
+            saved = SaveGeoTiff(m_image.plane(), geo->reference(), target, &error);
+            break;
+        }
+    }
+    if (!saved) {
         ShowMessage(msg::kSaveFailed, {*path, QString::fromStdString(error)});
         return false;
     }
@@ -224,6 +349,7 @@ void CImageView::paintEvent(QPaintEvent*) {
 
 void CImageView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    if (m_barVisible) UpdateColourBar();
     UpdateScrollBars();
 }
 

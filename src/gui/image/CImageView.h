@@ -6,15 +6,22 @@
 #include <QImage>
 
 #include "gui/framework/View.h"
+#include <optional>
+
+#include "core/colour/ColourBar.h"
+#include "core/colour/ColourMap.h"
 #include "core/image/BandImage.h"
+#include "core/image/ImageReading.h"
 #include "core/image/PictureRenderer.h"
 #include "core/image/ZoomGeometry.h"
 #include "core/processing/FilterSettings.h"
 #include "core/processing/StretchRanges.h"
+#include "core/processing/StretchTables.h"
 
 namespace kovis::gui {
 
 class CFColorDoc;
+class ColourBarWidget;
 
 class CImageView : public QAbstractScrollArea, public View {
     Q_OBJECT
@@ -59,6 +66,31 @@ public:
     const BandImage& preview() const { return m_preview; }
     int previewStep() const { return m_previewStep; }
 
+    // The colour of a picture of one dataset: its display values, the map they are shown
+    // through, and what they mean (for the colour bar). Pictures without (composites, products)
+    // have no colour map to change.
+    // No-data pixels (levels.noData) keep `noDataColour` under every map.
+    void SetColourSource(PictureLevels levels, const ColourMapChoice& map, const ValueTransform& transform,
+                         const std::string& units, const values::NoDataColour& noDataColour);
+    bool hasColourSource() const { return !m_levels.levels.empty(); }
+    const PictureLevels& levels() const { return m_levels; }
+    ColourMapChoice colourMap() const { return m_colourMap; }
+    // Shows the display values through another map (no read): the picture is rebuilt from them,
+    // so processing done since is set aside (Undo gives it back).
+    void ChangeColourMap(const ColourMapChoice& map);
+    // A picture read again with other display values (a new range): the old one becomes what
+    // Undo gives back.
+    void ReplacePicture(BandImage& picture, PictureLevels levels, const ColourMapChoice& map);
+    // After a processing command changed the picture: a stretch's tables (the bar follows them),
+    // or nothing for operations that mix pixels or channels (the bar says so).
+    void PictureProcessed(const StretchLut* lut);
+    // The colour bar of the picture as it is now; nothing without a colour source.
+    std::optional<ColourBar> colourBar() const;
+    void SetColourBarVisible(bool visible);
+    bool colourBarVisible() const { return m_barVisible; }
+    // Where the picture's colour bar is painted (for tests and grabs); null while hidden.
+    ColourBarWidget* colourBarWidget() const { return m_barVisible ? m_bar : nullptr; }
+
     BandImage m_image;      // the display picture; the documents fill it, processing changes it
     BandImage m_undoImage;  // the picture before the last processing command
     float m_zoom = 1.0f;
@@ -88,6 +120,21 @@ private:
     void SetScrollRange(IntPoint range);
     void UpdateScrollBars();
     void ScrollTo(IntPoint position);
+
+    void UpdateColourBar();
+    struct ColourState {
+        ColourMapChoice map;
+        StretchLut lut;      // stretches applied since the picture was made from its levels
+        bool mixed = false;  // a filter, median or band ratio since
+    };
+    PictureLevels m_levels;
+    ColourMapChoice m_colourMap;
+    ValueTransform m_transform;
+    std::string m_units;
+    values::NoDataColour m_noDataColour = values::kDefaultNoDataColour;
+    ColourState m_colour, m_undoColour;
+    bool m_barVisible = false;
+    ColourBarWidget* m_bar = nullptr;
 
     IntPoint PictureSize() const;  // of the picture, or of the one the preview stands for
     IntPoint m_range;            // scroll range: the zoomed picture's size

@@ -73,7 +73,10 @@ void RunStretchCommand(CImageView& view) {
     const bool done = ProcessPicture(view, [&](ConstPixelPlane undo, PixelPlane display) { ApplyLut(undo, display, lut); });
     // The picture as displayed now carries the stretch: its ranges are the identity, and Undo
     // brings back the ranges the stretch was made with.
-    if (done) view.m_stretch.AfterStretch(dialog.ranges());
+    if (done) {
+        view.m_stretch.AfterStretch(dialog.ranges());
+        view.PictureProcessed(&lut);
+    }
 }
 
 void RunFilteringCommand(CImageView& view) {
@@ -82,11 +85,13 @@ void RunFilteringCommand(CImageView& view) {
     if (Questions().exec(dialog) != QDialog::Accepted) return;
     const FilterSettings settings = dialog.settings();
     view.m_filter = settings;
-    ProcessPicture(view, [&](ConstPixelPlane undo, PixelPlane display) { Convolve(undo, display, settings); });
+    if (ProcessPicture(view, [&](ConstPixelPlane undo, PixelPlane display) { Convolve(undo, display, settings); }))
+        view.PictureProcessed(nullptr);
 }
 
 void RunMedianCommand(CImageView& view) {
-    ProcessPicture(view, [](ConstPixelPlane undo, PixelPlane display) { MedianFilter(undo, display); });
+    if (ProcessPicture(view, [](ConstPixelPlane undo, PixelPlane display) { MedianFilter(undo, display); }))
+        view.PictureProcessed(nullptr);
 }
 
 // A formula defined at no sample leaves the picture as it was.
@@ -95,7 +100,8 @@ void RunBandRatioCommand(CImageView& view) {
     CRatioDlg dialog(&view);
     if (Questions().exec(dialog) != QDialog::Accepted) return;
     const RatioSettings settings = dialog.settings();
-    ProcessPicture(view, [&](ConstPixelPlane undo, PixelPlane display) { ComputeBandRatio(undo, display, settings); });
+    if (ProcessPicture(view, [&](ConstPixelPlane undo, PixelPlane display) { ComputeBandRatio(undo, display, settings); }))
+        view.PictureProcessed(nullptr);
 }
 
 }  // namespace kovis::gui
