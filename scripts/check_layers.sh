@@ -5,6 +5,7 @@
 #    HdfError.h and H5Writer.h are meant for the layers above);
 #  - vector intrinsics, processor checks or threads appear in src/core outside its kernel layer
 #    (src/core/parallel);
+#  - a Qt Charts header is included outside src/gui/plots;
 # Prints every offending line. Run from anywhere; exit status 0 when clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,6 +60,14 @@ kernel_hits=$(grep -rnE "$kernel_only" src/core --include='*.h' --include='*.cpp
 if [ -n "$kernel_hits" ]; then
     echo "$kernel_hits" >&2
     echo "check_layers: intrinsics, processor checks and threads belong to $kernel_dir" >&2
+    status=1
+fi
+# Qt Charts draws plots and nothing else: it stays in src/gui/plots.
+charts_hits=$(grep -rnE '#[[:space:]]*include[[:space:]]*[<"](QtCharts|QChart|QLineSeries|QValueAxis|QLogValueAxis|QAreaSeries|QScatterSeries|QBarSeries|QAbstractSeries|QXYSeries)' src \
+    --include='*.h' --include='*.cpp' | grep -v '^src/gui/plots/' || true)
+if [ -n "$charts_hits" ]; then
+    echo "$charts_hits" >&2
+    echo "check_layers: Qt Charts belongs to src/gui/plots" >&2
     status=1
 fi
 exit "$status"
