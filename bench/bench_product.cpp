@@ -5,17 +5,21 @@
 //                 vs plain HDF5 reads of the same four datasets whole into memory
 //   l1b_product : the whole product (picture and the two kept grids)
 //                 vs plain reads of the six datasets
-//   peak memory : the `kovis product` process on the granule, its peak resident size against
+//   peak memory : `kovis product` on the granule, the peak resident size of it and its decoder against
 //                 the picture plus the two grids it must keep
 #include <benchmark/benchmark.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RatioBenchmark.h"
@@ -107,17 +111,54 @@ void BM_L1BProduct8000(benchmark::State& state) {
 }
 BENCHMARK(BM_L1BProduct8000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Peak resident size of a process, in MB, from the kernel's account of the finished child.
+// The processes of the tree under `root` (the command and the decoder it starts).
+std::vector<pid_t> ProcessTree(pid_t root) {
+    std::vector<pid_t> found, pending{root};
+    while (!pending.empty()) {
+        const pid_t pid = pending.back();
+        pending.pop_back();
+        found.push_back(pid);
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+            std::ifstream children(task.path() / "children");
+            for (pid_t child = 0; children >> child;) pending.push_back(child);
+        }
+    }
+    return found;
+}
+
+// A process's own peak resident size (VmHWM), in kB; 0 once it has gone.
+long HighWaterKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Peak resident size of a command in MB: the sum of the own high-water marks of its processes,
+// sampled every 10 ms while it runs. The kernel's account of a finished child (ru_maxrss) will
+// not do: a child started by posix_spawn shares this process's memory until it executes the
+// command, so its account starts from this benchmark's own (large) peak, and it leaves out the
+// decoder's.
 double PeakOfRun(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    std::map<pid_t, long> peaks;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    for (;;) {
+        for (pid_t p : ProcessTree(pid)) peaks[p] = std::max(peaks[p], HighWaterKb(p));
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    long total = 0;
+    for (const auto& [p, kb] : peaks) total += kb;
+    return static_cast<double>(total) / 1024.0;
 }
 
 void BM_ProductPeakMemory8000(benchmark::State& state) {

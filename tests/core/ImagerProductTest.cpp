@@ -201,6 +201,18 @@ TEST_F(ImagerProductTest, L1BPictureMatchesTheDescriptionForEveryBlockSize) {
     EXPECT_EQ(m_picture.plane().line(1)[3 * 7 + 2], 0);  // band 2's infinity at (7, 1)
 }
 
+// Chunked bands: the default blocks follow the chunk rows; every block size draws the same.
+TEST_F(ImagerProductTest, L1BPictureOfChunkedBands) {
+    fixtures::L1BGranule granule = fixtures::MakeL1BGranule(13, 23);
+    granule.chunkRows = 4;
+    fixtures::WriteGranule(Path(), granule);
+    const std::string expected = ReferenceL1BPicture(Path());
+    for (int rows : {0, 3, 5}) {
+        ASSERT_EQ(Read({rows}).status, ProductStatus::Read) << rows;
+        EXPECT_EQ(m_picture.BmpBytes(), expected) << "block of " << rows << " rows";
+    }
+}
+
 TEST_F(ImagerProductTest, L1BPlusDividesBy255IntoBlueGreenRed) {
     fixtures::L1BPlusGranule granule = fixtures::MakeL1BPlusGranule(4, 3);
     // Pixel (0..3, 0) of band 1: 127, 128, 510, 65535 -> 0, 1, 2, 255.

@@ -199,12 +199,45 @@ std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, s
     return texts;
 }
 
-// A dataset of one element read whole: no selections to build, which is most of the cost of a
-// walk over many small datasets.
-void ReadOnlyElement(hid_t dataset, const TypeTraits& traits, void* out, MemoryType memoryType) {
-    hid_t memType = MemoryTypeFor(traits, memoryType);
+// The transfer list of one-element reads. A read that converts (big-endian or odd-sized data)
+// would otherwise have HDF5 allocate and clear its default 1 MiB conversion buffer for the one
+// value, which dominates a walk over many small datasets. Made once and kept for the process.
+hid_t OneElementTransfer() {
+    static const hid_t transfer = [] {
+        hid_t list = H5Pcreate(H5P_DATASET_XFER);
+        if (list >= 0 && H5Pset_buffer(list, 64, nullptr, nullptr) < 0) {
+            H5Pclose(list);
+            list = H5I_INVALID_HID;
+        }
+        return list;
+    }();
+    return transfer >= 0 ? transfer : H5P_DEFAULT;
+}
+
+// A dataset of one element read whole, in the memory type nearest its stored type (no conversion
+// at all for the machine's own types): no selections to build, which is most of the cost of a
+// walk over many small datasets. `out` holds 8 bytes.
+void ReadOnlyElement(hid_t dataset, const TypeTraits& traits, void* out) {
+    hid_t memType = MemoryTypeFor(traits, MemoryType::Native);
     if (memType < 0) throw HdfError("the dataset is not numeric");
-    CheckStatus(H5Dread(dataset, memType, H5S_ALL, H5S_ALL, H5P_DEFAULT, out), "cannot read the dataset");
+    CheckStatus(H5Dread(dataset, memType, H5S_ALL, H5S_ALL, OneElementTransfer(), out), "cannot read the dataset");
+}
+
+// The one integer read in its native type, widened as a read into a 64-bit type would widen it.
+template <typename Native>
+std::int64_t WidenInteger(const unsigned char* bytes) {
+    Native value;
+    std::memcpy(&value, bytes, sizeof value);
+    return static_cast<std::int64_t>(value);
+}
+
+std::int64_t WidenedInteger(const TypeTraits& traits, const unsigned char* bytes) {
+    switch (traits.size) {
+        case 1: return traits.isSigned ? WidenInteger<std::int8_t>(bytes) : WidenInteger<std::uint8_t>(bytes);
+        case 2: return traits.isSigned ? WidenInteger<std::int16_t>(bytes) : WidenInteger<std::uint16_t>(bytes);
+        case 4: return traits.isSigned ? WidenInteger<std::int32_t>(bytes) : WidenInteger<std::uint32_t>(bytes);
+        default: return WidenInteger<std::int64_t>(bytes);
+    }
 }
 
 OneValue ReadOneValueOpen(hid_t dataset, const DatasetInfo& info, std::size_t maxTextBytes) {
@@ -216,20 +249,27 @@ OneValue ReadOneValueOpen(hid_t dataset, const DatasetInfo& info, std::size_t ma
     slab.count.assign(static_cast<std::size_t>(info.rank), 1);
     slab.stride.assign(static_cast<std::size_t>(info.rank), 1);
     switch (info.traits.typeClass) {
-        case TypeClass::Integer:
+        case TypeClass::Integer: {
             value.kind = OneValue::Kind::Integer;
-            if (info.traits.isSigned) {
-                ReadOnlyElement(dataset, info.traits, &value.integer, MemoryType::Int64);
-                value.unsignedValue = static_cast<std::uint64_t>(value.integer);
+            alignas(8) unsigned char bytes[8] = {};
+            ReadOnlyElement(dataset, info.traits, bytes);
+            value.integer = WidenedInteger(info.traits, bytes);
+            value.unsignedValue = static_cast<std::uint64_t>(value.integer);
+            break;
+        }
+        case TypeClass::Float: {
+            value.kind = OneValue::Kind::Real;
+            alignas(8) unsigned char bytes[8] = {};
+            ReadOnlyElement(dataset, info.traits, bytes);
+            if (info.traits.size == 4) {
+                float single = 0.0f;
+                std::memcpy(&single, bytes, sizeof single);
+                value.real = static_cast<double>(single);
             } else {
-                ReadOnlyElement(dataset, info.traits, &value.unsignedValue, MemoryType::UInt64);
-                value.integer = static_cast<std::int64_t>(value.unsignedValue);
+                std::memcpy(&value.real, bytes, sizeof value.real);
             }
             break;
-        case TypeClass::Float:
-            value.kind = OneValue::Kind::Real;
-            ReadOnlyElement(dataset, info.traits, &value.real, MemoryType::Double);
-            break;
+        }
         case TypeClass::String:
             value.kind = OneValue::Kind::Text;
             try {

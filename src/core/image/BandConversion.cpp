@@ -227,6 +227,14 @@ bool IsFiniteSample(T value) {
     else return true;
 }
 
+int SampleGridStep(int extent) { return extent < 1 ? 1 : extent / std::min(extent, kSampleGrid); }
+
+int SampleGridCount(int extent) {
+    if (extent < 1) return 0;
+    const int step = SampleGridStep(extent);
+    return (extent - 1) / step + 1;
+}
+
 template <typename T>
 SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bool excludeSpecial,
                                         const ValueExclusion* dataset) {
@@ -234,8 +242,7 @@ SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bo
     if (dataset && dataset->empty()) dataset = nullptr;
     constexpr bool kSingle = std::is_same_v<T, float>;
     if (width < 1 || height < 1) return s;
-    const int nx = std::min(width, kSampleGrid), ny = std::min(height, kSampleGrid);
-    const int sx = width / nx, sy = height / ny;
+    const int sx = SampleGridStep(width), sy = SampleGridStep(height);
     for (int y = 0; y < height; y += sy) {
         const T* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; x += sx) {
@@ -261,7 +268,15 @@ StretchBounds ChooseStretch(const T* data, int width, int height, int mode, bool
         if (mode == kStretchDivide255) return {0.0, 1.0 / 255.0};
         return {0.0, 1.0};
     }
-    SampleStatistics s = GatherSampleStatistics(data, width, height, excludeSpecial, dataset);
+    return StretchFromStatistics<T>(GatherSampleStatistics(data, width, height, excludeSpecial, dataset), mode);
+}
+
+template <typename T>
+StretchBounds StretchFromStatistics(SampleStatistics s, int mode) {
+    if (mode != kStretchMinMax && mode != kStretchThreeSigma) {
+        if (mode == kStretchDivide255) return {0.0, 1.0 / 255.0};
+        return {0.0, 1.0};
+    }
     if (s.n == 0) return {0.0, 1.0};
     if (s.max - s.min < 1.1920929e-07f) s.max = s.min + 2.3841858e-07f;
     // One sample has no spread: sigma 0 rather than 0/0.
@@ -292,8 +307,9 @@ bool ConvertBand(const PixelPlane& target, const T* data, const BandConversion& 
         step * static_cast<std::size_t>(target.height - 1) >= static_cast<std::size_t>(conv.dataHeight))
         return false;
 
-    StretchBounds bounds = ChooseStretch(data, conv.dataWidth, conv.dataHeight, conv.mode, conv.excludeSpecial,
-                                         conv.datasetExclusion);
+    StretchBounds bounds = conv.statistics ? StretchFromStatistics<T>(*conv.statistics, conv.mode)
+                                           : ChooseStretch(data, conv.dataWidth, conv.dataHeight, conv.mode,
+                                                           conv.excludeSpecial, conv.datasetExclusion);
     std::vector<std::uint8_t> table;
     const std::size_t pixels = static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height);
     if constexpr (sizeof(T) == 1) table = BuildTable<T>(bounds);
@@ -325,8 +341,27 @@ bool ConvertBandOfType(const PixelPlane& target, ElementType type, const void* d
     }
 }
 
+SampleStatistics GatherSampleStatisticsOfType(ElementType type, const void* data, int width, int height,
+                                              bool excludeSpecial, const ValueExclusion* dataset) {
+    auto gather = [&](const auto* typed) { return GatherSampleStatistics(typed, width, height, excludeSpecial, dataset); };
+    switch (type) {
+        case element::UInt8:
+        case element::UInt8Alt: return gather(static_cast<const std::uint8_t*>(data));
+        case element::Int8:
+        case element::Int8Alt: return gather(static_cast<const std::int8_t*>(data));
+        case element::Int16: return gather(static_cast<const std::int16_t*>(data));
+        case element::UInt16: return gather(static_cast<const std::uint16_t*>(data));
+        case element::Int32: return gather(static_cast<const std::int32_t*>(data));
+        case element::UInt32: return gather(static_cast<const std::uint32_t*>(data));
+        case element::Float32: return gather(static_cast<const float*>(data));
+        case element::Float64: return gather(static_cast<const double*>(data));
+        default: return {};
+    }
+}
+
 #define KOVIS_BAND_TYPE(T)                                                                                  \
     template SampleStatistics GatherSampleStatistics<T>(const T*, int, int, bool, const ValueExclusion*);    \
+    template StretchBounds StretchFromStatistics<T>(SampleStatistics, int);                                  \
     template StretchBounds ChooseStretch<T>(const T*, int, int, int, bool, const ValueExclusion*);           \
     template bool ConvertBand<T>(const PixelPlane&, const T*, const BandConversion&, const KernelPolicy&);
 KOVIS_BAND_TYPE(std::uint8_t)

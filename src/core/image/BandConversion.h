@@ -52,12 +52,27 @@ template <typename T>
 SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bool excludeSpecial,
                                         const ValueExclusion* dataset = nullptr);
 
+// The spacing of that sample grid along an extent of `extent` elements: the grid takes elements
+// 0, step, 2 step, ... below `extent`. At most 199 of them, so the statistics of the grid's
+// elements gathered as a plane of their own (every element taken) are those of the whole plane.
+int SampleGridStep(int extent);
+// The number of grid elements along that extent.
+int SampleGridCount(int extent);
+
+// GatherSampleStatistics for the element type `type` (the codes ConvertBandOfType takes); empty
+// statistics for other codes.
+SampleStatistics GatherSampleStatisticsOfType(ElementType type, const void* data, int width, int height,
+                                              bool excludeSpecial, const ValueExclusion* dataset = nullptr);
+
 // Lower bound and gain for `mode`. Integer data take truncated bounds; real data (float, double)
 // keep them as real numbers, so a plane of 0.2 .. 0.7 is stretched rather than saturated. When no
 // sample is left (all excluded), the identity is used (lo 0, gain 1).
 template <typename T>
 StretchBounds ChooseStretch(const T* data, int width, int height, int mode, bool excludeSpecial,
                             const ValueExclusion* dataset = nullptr);
+// The same from statistics already gathered (unused by the modes that take none).
+template <typename T>
+StretchBounds StretchFromStatistics(SampleStatistics statistics, int mode);
 
 // The element type code read by a conversion of C++ type T.
 template <typename T>
@@ -85,6 +100,10 @@ struct BandConversion {
     // The dataset's own no-data values, left out of the statistics with excludeSpecial (not owned;
     // nullptr for none).
     const ValueExclusion* datasetExclusion = nullptr;
+    // The sample grid's statistics of the whole plane, gathered before the data arrived (a read
+    // that keeps only the picture's elements, or delivers the plane in pieces); nullptr: gathered
+    // here from `data`. Not owned.
+    const SampleStatistics* statistics = nullptr;
 };
 
 // Converts `data` (dataWidth x dataHeight elements, row-major) into `target`. Writes only the

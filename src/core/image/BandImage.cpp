@@ -152,9 +152,11 @@ KOVIS_SET_BAND(SetBandUInt8, std::uint8_t)
 #undef KOVIS_SET_BAND
 
 bool BandImage::SetBand(ElementType type, int channel, const void* data, int mode, int excludeSpecial, int step,
-                        int dataWidth, int dataHeight, const ValueExclusion* datasetExclusion) {
+                        int dataWidth, int dataHeight, const ValueExclusion* datasetExclusion,
+                        const SampleStatistics* statistics) {
     BandConversion conversion = Conversion(channel, mode, excludeSpecial, step, dataWidth, dataHeight);
     conversion.datasetExclusion = datasetExclusion;
+    conversion.statistics = statistics;
     return ConvertBandOfType(plane(), type, data, conversion);
 }
 

@@ -80,9 +80,11 @@ public:
                       int dataWidth = 0, int dataHeight = 0);
     // The conversion of the element type `type` (3/21, 4/20, 22, 23, 24, 25, 5, 6); false for
     // other codes. `datasetExclusion`: the dataset's own no-data values, left out of the
-    // statistics with excludeSpecial.
+    // statistics with excludeSpecial. `statistics`: the stretch statistics when they were gathered
+    // before (see BandConversion::statistics).
     bool SetBand(ElementType type, int channel, const void* data, int mode, int excludeSpecial, int step = 1,
-                 int dataWidth = 0, int dataHeight = 0, const ValueExclusion* datasetExclusion = nullptr);
+                 int dataWidth = 0, int dataHeight = 0, const ValueExclusion* datasetExclusion = nullptr,
+                 const SampleStatistics* statistics = nullptr);
 
     int width() const { return m_width; }
     int height() const { return m_height; }

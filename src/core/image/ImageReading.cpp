@@ -1,5 +1,6 @@
 #include "core/image/ImageReading.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
@@ -62,11 +63,148 @@ PlaneSelection PreviewRegion(const PlaneSelection& plane, int step) {
     return preview;
 }
 
-ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
-                         const ImageDisplay& display, BandImage& picture) {
+namespace {
+
+// The elements the stretch statistics look at (the sample grid of the whole region), as a strided
+// region of their own: read alone, they give the statistics a read of the whole region would.
+PlaneSelection SampleRegion(const PlaneSelection& plane) {
+    PlaneSelection sample = plane;
+    const int width = static_cast<int>(plane.countPixel), height = static_cast<int>(plane.countLine);
+    sample.region.stridePixel = plane.region.stridePixel * static_cast<std::uint64_t>(SampleGridStep(width));
+    sample.region.strideLine = plane.region.strideLine * static_cast<std::uint64_t>(SampleGridStep(height));
+    sample.countPixel = static_cast<std::uint64_t>(SampleGridCount(width));
+    sample.countLine = static_cast<std::uint64_t>(SampleGridCount(height));
+    sample.region.scale = 1;
+    return sample;
+}
+
+bool TakesStatistics(int stretch) { return stretch == kStretchMinMax || stretch == kStretchThreeSigma; }
+
+// Reads `region` (counts computed, scale 1) into fresh memory the decoder can read into directly.
+hdf::ReadBuffer ReadWhole(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                          const PlaneSelection& region) {
+    std::optional<std::size_t> bytes = RegionBufferBytes(region, RegionElementSize(dataset.info));
+    if (!bytes) return {};
+    hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);
+    if (buffer) ReadRegion(file, path, region, buffer.data(), *bytes);
+    return buffer;
+}
+
+// A "1/scale" picture reads only what it shows: the sample grid for the statistics, then every
+// scale-th element of every scale-th line with one strided read. Memory is the picture and its
+// values, whatever the size of the region; the bytes are those of converting the whole region.
+ReadingMessage ReadDecimatedImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                                  const ImageDisplay& display, int width, int height, BandImage& picture) {
     const PlaneSelection& plane = dataset.plane;
-    std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
+    SampleStatistics statistics;
+    const bool takesStatistics = TakesStatistics(display.stretch);
+    if (takesStatistics) {
+        const PlaneSelection sample = SampleRegion(plane);
+        hdf::ReadBuffer values = ReadWhole(file, path, dataset, sample);
+        if (!values) return {msg::kImageTooLarge, {}};
+        statistics = GatherSampleStatisticsOfType(dataset.info.elementType, values.data(),
+                                                  static_cast<int>(sample.countPixel), static_cast<int>(sample.countLine),
+                                                  display.excludeZero, &dataset.rules.exclusion);
+    }
+    hdf::ReadBuffer kept = ReadWhole(file, path, dataset, PreviewRegion(plane, 1));
+    if (!kept) return {msg::kImageTooLarge, {}};
+    if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
+    picture.SetBand(dataset.info.elementType, display.channel(), kept.data(), display.stretch,
+                    display.excludeZero ? 1 : 0, 1, width, height, &dataset.rules.exclusion,
+                    takesStatistics ? &statistics : nullptr);
+    return {};
+}
+
+// Values of one block of a streamed read, about this many bytes.
+constexpr std::size_t kStreamBlockBytes = std::size_t{16} << 20;
+
+// The lines of the blocks of a streamed read: about kStreamBlockBytes each, and for a dataset
+// stored in chunks each block ends where a chunk row of the line axis ends, so no stored chunk is
+// decoded for two blocks. Returns the end line of the block that starts at `firstLine`.
+std::uint64_t BlockEnd(const PlaneSelection& plane, std::uint64_t firstLine, std::uint64_t blockLines,
+                       std::uint64_t chunkRows) {
+    std::uint64_t end = std::min(plane.countLine, firstLine + blockLines);
+    if (chunkRows == 0 || end == plane.countLine) return end;
+    // The first line of the chunk row after the one the block's last line lies in, if it is not
+    // too far away.
+    const Region& r = plane.region;
+    const std::uint64_t lastRow = r.lineOf(end - 1);
+    const std::uint64_t boundary = (lastRow / chunkRows + 1) * chunkRows;
+    const std::uint64_t aligned = std::min(plane.countLine, (boundary - r.startLine + r.strideLine - 1) / r.strideLine);
+    return aligned - firstLine <= 2 * blockLines ? aligned : end;
+}
+
+// A picture of the whole region at scale 1 made block by block as the values arrive: the
+// statistics come from the sample grid, read first, so neither the region nor a second copy of
+// it is held, only the picture and one block. The bytes are those of converting the whole region.
+ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                                 const ImageDisplay& display, int width, int height, std::uint64_t chunkRows,
+                                 std::size_t blockBytes, BandImage& picture) {
+    const PlaneSelection& plane = dataset.plane;
+    SampleStatistics statistics;
+    const bool takesStatistics = TakesStatistics(display.stretch);
+    if (takesStatistics) {
+        const PlaneSelection sample = SampleRegion(plane);
+        hdf::ReadBuffer values = ReadWhole(file, path, dataset, sample);
+        if (!values) return {msg::kImageTooLarge, {}};
+        statistics = GatherSampleStatisticsOfType(dataset.info.elementType, values.data(),
+                                                  static_cast<int>(sample.countPixel), static_cast<int>(sample.countLine),
+                                                  display.excludeZero, &dataset.rules.exclusion);
+    }
+    const std::size_t lineBytes = RegionElementSize(dataset.info) * static_cast<std::size_t>(width);
+    std::uint64_t blockLines = std::max<std::uint64_t>(1, blockBytes / std::max<std::size_t>(lineBytes, 1));
+    // At least the lines of one chunk row: a smaller block would decode each chunk more than once.
+    if (chunkRows > 0) blockLines = std::max(blockLines, (chunkRows + plane.region.strideLine - 1) / plane.region.strideLine);
+    // The largest block: BlockEnd never goes beyond twice blockLines.
+    PlaneSelection block = plane;
+    block.countLine = std::min<std::uint64_t>(plane.countLine, 2 * blockLines);
+    std::optional<std::size_t> largestBlock = RegionBufferBytes(block, RegionElementSize(dataset.info));
+    hdf::ReadBuffer values = largestBlock ? hdf::ReadBuffer::Allocate(*largestBlock) : hdf::ReadBuffer();
+    if (!values) return {msg::kImageTooLarge, {}};
+    // Made aside: a read that fails half way leaves `picture` as it was.
+    BandImage made;
+    if (!made.Create(width, height)) return {msg::kImageTooLarge, {}};
+    BandConversion conversion;
+    conversion.channel = display.channel();
+    conversion.mode = display.stretch;
+    conversion.excludeSpecial = display.excludeZero;
+    conversion.dataWidth = width;
+    conversion.datasetExclusion = &dataset.rules.exclusion;
+    conversion.statistics = takesStatistics ? &statistics : nullptr;
+    const PixelPlane whole = made.plane();
+    for (std::uint64_t first = 0; first < plane.countLine;) {
+        const std::uint64_t end = BlockEnd(plane, first, blockLines, chunkRows);
+        block.region.startLine = plane.region.lineOf(first);
+        block.countLine = end - first;
+        ReadRegion(file, path, block, values.data(), values.size());
+        conversion.dataHeight = static_cast<int>(block.countLine);
+        ConvertBandOfType(whole.lines(static_cast<int>(first), conversion.dataHeight), dataset.info.elementType,
+                          values.data(), conversion);
+        first = end;
+    }
+    picture.Swap(made);
+    return {};
+}
+
+}  // namespace
+
+ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                         const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options) {
+    const PlaneSelection& plane = dataset.plane;
     int width = 0, height = 0;
+    if (plane.region.scale > 1 && PictureSize(plane, width, height) && width > 0 && height > 0)
+        return ReadDecimatedImage(file, path, dataset, display, width, height, picture);
+    // At scale 1 the statistics' sample of chunked data would cost a second decoding of every
+    // chunk (the grid touches them all), which is dearer than holding the region: that case reads
+    // the region whole first.
+    if (plane.region.scale == 1 && PictureSize(plane, width, height) && width > 0 && height > 0 && plane.rank >= 2) {
+        const std::vector<std::uint64_t> chunk = file.ChunkShape(path);
+        const std::uint64_t chunkRows = chunk.empty() ? 0 : chunk[static_cast<std::size_t>(plane.lineDim)];
+        if (chunk.empty() || !TakesStatistics(display.stretch))
+            return ReadStreamedImage(file, path, dataset, display, width, height, chunkRows,
+                                     options.blockBytes > 0 ? options.blockBytes : kStreamBlockBytes, picture);
+    }
+    std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     if (!bytes || !PictureSize(plane, width, height)) return {msg::kImageTooLarge, {}};
     // Memory the decoder process can read into directly (no copy of the plane).
     hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);

@@ -59,11 +59,19 @@ ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& 
 // picture can have.
 bool PictureSize(const PlaneSelection& region, int& width, int& height);
 
+// How the values travel into the picture. A "1/n" picture reads only the elements it shows (and
+// the statistics' sample grid); a whole picture is made in blocks of lines as they are read,
+// except where the statistics' sample would cost a second decoding (chunked data with a min-max or
+// 3-sigma stretch), which is read whole first. Every block size gives the same picture.
+struct ImageReadOptions {
+    std::size_t blockBytes = 0;  // values per block; 0: about 16 MiB
+};
+
 // Reads the region (counts computed) and fills `picture`: Create at countPixel / scale by
 // countLine / scale, one conversion into grey or rainbow. 60449 when the picture or the read
 // buffer cannot be had. Throws hdf::HdfError.
 ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
-                         const ImageDisplay& display, BandImage& picture);
+                         const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options = {});
 
 // A picture of more than this many pixels is first shown as a preview while it is read.
 inline constexpr std::uint64_t kPreviewFromPixels = std::uint64_t{1} << 22;

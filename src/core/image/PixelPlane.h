@@ -18,6 +18,10 @@ struct PixelPlane {
     std::uint8_t* bufferRow(int row) const { return bits + static_cast<std::size_t>(row) * stride; }
     // Picture line `line` (0 = top).
     std::uint8_t* line(int line) const { return bufferRow(height - 1 - line); }
+    // Picture lines [firstLine, firstLine + count) as a plane of their own.
+    PixelPlane lines(int firstLine, int count) const {
+        return {bufferRow(height - (firstLine + count)), width, count, stride};
+    }
 };
 
 struct ConstPixelPlane {

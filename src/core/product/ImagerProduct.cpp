@@ -38,6 +38,8 @@ constexpr const char* kProjectionCenterLongitudePath =
     "frameAttribute/mapProjection/projectionPoint/projectionCenterLongitude";
 
 constexpr std::size_t kBlockBytes = std::size_t{8} << 20;  // per dataset and block
+// A block aligned to tall chunks may grow to this (per dataset) before alignment is given up.
+constexpr std::size_t kMaxAlignedBlockBytes = std::size_t{64} << 20;
 
 // A product that does not hold what its level needs; ends the reading with 60468.
 struct ProductRefused {};
@@ -75,12 +77,23 @@ std::vector<T> Allocate(std::size_t count) {
     }
 }
 
-// Rows of one block: the chosen number, or about kBlockBytes of elements of `elementBytes`.
-int BlockRows(const ProductReadOptions& options, int width, int height, std::size_t elementBytes) {
-    std::size_t rows = options.blockRows > 0
-                           ? static_cast<std::size_t>(options.blockRows)
-                           : kBlockBytes / std::max<std::size_t>(1, elementBytes * static_cast<std::size_t>(width));
+// Rows of one block: the chosen number, or about kBlockBytes of elements of `elementBytes`. For
+// datasets stored in chunks of `chunkRows` rows the default is a whole number of chunk rows (at
+// least one, while that stays within kMaxAlignedBlockBytes), so that no stored chunk is decoded
+// for two blocks.
+int BlockRows(const ProductReadOptions& options, int width, int height, std::size_t elementBytes,
+              std::uint64_t chunkRows = 0) {
+    const std::size_t rowBytes = std::max<std::size_t>(1, elementBytes * static_cast<std::size_t>(width));
+    std::size_t rows = options.blockRows > 0 ? static_cast<std::size_t>(options.blockRows) : kBlockBytes / rowBytes;
+    if (options.blockRows <= 0 && chunkRows > 1 && chunkRows <= kMaxAlignedBlockBytes / rowBytes)
+        rows = std::max<std::size_t>(rows / chunkRows, 1) * static_cast<std::size_t>(chunkRows);
     return static_cast<int>(std::clamp<std::size_t>(rows, 1, static_cast<std::size_t>(std::max(height, 1))));
+}
+
+// Rows of a stored chunk of the 2-D dataset at `path`; 0 for other layouts.
+std::uint64_t ChunkRows(const hdf::HdfFile& file, const char* path) {
+    const std::vector<std::uint64_t> chunk = file.ChunkShape(path);
+    return chunk.size() == 2 ? chunk[0] : 0;
 }
 
 hdf::Hyperslab RowBlock(int firstRow, int rows, int width) {
@@ -108,7 +121,7 @@ PixelPlane Lines(BandImage& picture, int firstLine, int lines) {
 void ConvertRadianceBands(const hdf::HdfFile& file, const ProductReadOptions& options, BandImage& picture) {
     const int width = picture.width(), height = picture.height();
     if (width == 0 || height == 0) return;
-    const int blockRows = BlockRows(options, width, height, sizeof(double));
+    const int blockRows = BlockRows(options, width, height, sizeof(double), ChunkRows(file, kRadiancePaths[0]));
     const std::size_t blockElements = static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(width);
     std::vector<float> zenith = Allocate<float>(blockElements);
     std::vector<double> cosine = Allocate<double>(blockElements);
@@ -211,7 +224,8 @@ void ReadFrame(const hdf::HdfFile& file, ImagerProduct& product) {
 void ConvertImageBands(const hdf::HdfFile& file, const ProductReadOptions& options, BandImage& picture) {
     const int width = picture.width(), height = picture.height();
     if (width == 0 || height == 0) return;
-    const int blockRows = BlockRows(options, width, height, sizeof(std::uint16_t));
+    const int blockRows =
+        BlockRows(options, width, height, sizeof(std::uint16_t), ChunkRows(file, kImagePaths[kChannelBand[0] - 1]));
     std::vector<std::uint16_t> block =
         Allocate<std::uint16_t>(static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(width));
     for (int first = 0; first < height; first += blockRows) {

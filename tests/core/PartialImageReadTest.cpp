@@ -1,0 +1,107 @@
+// A picture read in parts (a "1/n" picture reads only the elements it shows; a whole picture is
+// made block by block) takes its statistics from the sample grid read first. Its bytes must be
+// those of converting the whole region read at once, for every element type, layout (contiguous,
+// chunked deflate, shuffle + deflate, HDF5's own filters), region, scale and stretch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/dataset/RegionReader.h"
+#include "core/image/ImageReading.h"
+#include "fixtures/ChunkedFiles.h"
+#include "fixtures/ImageFiles.h"
+#include "fixtures/TempDir.h"
+
+namespace kovis {
+namespace {
+
+// The picture as a read of the whole region followed by the conversion at step `scale` makes it.
+std::string WholeRegionPicture(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                               const ImageDisplay& display) {
+    const PlaneSelection& plane = dataset.plane;
+    const std::size_t bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info)).value();
+    std::vector<std::byte> values(bytes);
+    ReadRegion(file, path, plane, values.data(), bytes);
+    BandImage picture;
+    int width = 0, height = 0;
+    EXPECT_TRUE(PictureSize(plane, width, height));
+    EXPECT_TRUE(picture.Create(width, height));
+    EXPECT_TRUE(picture.SetBand(dataset.info.elementType, display.channel(), values.data(), display.stretch,
+                                display.excludeZero ? 1 : 0, static_cast<int>(plane.region.scale),
+                                static_cast<int>(plane.countPixel), static_cast<int>(plane.countLine),
+                                &dataset.rules.exclusion));
+    return picture.BmpBytes();
+}
+
+struct RegionCase {
+    const char* name;
+    std::uint64_t startLine, startPixel, strideLine, stridePixel, scale;
+    std::uint64_t shrinkLine, shrinkPixel;  // taken off the far end of the plane
+};
+
+const RegionCase kRegions[] = {
+    {"whole plane", 0, 0, 1, 1, 1, 0, 0},
+    {"offset and strides", 5, 2, 3, 2, 1, 2, 1},
+    {"whole plane, 1/2", 0, 0, 1, 1, 2, 0, 0},
+    {"whole plane, 1/3", 0, 0, 1, 1, 3, 0, 0},
+    {"offset and strides, 1/5", 7, 13, 2, 3, 5, 1, 4},
+    {"1/8 of an odd corner", 3, 1, 1, 1, 8, 6, 9},
+    {"1/13, stride 2", 0, 5, 2, 2, 13, 0, 0},
+};
+
+void ExpectSamePictures(const std::string& file, const std::string& path) {
+    hdf::HdfFile h5 = hdf::HdfFile::Open(file);
+    for (const RegionCase& r : kRegions) {
+        ImageDataset dataset;
+        if (InspectImageDataset(h5, path, dataset)) return;  // 8-byte integers cannot be pictures
+        if (dataset.plane.needsDimensionChoice()) return;
+        SetDefaultRegion(dataset.plane);
+        Region& region = dataset.plane.region;
+        if (region.sizeLine <= r.startLine + r.shrinkLine || region.sizePixel <= r.startPixel + r.shrinkPixel) continue;
+        region.startLine = r.startLine;
+        region.startPixel = r.startPixel;
+        region.sizeLine -= r.startLine + r.shrinkLine;
+        region.sizePixel -= r.startPixel + r.shrinkPixel;
+        region.strideLine = r.strideLine;
+        region.stridePixel = r.stridePixel;
+        region.scale = r.scale;
+        ASSERT_TRUE(ComputeCounts(dataset.plane));
+        for (int stretch : {kStretchMinMax, kStretchThreeSigma, kStretchNone, kStretchDivide255})
+            for (bool excludeZero : {false, true}) {
+                SCOPED_TRACE(path + ", " + r.name + ", stretch " + std::to_string(stretch) +
+                             (excludeZero ? ", zero excluded" : ""));
+                ImageDisplay display;
+                display.stretch = stretch;
+                display.excludeZero = excludeZero;
+                display.colourStyle = stretch == kStretchThreeSigma ? 1 : 0;
+                const std::string whole = WholeRegionPicture(h5, path, dataset, display);
+                // Blocks of the default size, of a few lines, of less than a line.
+                for (std::size_t blockBytes : {std::size_t{0}, std::size_t{20000}, std::size_t{1}}) {
+                    BandImage picture;
+                    ASSERT_FALSE(ReadImage(h5, path, dataset, display, picture, {blockBytes}));
+                    EXPECT_EQ(picture.BmpBytes(), whole) << "blocks of " << blockBytes << " bytes";
+                }
+            }
+    }
+}
+
+TEST(PartialRead, ChunkedPlanesOfEveryType) {
+    fixtures::TempDir dir;
+    fixtures::WriteChunkedFile(dir.file("chunked.h5"));
+    for (const fixtures::ChunkedDataset& set : fixtures::InflatableDatasets())
+        if (set.extent.size() == 2) ExpectSamePictures(dir.file("chunked.h5"), set.path);
+    for (const char* other : {"/other/fletcher", "/other/sparse", "/other/bigendian"})
+        ExpectSamePictures(dir.file("chunked.h5"), other);
+}
+
+TEST(PartialRead, LargePlanesContiguousAndChunked) {
+    fixtures::TempDir dir;
+    fixtures::WriteLargeRegionFile(dir.file("large.h5"));
+    fixtures::WriteImageFile(dir.file("image.h5"));
+    for (const char* path : {"/contig", "/chunked"}) ExpectSamePictures(dir.file("large.h5"), path);
+    for (const char* path : {"/u16", "/field", "/003"}) ExpectSamePictures(dir.file("image.h5"), path);
+}
+
+}  // namespace
+}  // namespace kovis
