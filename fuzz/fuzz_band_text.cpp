@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kovis::BandRoles roles{7, 7, 7, 7, 7};
     int refused = kovis::ParseBandRoles(text, roles);
     if (refused < 0 || refused > kovis::kMaxBandRoles) std::abort();
+    // A text the strict check takes ends with its one "[...]" part, if it has one.
+    if (kovis::BandTextProblem(text).empty() && text.find('[') != std::string_view::npos && text.back() != ']')
+        std::abort();
 
     kovis::PlaneSelection plane = kovis::MakePlaneSelection({3, 4, 5, 6, 7});
     kovis::DimensionRoles dimensionRoles{};

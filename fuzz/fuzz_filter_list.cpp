@@ -17,5 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kovis::ApplyFilterEntry(entry, settings);
     }
     kovis::ReadDecimal(text);
+    // A list the strict check takes has only complete filters.
+    if (kovis::FilterListProblem(text).empty())
+        for (const kovis::FilterListEntry& entry : kovis::ParseFilterList(text))
+            if (entry.coefficients.size() != static_cast<std::size_t>(entry.sizeCode)) std::abort();
     return 0;
 }

@@ -11,6 +11,12 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;   // the work failed (a file could not be written)
 constexpr int kExitBadInput = 2;  // bad input: the system's message text on standard error
 
+// For commands without options: a leading "--" ends the (absent) options and is dropped, so a
+// file named "-x" can be given as "-- -x" as to every other command.
+inline void DropEndOfOptions(std::vector<std::string>& args) {
+    if (!args.empty() && args.front() == "--") args.erase(args.begin());
+}
+
 struct CommandContext {
     std::vector<std::string> args;  // the arguments after the subcommand name
     std::ostream& out;

@@ -60,6 +60,9 @@ int RunComposite(CommandContext& context) {
     CompositeArguments args;
     std::string usage;
     if (!ParseArguments(context.args, args, usage)) return Refuse(context, "kovis composite: " + usage + "\n" + kUsage);
+    for (const std::string& band : args.bands)
+        if (std::string problem = BandTextProblem(band); !problem.empty())
+            return Refuse(context, "kovis composite: " + problem);
     InputFileGuard input(args.file);
     // As the tree's colour command hands off: catalogue numbers and the roles of each band text.
     std::ostringstream walkErrors;
@@ -73,7 +76,12 @@ int RunComposite(CommandContext& context) {
             context.err << LoadString(msg::kTooManyStars) << "\n";
     }
     auto paths = ResolveCompositeBands(numbers, args.bands, &walk.catalogue);
-    if (!paths) return Refuse(context, LoadString(msg::kHdfError));
+    if (!paths) {
+        std::string missing;
+        for (std::size_t s = 0; s < args.bands.size(); ++s)
+            if (numbers[s] < 0) missing += (missing.empty() ? "" : ", ") + BandDatasetPath(args.bands[s]);
+        return Refuse(context, LoadString(msg::kHdfError) + "\n" + args.file + ": no dataset " + missing);
+    }
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(args.file);
         CompositeInspection inspection;

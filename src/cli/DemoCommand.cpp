@@ -9,6 +9,7 @@ namespace kovis::cli {
 namespace {
 
 int RunDemo(CommandContext& context) {
+    DropEndOfOptions(context.args);
     if (context.args.size() != 1) {
         context.err << "usage: kovis demo DIR\n";
         return kExitBadInput;

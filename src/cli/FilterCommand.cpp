@@ -6,6 +6,7 @@
 #include "cli/Command.h"
 #include "cli/ProcessingCommand.h"
 #include "core/processing/Convolution.h"
+#include "core/io/SafeFileWriter.h"
 #include "core/processing/FilterList.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
@@ -40,7 +41,7 @@ std::string SettingsFromList(const FilterArguments& arguments, FilterSettings& s
         return "--index takes a filter number from 0";
     const std::string& path = *arguments.list;
     std::string error;
-    auto entries = ReadFilterList(path, &error);
+    auto entries = ReadFilterList(path, &error, true);
     if (!entries) return "cannot read the filter list " + path + ": " + error;
     if (entries->empty()) return "the filter list " + path + " holds no filter";
     if (static_cast<std::size_t>(index) >= entries->size())
@@ -86,6 +87,9 @@ int RunFilter(CommandContext& context) {
     if (fromList && (arguments.scale || arguments.offset))
         return BadUsage(context, "filter", "--scale and --offset come from the filter list with --list");
     if (fromKernel && arguments.index) return BadUsage(context, "filter", "--index goes with --list");
+    // The list is an input like the picture: an output naming it, however spelt, is refused.
+    std::optional<InputFileGuard> listGuard;
+    if (fromList) listGuard.emplace(*arguments.list);
     FilterSettings settings;
     bool prompt = false;
     error = fromList ? SettingsFromList(arguments, settings) : SettingsFromKernel(arguments, settings, prompt);

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/Command.h"
+#include "core/dataset/ReadFailure.h"
 #include "core/catalogue/ObjectReport.h"
 #include "core/strings/StringTable.h"
 
@@ -11,6 +12,7 @@ namespace kovis::cli {
 namespace {
 
 int RunInfo(CommandContext& context) {
+    DropEndOfOptions(context.args);
     if (context.args.empty() || context.args.size() > 2) {
         context.err << "usage: kovis info FILE [PATH]\n";
         return kExitBadInput;
@@ -20,8 +22,8 @@ int RunInfo(CommandContext& context) {
     std::optional<hdf::HdfFile> file;
     try {
         file.emplace(hdf::HdfFile::Open(filePath));
-    } catch (const hdf::HdfError&) {
-        context.err << LoadString(60468) << "\n";
+    } catch (const hdf::HdfError& error) {
+        context.err << ReadFailureText(DescribeReadFailure(error)) << "\n";
         return kExitBadInput;
     }
     try {

@@ -88,6 +88,10 @@ std::string OptionTable::take(const Option& option, const std::vector<std::strin
 std::string OptionTable::parse(const std::vector<std::string>& args, std::vector<std::string>& positional) const {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--") {  // the end of the options: a file may be called "-x" or "--start"
+            positional.insert(positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            return {};
+        }
         if (arg.size() < 2 || arg.compare(0, optionPrefix_.size(), optionPrefix_) != 0) {
             positional.push_back(arg);
             continue;

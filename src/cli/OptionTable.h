@@ -45,7 +45,8 @@ public:
     // The entry spelled `name`; it must exist (commands adjust shared entries' help through it).
     Option& operator[](const std::string& name);
 
-    // Stores the options of `args` and collects the other arguments in `positional`. Returns the
+    // Stores the options of `args` and collects the other arguments in `positional`; every
+    // argument after "--" is positional, whatever it looks like. Returns the
     // refusal text of the first fault (an unknown option, a missing value, a value the option
     // refuses), empty when all arguments are taken.
     std::string parse(const std::vector<std::string>& args, std::vector<std::string>& positional) const;

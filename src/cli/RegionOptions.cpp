@@ -92,6 +92,11 @@ std::string ApplyRegion(const RegionOptions& options, PlaneSelection& plane, std
                std::to_string(plane.height) + " values: " + (start ? "--start " : "--size ") +
                (pixel ? "pixel" : "line") + " " + RangePrompt(overrun->low, overrun->high);
     }
+    // A typed region that holds no value would give a table or picture of nothing (a 0 x 0
+    // bitmap no reader takes).
+    if ((!options.size.empty() || !options.stride.empty()) && (plane.countPixel == 0 || plane.countLine == 0))
+        return "the region is empty: --size must reach at least one --stride on each axis (now " +
+               std::to_string(plane.countPixel) + " x " + std::to_string(plane.countLine) + " values)";
     return "";
 }
 

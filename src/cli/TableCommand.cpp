@@ -6,6 +6,7 @@
 #include "cli/OptionTable.h"
 #include "core/dataset/ReadFailure.h"
 #include "cli/RegionOptions.h"
+#include "core/io/OutputSize.h"
 #include "core/io/SafeFileWriter.h"
 #include "core/dataset/NumberField.h"
 #include "core/strings/Messages.h"
@@ -23,6 +24,7 @@ struct TableArguments {
     RegionOptions region;
     std::string digits, decimals;
     bool exponent = false;
+    bool force = false;
 };
 
 OptionTable TableOptions(TableArguments& args) {
@@ -37,6 +39,7 @@ OptionTable TableOptions(TableArguments& args) {
                          args.exponent));
     table.add(ValueOption({"-o"}, "OUT.csv", "the file to write (through a temporary file); - for standard output",
                           args.output));
+    table.add(FlagOption({"--force"}, "write an output larger than 10 GiB (it is refused otherwise)", args.force));
     return table;
 }
 
@@ -106,6 +109,13 @@ int RunTable(CommandContext& context) {
         NumberFormat format;
         for (std::string refusal : {ApplyNumberFormat(args, info, format), ApplyRegion(args.region, plane, 0)})
             if (!refusal.empty()) return Refuse(context, refusal);
+        // Known before anything is read: an output the disk cannot take, or far beyond any
+        // granule's, is refused instead of being written for hours.
+        const std::uint64_t least =
+            MinimumCsvBytes(plane.countPixel, plane.countLine, ClassKindOf(info.traits.typeClass), format);
+        if (std::string refusal = OutputSizeProblem(args.output, least, kDefaultLargeOutputBytes, args.force);
+            !refusal.empty())
+            return Refuse(context, "kovis table: " + refusal);
         TableValues values = ReadTableValues(file, args.dataset, info, plane);
         return WriteOutput(context, args, values, format) ? kExitOk : kExitFailure;
     } catch (const hdf::HdfError& error) {
@@ -122,7 +132,8 @@ const CommandRegistration kTable(
          "joined by \",\". Standard output when -o is absent.\n\noptions:\n" +
          OptionsHelp() +
          "\nExit status 2 on bad input (unknown dataset, more than five dimensions, invalid\n"
-         "plane or slice, unsupported type, stride 0) with the viewer's message on standard\n"
+         "plane or slice, unsupported type, stride 0, an empty region, an output larger than\n"
+         "the free space or, without --force, than 10 GiB) with the viewer's message on standard\n"
          "error; 1 when the output cannot be written.\n",
      RunTable});
 

@@ -45,6 +45,15 @@ kovis::cli::OptionTable DecoderOptions(kovis::hdf::Decoding& decoding, kovis::hd
                {}, count([&settings](std::uint64_t value) {
                    settings.watchdogSeconds = static_cast<int>(std::min<std::uint64_t>(value, 1u << 30));
                })});
+    table.add({{"--allow-external"}, true, "DIR",
+               "also read external storage, external links and virtual\n"
+               "dataset sources inside DIR (default: only inside the opened\n"
+               "file's folder); repeatable",
+               {}, [&settings](const std::string& name, const std::string& text) {
+                   if (text.empty()) return name + " takes a folder";
+                   settings.allowedExternalFolders.push_back(text);
+                   return std::string();
+               }});
     table.add({{"--in-process"}, false, {}, "decode in this process (no limits; a damaged file may end kovis)", {},
                [&decoding](const std::string&, const std::string&) {
                    decoding = kovis::hdf::Decoding::InProcess;

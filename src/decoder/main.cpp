@@ -1,6 +1,7 @@
 // kovis-decoder: decodes HDF5 files for the viewer and `kovis` in a process of its own, so a file
 // that crashes or hangs the HDF5 library ends one request, not the program. Started by the
-// client with one end of a socket pair: kovis-decoder --socket FD [--memory-limit BYTES].
+// client with one end of a socket pair: kovis-decoder --socket FD [--memory-limit BYTES]
+// [--allow-external DIR]...
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -9,8 +10,11 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/hdf/DecoderServer.h"
+#include "core/hdf/Decoding.h"
 
 namespace {
 
@@ -44,15 +48,22 @@ void ApplyLimits(unsigned long long memoryLimit) {
 int main(int argc, char** argv) {
     int socket = -1;
     unsigned long long memoryLimit = 0;
+    std::vector<std::string> allowedFolders;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--socket") == 0) socket = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--memory-limit") == 0) memoryLimit = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (std::strcmp(argv[i], "--allow-external") == 0) allowedFolders.emplace_back(argv[i + 1]);
     }
     if (socket < 0) {
         std::cerr << "usage: kovis-decoder --socket FD [--memory-limit BYTES] (started by kovis and the viewer)\n";
         return 2;
     }
     ApplyLimits(memoryLimit);
+    // The decoder decodes in its own process: its limit and allowed folders are its settings.
+    kovis::hdf::DecoderSettings settings;
+    settings.memoryLimit = memoryLimit;
+    settings.allowedExternalFolders = std::move(allowedFolders);
+    kovis::hdf::SetDecoding(kovis::hdf::Decoding::InProcess, settings);
     kovis::hdf::PrepareDecoderLibrary();
     return kovis::hdf::ServeDecoderRequests(socket);
 }

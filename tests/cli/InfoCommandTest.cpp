@@ -72,7 +72,8 @@ TEST_F(InfoCommand, Refusals) {
     EXPECT_NE(missingObject.err.find("/nothing"), std::string::npos);
     auto notHdf = RunKovis({"info", Out("absent.h5")});
     EXPECT_EQ(notHdf.status, 2);
-    EXPECT_EQ(notHdf.err, "HDFファイルオープンエラー\n");
+    EXPECT_EQ(notHdf.err.rfind("HDFファイルオープンエラー\n" + Out("absent.h5") + ": cannot open the file", 0), 0u)
+        << notHdf.err;
     EXPECT_EQ(RunKovis({"info"}).status, 2);
     EXPECT_EQ(RunKovis({"info", File(), "/sst", "extra"}).status, 2);
 }

@@ -28,6 +28,24 @@ TEST(KovisLs, PrintsTheCatalogueDepthFirst) {
     EXPECT_EQ(result.err, "");
 }
 
+// Links are listed with their targets and never followed; a walk that could not list everything
+// prints what it could and ends with status 2, naming what is missing.
+TEST(KovisLs, LinksAndLostParts) {
+    fixtures::TempDir dir;
+    fixtures::WriteLinksFile(dir.file("l.h5"));
+    auto links = RunKovis({"ls", dir.file("l.h5")});
+    EXPECT_EQ(links.status, 0) << links.err;
+    EXPECT_NE(links.out.find("  soft -> /A/B/values\t/A/soft\tsoft-link\t0\t0\n"), std::string::npos) << links.out;
+    EXPECT_NE(links.out.find("dangling -> /nowhere\t/dangling\tbroken-soft-link\t0\t0\n"), std::string::npos);
+    EXPECT_NE(links.out.find("  external -> missing.h5:/x\t/A/external\texternal-link\t0\t0\n"), std::string::npos);
+
+    fixtures::WriteDeepFile(dir.file("deep.h5"), 1002);
+    auto deep = RunKovis({"ls", dir.file("deep.h5")}, 120);
+    EXPECT_EQ(deep.status, 2) << deep.err.substr(0, 500);
+    EXPECT_EQ(std::count(deep.out.begin(), deep.out.end(), '\n'), 2 * 1000 + 1);  // 1000 levels and a group
+    EXPECT_NE(deep.err.find("1 part(s) of the file could not be listed"), std::string::npos) << deep.err.substr(0, 500);
+}
+
 TEST(KovisLs, UnopenableFileIsBadInput) {
     fixtures::TempDir dir;
     std::ofstream(dir.file("t.txt")) << "text";
@@ -35,7 +53,7 @@ TEST(KovisLs, UnopenableFileIsBadInput) {
         auto result = RunKovis({"ls", path});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "HDFファイルオープンエラー\n");
+        EXPECT_EQ(result.err.rfind("HDFファイルオープンエラー\n" + path + ": cannot open the file", 0), 0u) << result.err;
     }
 }
 

@@ -97,16 +97,27 @@ TEST_F(PictureCommands, RefusalsCarryTheViewersMessages) {
     const Case cases[] = {
         {{"image", File(), "/line", "-o", out}, "次元数は５次元までです\n"},
         {{"image", File(), "/i64", "-o", out}, "イメージデータとして対応していない型です[符号付き8バイト整数]\n"},
-        {{"image", File(), "/missing", "-o", out}, "HDFファイルオープンエラー\n"},
+        {{"image", File(), "/missing", "-o", out},
+         "HDFファイルオープンエラー\n" + File() + ": /missing: cannot open the dataset (object 'missing' doesn't exist)\n"},
         {{"image", File(), "/field", "--start", "1,0", "-o", out},
          "the region reaches beyond the plane of 400 x 300 values: --size pixel 0 から 399 までの整数を入力してください。\n"},
         {{"image", File(), "/field", "--scale", "51", "-o", out}, "1 から 50 までの整数を入力してください。\n"},
         {{"image", File(), "/field", "--stride", "0,1", "-o", out}, "1 から 4294967295 までの整数を入力してください。\n"},
         {{"image", File(), "/cube", "--slice", "1=3", "-o", out}, "断面次元の指定が不正です\n"},
-        {{"image", s_dir->file("none.h5"), "/field", "-o", out}, "HDFファイルオープンエラー\n"},
-        {{"composite", File(), "/001", "/nothing", "/003", "-o", out}, "HDFファイルオープンエラー\n"},
+        {{"composite", File(), "/001", "/nothing", "/003", "-o", out},
+         "HDFファイルオープンエラー\n" + File() + ": no dataset /nothing\n"},
         {{"composite", File(), "/001", "/line", "/003", "-o", out}, "次元数は５次元までです\n"},
         {{"composite", File(), "/001", "/002", "/i64", "-o", out}, "イメージデータとして対応していない型です[符号付き8バイト整数]\n"},
+        {{"image", File(), "/field", "--size", "0,0", "-o", out},
+         "the region is empty: --size must reach at least one --stride on each axis (now 0 x 0 values)\n"},
+        {{"image", File(), "/field", "--size", "5,1", "--stride", "6,1", "-o", out},
+         "the region is empty: --size must reach at least one --stride on each axis (now 0 x 1 values)\n"},
+        {{"composite", File(), "/cube[a,*,*]", "/001", "/002", "-o", out},
+         "kovis composite: the band text /cube[a,*,*] has the item \"a\", which is neither \"*\" nor an index\n"},
+        {{"composite", File(), "/001", "/cube[[2],*,*]", "/002", "-o", out},
+         "kovis composite: the band text /cube[[2],*,*] must end with one [...] part\n"},
+        {{"composite", File(), "/001", "/002", "/cube[2,*,*]x", "-o", out},
+         "kovis composite: the band text /cube[2,*,*]x must end with one [...] part\n"},
     };
     for (const Case& c : cases) {
         auto result = RunKovis(c.args);
@@ -114,10 +125,19 @@ TEST_F(PictureCommands, RefusalsCarryTheViewersMessages) {
         EXPECT_EQ(result.err, c.message) << c.args[2];
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+    auto absent = RunKovis({"image", s_dir->file("none.h5"), "/field", "-o", out});
+    EXPECT_EQ(absent.status, 2);
+    EXPECT_EQ(absent.err.rfind("HDFファイルオープンエラー\n" + s_dir->file("none.h5") + ": cannot open the file", 0), 0u)
+        << absent.err;
     // "no stretch" only where the dialogs offer it; unsigned bytes may take it.
     EXPECT_EQ(RunKovis({"image", File(), "/u16", "--stretch", "none", "-o", out}).status, 2);
     EXPECT_EQ(RunKovis({"image", File(), "/001", "--stretch", "none", "-o", out}).status, 0);
     EXPECT_EQ(RunKovis({"image", File(), "/001"}).status, 2);  // -o is required
+    // "--" ends the options: what follows is positional, whatever it looks like.
+    auto ended = RunKovis({"image", "-o", Out("ended.bmp"), "--", File(), "/001"});
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_EQ(RunKovis({"image", File(), "--", "/001", "-o", out}).status, 2);  // "-o" is a third positional
+    EXPECT_EQ(RunKovis({"ls", "--", File()}).status, 0);
     auto failed = RunKovis({"image", File(), "/001", "-o", s_dir->file("no/dir.bmp")});
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("を保存できませんでした。"), std::string::npos);

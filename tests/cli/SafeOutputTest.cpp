@@ -43,6 +43,13 @@ TEST(KovisOutputs, TheInputFileIsNeverTheOutput) {
     EXPECT_NE(median.err.find("the output is the input file"), std::string::npos) << median.err;
     EXPECT_EQ(ReadFileBytes(dir.file("in.bmp")), bitmap);
 
+    // A filter list is an input too.
+    fixtures::WriteFileBytes(dir.file("list.dat"), "blur,9,0,9,1,1,1,1,1,1,1,1,1\n");
+    auto filter = RunKovis({"filter", dir.file("in.bmp"), dir.file("list.dat"), "--list", dir.path().string() + "/./list.dat"});
+    EXPECT_EQ(filter.status, 1);
+    EXPECT_NE(filter.err.find("the output is the input file"), std::string::npos) << filter.err;
+    EXPECT_EQ(ReadFileBytes(dir.file("list.dat")), "blur,9,0,9,1,1,1,1,1,1,1,1,1\n");
+
     fixtures::WriteGranule(dir.file("granule.h5"), fixtures::MakeL1BGranule());
     std::string granule = ReadFileBytes(dir.file("granule.h5"));
     auto product = RunKovis({"product", dir.file("granule.h5"), "-o", dir.file("granule.h5")});
@@ -51,18 +58,24 @@ TEST(KovisOutputs, TheInputFileIsNeverTheOutput) {
     EXPECT_EQ(ReadFileBytes(dir.file("granule.h5")), granule);
 }
 
-// A device, a FIFO or a directory as output is refused; "-" streams to standard output instead.
-TEST(KovisOutputs, OnlyRegularFilesAreReplacedAndDashIsStandardOutput) {
+// A directory, or a FIFO nothing reads, as output is refused; a device and "/dev/stdout" are
+// written as streams; "-" streams to standard output.
+TEST(KovisOutputs, OnlyRegularFilesAreReplacedAndDevicesAreStreams) {
     fixtures::TempDir dir;
     fixtures::WriteTableFile(dir.file("table.h5"));
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
-    for (std::string output : {std::string("/dev/null"), dir.file("fifo"), dir.path().string()}) {
+    for (std::string output : {dir.file("fifo"), dir.path().string()}) {
         SCOPED_TRACE(output);
         auto result = RunKovis({"table", dir.file("table.h5"), "/u8", "-o", output});
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find("cannot replace"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("cannot "), std::string::npos) << result.err;
     }
     EXPECT_TRUE(fs::is_fifo(dir.file("fifo")));
+    auto discarded = RunKovis({"table", dir.file("table.h5"), "/u8", "-o", "/dev/null"});
+    EXPECT_EQ(discarded.status, 0) << discarded.err;
+    auto stdoutPath = RunKovis({"table", dir.file("table.h5"), "/u8", "-o", "/dev/stdout"});
+    EXPECT_EQ(stdoutPath.status, 0) << stdoutPath.err;
+    EXPECT_EQ(stdoutPath.out, RunKovis({"table", dir.file("table.h5"), "/u8"}).out);
 
     auto streamed = RunKovis({"table", dir.file("table.h5"), "/u8", "-o", "-"});
     auto plain = RunKovis({"table", dir.file("table.h5"), "/u8"});

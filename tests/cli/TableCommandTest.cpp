@@ -118,8 +118,6 @@ TEST_F(KovisTable, BadInputPrintsTheMessageAndExits2) {
         std::string message;
     };
     const Row rows[] = {
-        {{Planes(), "/missing"}, "HDFファイルオープンエラー"},
-        {{s_dir->file("none.h5"), "/cube"}, "HDFファイルオープンエラー"},
         {{Planes(), "/six"}, "次元数は５次元までです"},
         {{Planes(), "/cube", "--slice", "1=3"}, "断面次元の指定が不正です"},
         {{Planes(), "/cube", "--slice", "1=-1"}, "断面次元の指定が不正です"},
@@ -142,6 +140,15 @@ TEST_F(KovisTable, BadInputPrintsTheMessageAndExits2) {
         {{Planes(), "/matrix", "--size", "6,5"},
          "the region reaches beyond the plane of 6 x 4 values: --size line 0 から 4 までの整数を入力してください。"},
     };
+    // HDF5's refusals name the file, the object and the library's reason on a line of their own.
+    auto missing = RunKovis({"table", Planes(), "/missing"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err.rfind("HDFファイルオープンエラー\n" + Planes() + ": /missing: cannot open the dataset (", 0), 0u)
+        << missing.err;
+    auto absent = RunKovis({"table", s_dir->file("none.h5"), "/cube"});
+    EXPECT_EQ(absent.status, 2);
+    EXPECT_EQ(absent.err.rfind("HDFファイルオープンエラー\n" + s_dir->file("none.h5") + ": cannot open the file", 0), 0u)
+        << absent.err;
     for (const Row& row : rows) {
         std::vector<std::string> args{"table"};
         args.insert(args.end(), row.args.begin(), row.args.end());

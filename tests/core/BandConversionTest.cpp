@@ -18,6 +18,38 @@ namespace {
 
 // ---- Reference: one plain pass, no tables, no threads, no vector code. ----
 
+// Real data whose range a float cannot hold (denormals, both ends of the float range): the same
+// samples in double precision.
+template <typename T>
+StretchBounds ReferenceWideBounds(const T* data, int W, int H, int mode, int excludeSpecial) {
+    int nx = W < 100 ? W : 100, ny = H < 100 ? H : 100;
+    int sx = W / nx, sy = H / ny;
+    double min = 1.7976931348623157e308, max = -1.7976931348623157e308, mean = 0, m2 = 0, n = 0;
+    const float eps = 1.1920928955078125e-07f;
+    for (int y = 0; y < H; y += sy)
+        for (int x = 0; x < W; x += sx) {
+            double raw = (double)data[(std::size_t)y * W + x];
+            if (!(std::fabs(raw) <= 3.4028234663852886e38)) continue;
+            float f = (float)raw;
+            if (excludeSpecial && (std::fabs(f) <= eps || std::fabs(f + 9999) <= eps || std::fabs(f + 32700) <= eps))
+                continue;
+            double v = f;
+            if (v < min) min = v;
+            if (v > max) max = v;
+            n = n + 1;
+            double d = v - mean;
+            mean = mean + d / n;
+            m2 = m2 + (n - 1) * d * d / n;
+        }
+    if (n == 0) return {0.0, 1.0};
+    if (max == min) max = min + 2.3841858e-07;
+    double sigma = n > 1 ? std::sqrt(m2 / (n - 1)) : 0.0;
+    double lo = mode == 0 ? min : mean - 3 * sigma;
+    double hi = mode == 0 ? max : mean + 3 * sigma;
+    if (!(hi > lo)) hi = lo + 2.3841858e-07;
+    return {lo, 255.0 / (hi - lo)};
+}
+
 template <typename T>
 StretchBounds ReferenceBounds(const T* data, int W, int H, int mode, int excludeSpecial) {
     if (mode == 2) return {0.0, 1.0};
@@ -41,6 +73,9 @@ StretchBounds ReferenceBounds(const T* data, int W, int H, int mode, int exclude
             m2 = m2 + (n - 1) * d * d / n;
         }
     if (n == 0) return {0.0, 1.0};
+    if (std::is_floating_point_v<T> && (!std::isfinite(max - min) || !std::isfinite(mean) || !std::isfinite(m2) ||
+                                        (max - min > 0 && max - min < 1.1920929e-07f)))
+        return ReferenceWideBounds(data, W, H, mode, excludeSpecial);
     if (max - min < 1.1920929e-07f) max = min + 2.3841858e-07f;
     float sigma = n > 1 ? std::sqrt(m2 / (n - 1)) : 0.0f;
     float lo = mode == 0 ? min : mean - 3 * sigma;
@@ -288,6 +323,38 @@ TEST(BandConversionCases, DegenerateStatistics) {
     EXPECT_EQ(b.gain, 127.5);
     EXPECT_EQ(GreyAfter(holes, 4, 1, 0, 0, 0), 0);
     EXPECT_EQ(GreyAfter(holes, 4, 1, 0, 0, 2), 255);
+}
+
+// Data a float cannot take statistics of still spread over the grey scale: denormal values, and
+// values at both ends of the float range (whose range and variance overflow a float).
+TEST(BandConversionCases, DenormalAndExtremeRealsAreNotAllBlack) {
+    const int W = 64, H = 4;
+    std::vector<float> denormal(W * H), extreme(W * H);
+    for (int i = 0; i < W * H; ++i) {
+        denormal[static_cast<std::size_t>(i)] = 5.7e-42f * static_cast<float>(i % W) / (W - 1);
+        extreme[static_cast<std::size_t>(i)] = i % 2 ? 3.4e38f : -3.4e38f;
+    }
+    for (int mode : {kStretchMinMax, kStretchThreeSigma}) {
+        SCOPED_TRACE(mode);
+        BandImage image;
+        ASSERT_TRUE(image.Create(W, H));
+        ASSERT_TRUE(image.SetBand(element::Float32, kChannelGrey, denormal.data(), mode, 0, 1, W, H));
+        if (mode == kStretchMinMax) {
+            EXPECT_EQ(image.bits()[image.stride() * (H - 1) + 0], 0);
+            EXPECT_EQ(image.bits()[image.stride() * (H - 1) + 3 * (W - 1)], 255);
+        }
+        int distinct = 0;
+        std::vector<bool> seen(256);
+        for (int x = 0; x < W; ++x) {
+            const std::uint8_t v = image.bits()[3 * x];
+            if (!seen[v]) ++distinct;
+            seen[v] = true;
+        }
+        EXPECT_GT(distinct, 8);
+        ASSERT_TRUE(image.SetBand(element::Float32, kChannelGrey, extreme.data(), mode, 0, 1, W, H));
+        EXPECT_LT(image.bits()[0], image.bits()[3]);  // -3.4e38 darker than +3.4e38
+        EXPECT_GT(image.bits()[3], 0);
+    }
 }
 
 TEST(BandConversionCases, RefusesArgumentsThatDoNotFit) {

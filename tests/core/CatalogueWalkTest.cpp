@@ -100,10 +100,30 @@ TEST(CatalogueWalk, LinksNamedTypesAndCycles) {
     result.catalogue.forEach([&](const ObjectEntry& e, int depth) {
         lines.push_back(std::string(static_cast<std::size_t>(depth), ' ') + e.m_strText + "|" + e.m_strPath);
     });
-    // Soft, dangling and external links and the named type give no record; the hard link back to
-    // /A is listed as a group but not entered again.
-    const std::vector<std::string> expected = {"A|A", " B|B", "  up|up", "  values dim( 4 )|/A/B/values"};
+    // Soft, dangling and external links are link records with their targets (never followed); the
+    // named type gives no record; the hard link back to /A is listed as a group, not entered again.
+    const std::vector<std::string> expected = {"A|A",
+                                               " B|B",
+                                               "  up|up",
+                                               "  values dim( 4 )|/A/B/values",
+                                               " external -> missing.h5:/x|/A/external",
+                                               " soft -> /A/B/values|/A/soft",
+                                               "dangling -> /nowhere|/dangling"};
     EXPECT_EQ(lines, expected);
+    std::map<std::string, const ObjectEntry*> links;
+    result.catalogue.forEach([&](const ObjectEntry& e, int) {
+        if (e.m_nKind == ObjectEntry::kLink) links[e.m_strPath] = &e;
+    });
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links["/A/soft"]->m_linkKind, ObjectEntry::LinkKind::Soft);
+    EXPECT_FALSE(links["/A/soft"]->m_bLinkBroken);
+    EXPECT_EQ(links["/dangling"]->m_linkKind, ObjectEntry::LinkKind::Soft);
+    EXPECT_TRUE(links["/dangling"]->m_bLinkBroken);
+    EXPECT_EQ(links["/A/external"]->m_linkKind, ObjectEntry::LinkKind::External);
+    EXPECT_EQ(links["/A/external"]->m_strLinkFile, "missing.h5");
+    EXPECT_EQ(links["/A/external"]->m_strLinkTarget, "/x");
+    for (const auto& [path, link] : links) EXPECT_EQ(link->m_nNumber, 0) << path;
+    EXPECT_TRUE(result.lost.empty());
 }
 
 TEST(CatalogueWalk, SameRootDatasetInTwoFiles) {
@@ -216,6 +236,38 @@ TEST(CatalogueWalk, DeepNestingIsWalkedByRelativeOpens) {
     });
     EXPECT_EQ(records, 2u * depth);
     EXPECT_EQ(deepest, depth);
+}
+
+// Groups deeper than the walk goes are listed, not entered, and the walk says so; the catalogue
+// and everything built from it stay within that depth.
+TEST(CatalogueWalk, NestingBeyondTheLimitIsListedNotEntered) {
+    TempDir dir;
+    const int depth = hdf::kMaxWalkDepth + 3;
+    fixtures::WriteDeepFile(dir.file("deep.h5"), depth);
+    std::ostringstream errors;
+    WalkResult result = WalkFile(dir.file("deep.h5"), errors);
+    ASSERT_TRUE(result.opened);
+    int deepestGroup = 0;
+    result.catalogue.forEach([&](const ObjectEntry& entry, int level) {
+        if (entry.m_nKind == ObjectEntry::kGroup) deepestGroup = std::max(deepestGroup, level + 1);
+    });
+    EXPECT_EQ(deepestGroup, hdf::kMaxWalkDepth + 1);  // the first group not entered is still listed
+    ASSERT_EQ(result.lost.size(), 1u);
+    EXPECT_NE(result.lost[0].find("deeper than the walk goes"), std::string::npos) << result.lost[0];
+    EXPECT_NE(errors.str().find("deeper than the walk goes"), std::string::npos);
+
+    // A long name reaches the path limit long before the depth limit.
+    {
+        hdf::H5Writer w(dir.file("long.h5"));
+        std::string path;
+        for (int i = 0; i < 40; ++i) {
+            path += "/" + std::string(4000, 'n');
+            w.group(path);
+        }
+    }
+    WalkResult longNames = WalkFile(dir.file("long.h5"), errors);
+    ASSERT_TRUE(longNames.opened);
+    EXPECT_EQ(longNames.lost.size(), 1u);
 }
 
 TEST(OwnFormat, ExtensionAfterTheLastDot) {

@@ -153,6 +153,23 @@ TEST_F(Decoder, AWalkThatStopsTheDecoderIsDoneAgainGroupByGroup) {
     EXPECT_NE(local.find("\t/A/"), std::string::npos) << local;  // the walk went below the root
 }
 
+// When the decoder also stops on one group, the walk keeps the rest and names what it lost.
+TEST_F(Decoder, AWalkThatLosesAGroupSaysSo) {
+    SetFault("walk-abort:links.h5;list-abort:/A/B");
+    std::ostringstream errors;
+    WalkResult result = WalkFile(s_dir->file("links.h5"), errors);
+    ASSERT_TRUE(result.opened);
+    ASSERT_EQ(result.lost.size(), 1u);
+    EXPECT_EQ(result.lost[0].rfind("/A/B: the HDF5 decoder stopped", 0), 0u) << result.lost[0];
+    std::string paths;
+    result.catalogue.forEach([&](const ObjectEntry& e, int) { paths += e.m_strPath + ";"; });
+    EXPECT_EQ(paths, "A;B;/A/external;/A/soft;/dangling;");
+
+    ClearFault();
+    WalkResult whole = WalkFile(s_dir->file("links.h5"), errors);
+    EXPECT_TRUE(whole.lost.empty());
+}
+
 TEST_F(Decoder, RegionReadsLandInReadBuffersAndPlainMemory) {
     hdf::HdfFile file = hdf::HdfFile::Open(Planes());
     hdf::Hyperslab slab{{1, 2, 3}, {2, 3, 4}, {1, 2, 3}};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,21 +87,77 @@ TEST(SafeFileWriter, NewFileGetsTheUsualPermissions) {
     EXPECT_EQ(StatOf(dir.file("new.csv")).st_mode & 0777, 0644u);
 }
 
-TEST(SafeFileWriter, WhatIsNotARegularFileIsRefusedAndKept) {
+// A directory, and a FIFO nothing reads, are refused and kept; devices are written as streams.
+TEST(SafeFileWriter, WhatIsNotARegularFileIsStreamedOrRefused) {
     fixtures::TempDir dir;
     fs::create_directory(dir.path() / "folder");
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
     fs::create_symlink("/dev/null", dir.path() / "null-link");
-    for (std::string path : {std::string("/dev/null"), dir.file("folder"), dir.file("fifo"), dir.file("null-link")}) {
+    for (std::string path : {dir.file("folder"), dir.file("fifo")}) {
         SCOPED_TRACE(path);
         std::string error;
         EXPECT_FALSE(WriteFileAtomically(path, "data", &error));
         EXPECT_FALSE(error.empty());
     }
+    for (std::string path : {std::string("/dev/null"), dir.file("null-link")}) {
+        std::string error;
+        EXPECT_TRUE(WriteFileAtomically(path, "data", &error)) << path << ": " << error;
+    }
     EXPECT_TRUE(S_ISCHR(StatOf("/dev/null").st_mode));
     EXPECT_TRUE(S_ISDIR(StatOf(dir.file("folder")).st_mode));
     EXPECT_TRUE(S_ISFIFO(StatOf(dir.file("fifo")).st_mode));
+    EXPECT_TRUE(S_ISLNK(StatOf(dir.file("null-link")).st_mode));
     EXPECT_EQ(StrayFiles(dir.path(), {"folder", "fifo", "null-link"}), 0);
+}
+
+// /dev/stdout and its kin name a descriptor: written through it, after what it already holds,
+// never renamed over the file behind it.
+TEST(SafeFileWriter, DescriptorPathsAreWrittenAsStreams) {
+    fixtures::TempDir dir;
+    for (std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        int fd = open(dir.file("shell.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "before\n", 7), 7);
+        const ino_t inode = StatOf(dir.file("shell.txt")).st_ino;
+        std::string error;
+        EXPECT_TRUE(WriteFileAtomically(prefix + std::to_string(fd), "after\n", &error)) << error;
+        close(fd);
+        EXPECT_EQ(ReadFileBytes(dir.file("shell.txt")), "before\nafter\n") << prefix;
+        EXPECT_EQ(StatOf(dir.file("shell.txt")).st_ino, inode);
+        EXPECT_EQ(StrayFiles(dir.path(), {"shell.txt"}), 0);
+    }
+    // A descriptor open on an input is refused like the input's own name.
+    WriteFileBytes(dir.file("in.bmp"), "input");
+    InputFileGuard input(dir.file("in.bmp"));
+    int fd = open(dir.file("in.bmp").c_str(), O_WRONLY | O_APPEND);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically("/dev/fd/" + std::to_string(fd), "x", &error));
+    EXPECT_EQ(error, "the output is the input file");
+    close(fd);
+    EXPECT_EQ(ReadFileBytes(dir.file("in.bmp")), "input");
+}
+
+// On a nearly full disk the output is refused before anything is written: a hard-linked target
+// keeps its old content (the rewrite in place needs room for the new one first).
+TEST(SafeFileWriter, ANearlyFullDiskRefusesBeforeWriting) {
+    fixtures::TempDir dir;
+    WriteFileBytes(dir.file("a.bmp"), "old");
+    fs::create_hard_link(dir.file("a.bmp"), dir.file("b.bmp"));
+    const std::string big(200000, 'n');
+    SetFreeSpaceForTests(50000);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(dir.file("a.bmp"), big, &error));
+    EXPECT_NE(error.find("200000 bytes"), std::string::npos) << error;
+    EXPECT_NE(error.find("50000 bytes free"), std::string::npos) << error;
+    EXPECT_EQ(ReadFileBytes(dir.file("b.bmp")), "old");
+    EXPECT_EQ(StrayFiles(dir.path(), {"a.bmp", "b.bmp"}), 0);
+
+    SafeFileWriter sized(dir.file("new.bmp"));
+    EXPECT_FALSE(sized.reserve(big.size()));
+    EXPECT_NE(sized.error().find("50000 bytes free"), std::string::npos) << sized.error();
+    SetFreeSpaceForTests(std::nullopt);
+    EXPECT_TRUE(WriteFileAtomically(dir.file("a.bmp"), big, &error)) << error;
+    EXPECT_EQ(ReadFileBytes(dir.file("b.bmp")), big);
 }
 
 TEST(SafeFileWriter, TheInputFileIsRefusedByAnyOfItsNames) {
@@ -147,7 +205,12 @@ int InChild(F body) {
 TEST(SafeFileWriter, ASignalDuringTheSaveRemovesTheTemporaryFile) {
     fixtures::TempDir dir;
     WriteFileBytes(dir.file("out.bmp"), "old");
-    for (int sig : {SIGINT, SIGTERM}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the test runs with ignored (SIGINT in a shell's background job) stays ignored
+        // by design: nothing to observe then.
+        struct sigaction current {};
+        sigaction(sig, nullptr, &current);
+        if (current.sa_handler == SIG_IGN) continue;
         int status = InChild([&] {
             SafeFileWriter writer(dir.file("out.bmp"));
             writer.write("half of the new pict");
@@ -157,6 +220,43 @@ TEST(SafeFileWriter, ASignalDuringTheSaveRemovesTheTemporaryFile) {
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_EQ(StrayFiles(dir.path(), {"out.bmp"}), 0);
         EXPECT_EQ(ReadFileBytes(dir.file("out.bmp")), "old");
+    }
+}
+
+// Signals that arrive while a hard-linked target is rewritten in place wait for the rewrite: the
+// target holds all of the old or all of the new content, never part of each. A timer sends them
+// (to the process, as kill does) at delays that land before, during and after the rewrite.
+TEST(SafeFileWriter, ASignalDuringAnInPlaceRewriteWaitsForIt) {
+    fixtures::TempDir dir;
+    const std::size_t size = std::size_t{24} << 20;
+    struct sigaction hangup {};
+    sigaction(SIGHUP, nullptr, &hangup);
+    const int sig = hangup.sa_handler == SIG_IGN ? SIGTERM : SIGHUP;  // an ignored one never ends the child
+    for (long delayMicroseconds : {200L, 2000L, 8000L, 30000L, 100000L}) {
+        WriteFileBytes(dir.file("a.bmp"), std::string(size, 'o'));
+        fs::remove(dir.file("b.bmp"));
+        fs::create_hard_link(dir.file("a.bmp"), dir.file("b.bmp"));
+        int status = InChild([&] {
+            SafeFileWriter writer(dir.file("a.bmp"));
+            writer.write(std::string(size, 'n'));
+            timer_t timer;
+            sigevent event{};
+            event.sigev_notify = SIGEV_SIGNAL;
+            event.sigev_signo = sig;
+            timer_create(CLOCK_MONOTONIC, &event, &timer);
+            itimerspec when{};
+            when.it_value.tv_nsec = delayMicroseconds * 1000;
+            when.it_interval.tv_nsec = 1000000;
+            timer_settime(timer, 0, &when, nullptr);
+            writer.commit();
+            for (;;) pause();
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << delayMicroseconds;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        const std::string content = ReadFileBytes(dir.file("b.bmp"));
+        ASSERT_EQ(content.size(), size) << delayMicroseconds;
+        EXPECT_TRUE(content == std::string(size, 'o') || content == std::string(size, 'n')) << delayMicroseconds;
+        EXPECT_EQ(StrayFiles(dir.path(), {"a.bmp", "b.bmp"}), 0) << delayMicroseconds;
     }
 }
 

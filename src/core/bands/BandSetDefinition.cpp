@@ -31,6 +31,10 @@ BandSetDefinition ParseBandSetDefinition(std::string_view text) {
 std::optional<BandSetDefinition> ReadBandSetDefinition(const std::string& path, std::string* error) {
     std::optional<std::string> text = ReadRegularFile(path, kMaxTextFileBytes, error);
     if (!text) return std::nullopt;
+    if (std::string problem = LongLineProblem(*text); !problem.empty()) {
+        if (error) *error = problem;
+        return std::nullopt;
+    }
     try {
         return ParseBandSetDefinition(*text);
     } catch (const std::bad_alloc&) {

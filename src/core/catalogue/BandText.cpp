@@ -31,6 +31,33 @@ std::string BandDatasetPath(std::string_view bandText) {
     return std::string(bandText.substr(0, bandText.find('[')));
 }
 
+std::string BandTextProblem(std::string_view bandText) {
+    const std::size_t open = bandText.find('[');
+    if (open == std::string_view::npos) {
+        if (bandText.find(']') != std::string_view::npos)
+            return "the band text " + std::string(bandText) + " has a \"]\" without \"[\"";
+        return {};
+    }
+    const std::string text(bandText);
+    if (bandText.back() != ']' || bandText.find(']') != bandText.size() - 1 ||
+        bandText.find('[', open + 1) != std::string_view::npos)
+        return "the band text " + text + " must end with one [...] part";
+    std::string_view items = bandText.substr(open + 1, bandText.size() - open - 2);
+    while (true) {
+        const std::size_t comma = items.find(',');
+        std::string_view item = items.substr(0, comma);
+        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front()))) item.remove_prefix(1);
+        while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back()))) item.remove_suffix(1);
+        bool index = !item.empty() && item.size() <= 9;
+        for (char c : item) index = index && std::isdigit(static_cast<unsigned char>(c));
+        if (item != "*" && !index)
+            return "the band text " + text + " has the item \"" + std::string(item) +
+                   "\", which is neither \"*\" nor an index";
+        if (comma == std::string_view::npos) return {};
+        items.remove_prefix(comma + 1);
+    }
+}
+
 int FindBandNumber(const ObjectCatalogue& catalogue, std::string_view bandText) {
     const ObjectEntry* record = catalogue.findDataset(BandDatasetPath(bandText));
     return record ? record->m_nNumber : -1;

@@ -23,6 +23,12 @@ std::string BandDatasetPath(std::string_view bandText);
 // the catalogue; -1 when there is none.
 int FindBandNumber(const ObjectCatalogue& catalogue, std::string_view bandText);
 
+// Empty when the band text is well formed: a path alone, or a path, "[", items separated by
+// commas and a final "]", each item "*" or an index of decimal digits (blanks around it allowed).
+// Otherwise the refusal, naming the text and the item. The Part's reading (ParseBandRoles) takes
+// any text; the command line checks first, so "[a,*,*]" is never read as band 0.
+std::string BandTextProblem(std::string_view bandText);
+
 // Writes the roles the band text gives into `roles`. Without "[" the first two roles become the
 // line and pixel axes. Inside the brackets the first "*" is the line axis and the second the
 // pixel axis; a further "*" before the last item is refused (role 0). Entries the text does not

@@ -24,10 +24,15 @@ class CatalogueBuilder {
 public:
     CatalogueBuilder(std::string file, std::ostream& errors) : m_file(std::move(file)), m_errors(errors) {}
 
+    // Bounded by the walk's depth limit.
     template <typename Record>
     void addGroup(const std::string& groupPath, const hdf::WalkedMember& group,
                   std::vector<std::unique_ptr<Record>>& out) {
-        if (!group.listError.empty()) report(groupPath.empty() ? "/" : groupPath, group.listError);
+        const std::string shownPath = groupPath.empty() ? "/" : groupPath;
+        if (!group.listError.empty()) {
+            report(shownPath, group.listError);
+            if (group.decoderStopped) m_lost.push_back(shownPath + ": " + FirstLine(group.listError));
+        }
         std::vector<std::pair<ObjectEntry*, const hdf::WalkedMember*>> groups;
         for (const hdf::WalkedMember& member : group.members) {
             std::unique_ptr<ObjectEntry> record = makeRecord(groupPath, member);
@@ -36,19 +41,49 @@ public:
             out.push_back(std::unique_ptr<Record>(static_cast<Record*>(record.release())));
         }
         // A group reached again through another hard link (or a cycle) is listed, not entered.
-        for (auto& [record, member] : groups)
-            if (member->entered) addGroup(groupPath + "/" + record->m_strText, *member, record->m_children);
+        for (auto& [record, member] : groups) {
+            const std::string path = groupPath + "/" + record->m_strText;
+            if (member->entered) addGroup(path, *member, record->m_children);
+            if (member->tooDeep) {
+                const std::string why = "the group lies deeper than the walk goes (" +
+                                        std::to_string(hdf::kMaxWalkDepth) + " levels or a path of " +
+                                        std::to_string(hdf::kMaxWalkPathBytes >> 10) + " KiB); it is not opened";
+                report(path, why + "\n");
+                m_lost.push_back(path + ": " + why);
+            }
+        }
     }
 
+    std::vector<std::string> takeLost() { return std::move(m_lost); }
+
 private:
+    static std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+    static std::unique_ptr<ObjectEntry> makeLink(const std::string& groupPath, const hdf::WalkedMember& member) {
+        using Kind = hdf::LinkTarget::Kind;
+        const hdf::LinkTarget& link = member.link;
+        std::string target = link.kind == Kind::External ? link.file + ":" + link.object : link.object;
+        auto record = std::make_unique<ObjectEntry>(0, ObjectEntry::kLink, 0, member.name + " -> " + target,
+                                                    groupPath + "/" + member.name, ObjectEntry::kLinkImage);
+        record->m_linkKind = link.kind == Kind::Soft       ? ObjectEntry::LinkKind::Soft
+                             : link.kind == Kind::External ? ObjectEntry::LinkKind::External
+                                                           : ObjectEntry::LinkKind::Other;
+        record->m_strLinkFile = link.file;
+        record->m_strLinkTarget = link.object;
+        record->m_bLinkBroken = link.kind == Kind::Soft && !link.resolves;
+        return record;
+    }
+
     std::unique_ptr<ObjectEntry> makeRecord(const std::string& groupPath, const hdf::WalkedMember& member) {
         if (!member.error.empty()) {
             report(groupPath + "/" + member.name, member.error);
+            if (member.decoderStopped) m_lost.push_back(groupPath + "/" + member.name + ": " + FirstLine(member.error));
             return nullptr;
         }
+        if (member.link.kind != hdf::LinkTarget::Kind::None) return makeLink(groupPath, member);
         if (member.kind == hdf::ObjectKind::Group)
             return std::make_unique<ObjectEntry>(++m_lastNumber, ObjectEntry::kGroup, 0, member.name, member.name, 0);
-        if (member.kind != hdf::ObjectKind::Dataset) return nullptr;  // links, named datatypes
+        if (member.kind != hdf::ObjectKind::Dataset) return nullptr;  // named datatypes
         std::string text = member.name;
         if (member.info.rank >= 1 && member.info.extent[0] > 1) text += DimensionText(member.info.extent);
         else if (member.value && !member.value->textLeftOut) text += ValueSuffix(*member.value);
@@ -64,6 +99,7 @@ private:
     std::string m_file;  // named in every warning
     std::ostream& m_errors;
     int m_lastNumber = 0;
+    std::vector<std::string> m_lost;
 };
 
 template <typename F>
@@ -103,7 +139,9 @@ WalkResult WalkFile(const std::string& path, std::ostream& errors) {
         return result;
     }
     result.opened = true;
-    CatalogueBuilder(path, errors).addGroup(std::string(), root, result.catalogue.m_roots);
+    CatalogueBuilder builder(path, errors);
+    builder.addGroup(std::string(), root, result.catalogue.m_roots);
+    result.lost = builder.takeLost();
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -53,7 +54,7 @@ std::string DecoderExecutable() {
 }
 
 // The environment of the decoder: ours without HDF5_PLUGIN_PATH (no filter plugins from the
-// environment). Sanitizer builds cannot cap the address space (their shadow memory is huge), so
+// environment) and the external-file prefixes. Sanitizer builds cannot cap the address space (their shadow memory is huge), so
 // the allocator refuses single allocations above the cap instead.
 std::vector<std::string> DecoderEnvironment(std::uint64_t memoryLimit) {
     std::vector<std::string> variables;
@@ -61,6 +62,8 @@ std::vector<std::string> DecoderEnvironment(std::uint64_t memoryLimit) {
     for (char** e = environ; *e; ++e) {
         std::string variable = *e;
         if (variable.rfind("HDF5_PLUGIN_PATH=", 0) == 0) continue;
+        // External files are looked up where the decoder checks them, whatever these say.
+        if (variable.rfind("HDF5_EXTFILE_PREFIX=", 0) == 0 || variable.rfind("HDF5_VDS_PREFIX=", 0) == 0) continue;
         if (variable.rfind("ASAN_OPTIONS=", 0) == 0) {
             asan = variable + ":";
             continue;
@@ -177,6 +180,10 @@ private:
         std::string executable = DecoderExecutable();
         std::vector<std::string> args{executable, "--socket", "3", "--memory-limit",
                                       std::to_string(settings.memoryLimit)};
+        for (const std::string& folder : settings.allowedExternalFolders) {
+            args.push_back("--allow-external");
+            args.push_back(folder);
+        }
         std::vector<std::string> environment = DecoderEnvironment(settings.memoryLimit);
         std::vector<char*> argv, envp;
         for (std::string& a : args) argv.push_back(a.data());
@@ -197,6 +204,32 @@ private:
         }
         m_pid = pid;
         m_socket = sockets[0];
+        awaitGreeting(settings);
+    }
+
+    // The decoder greets once it runs. One that ends first never started: too small a memory
+    // limit (the libraries cannot even be loaded under it), or a missing or broken executable.
+    void awaitGreeting(const DecoderSettings& settings) {
+        pollfd fd{m_socket, POLLIN, 0};
+        // A loaded machine (or a sanitizer build) may take seconds to start it: never less than 30.
+        const int waitMs = 1000 * std::max(settings.watchdogSeconds, 30);
+        int ready = 0;
+        do ready = poll(&fd, 1, waitMs);
+        while (ready < 0 && errno == EINTR);
+        std::string greeting;
+        int passed = -1;
+        if (ready > 0 && protocol::ReceiveFrame(m_socket, greeting, passed) && greeting.size() == 1) return;
+        if (passed >= 0) close(passed);
+        kill(m_pid, SIGKILL);
+        reap();
+        std::string how = WIFSIGNALED(m_status) ? "was ended by signal " + std::to_string(WTERMSIG(m_status)) + " (" +
+                                                      strsignal(WTERMSIG(m_status)) + ")"
+                                                : "exited with status " + std::to_string(WEXITSTATUS(m_status));
+        if (ready == 0) how = "did not answer";
+        std::string limit;
+        if (settings.memoryLimit > 0)
+            limit = "; its memory limit of " + std::to_string(settings.memoryLimit >> 20) + " MiB may be too small";
+        throw HdfError(HdfFailure::DecoderStopped, "the HDF5 decoder could not start: it " + how + limit);
     }
 
     void reap() {
@@ -349,17 +382,19 @@ WalkedMember RemoteFile::Walk(const WalkOptions& options, WalkStatistics* statis
     } catch (const HdfError& error) {
         MemberError(error);
     }
-    walkGroups("/", root, options, entered);
+    walkGroups("/", root, options, entered, 0);
     return root;
 }
 
+// Bounded by kMaxWalkDepth, as the walk in the decoder is.
 void RemoteFile::walkGroups(const std::string& groupPath, WalkedMember& group, const WalkOptions& options,
-                            Identities& entered) {
+                            Identities& entered, int depth) {
     std::vector<GroupMember> members;
     try {
         members = ListGroup(groupPath, options.maxTextBytes);
     } catch (const HdfError& error) {
         group.listError = MemberError(error);
+        group.decoderStopped = StoppedByTheFile(error);
         return;
     }
     const std::string prefix = groupPath == "/" ? std::string() : groupPath;
@@ -370,6 +405,7 @@ void RemoteFile::walkGroups(const std::string& groupPath, WalkedMember& group, c
         walked.kind = member.kind;
         walked.address = member.address;
         walked.error = member.error;
+        walked.link = member.link;
         if (member.kind != ObjectKind::Dataset || !member.error.empty()) continue;
         const std::string path = prefix + "/" + member.name;
         try {
@@ -377,6 +413,7 @@ void RemoteFile::walkGroups(const std::string& groupPath, WalkedMember& group, c
             if (WantsValue(options.values, walked.info)) walked.value = ReadOneValue(path, options.maxTextBytes);
         } catch (const HdfError& error) {
             walked.error = MemberError(error);
+            walked.decoderStopped = StoppedByTheFile(error);
         }
     }
     // Members are all listed before any group is entered; a group reached again through another
@@ -384,9 +421,13 @@ void RemoteFile::walkGroups(const std::string& groupPath, WalkedMember& group, c
     for (std::size_t i = 0; i < members.size(); ++i) {
         WalkedMember& walked = group.members[i];
         if (walked.kind != ObjectKind::Group || !walked.error.empty()) continue;
+        if (depth + 1 > kMaxWalkDepth || prefix.size() + 1 + walked.name.size() > kMaxWalkPathBytes) {
+            walked.tooDeep = true;
+            continue;
+        }
         if (!entered.insert({members[i].fileNumber, members[i].address}).second) continue;
         walked.entered = true;
-        walkGroups(prefix + "/" + walked.name, walked, options, entered);
+        walkGroups(prefix + "/" + walked.name, walked, options, entered, depth + 1);
     }
 }
 

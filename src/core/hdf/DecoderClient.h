@@ -63,7 +63,7 @@ public:
 private:
     using Identities = std::set<std::pair<unsigned long, std::uint64_t>>;
     void walkGroups(const std::string& groupPath, WalkedMember& group, const WalkOptions& options,
-                    Identities& entered);
+                    Identities& entered, int depth);
     std::uint32_t id();  // the file's id in the current decoder (opening it again when needed)
     std::string request(std::uint8_t code, const std::string& path);
 

@@ -70,12 +70,18 @@ Writer& Writer::details(const ObjectDetails& v) {
     return u64(v.memberCount);
 }
 
+Writer& Writer::link(const LinkTarget& v) {
+    return u8(static_cast<std::uint8_t>(v.kind)).text(v.file).text(v.object).u8(v.resolves);
+}
+
+// The walk bounds the depth of the tree (kMaxWalkDepth), so the recursion here is bounded too.
 Writer& Writer::walked(const WalkedMember& v) {
     text(v.name).u8(static_cast<std::uint8_t>(v.kind)).text(v.error);
     if (v.kind == ObjectKind::Dataset) {
         info(v.info).u8(v.value.has_value());
         if (v.value) value(*v.value);
     }
+    link(v.link).u8(v.tooDeep);
     u8(v.entered).u64(v.address).text(v.listError).u64(v.members.size());
     for (const WalkedMember& member : v.members) walked(member);
     return *this;
@@ -83,8 +89,10 @@ Writer& Writer::walked(const WalkedMember& v) {
 
 Writer& Writer::members(const std::vector<GroupMember>& v) {
     u64(v.size());
-    for (const GroupMember& m : v)
+    for (const GroupMember& m : v) {
         text(m.name).u8(static_cast<std::uint8_t>(m.kind)).u64(m.fileNumber).u64(m.address).text(m.error);
+        link(m.link);
+    }
     return *this;
 }
 
@@ -240,7 +248,18 @@ ObjectDetails Reader::details() {
     return v;
 }
 
-WalkedMember Reader::walked() {
+LinkTarget Reader::link() {
+    LinkTarget v;
+    v.kind = static_cast<LinkTarget::Kind>(u8());
+    v.file = text();
+    v.object = text();
+    v.resolves = u8() != 0;
+    return v;
+}
+
+WalkedMember Reader::walked(int depth) {
+    // A tree deeper than any walk makes is a damaged message, not a reason to exhaust the stack.
+    if (depth > kMaxWalkDepth + 1) throw HdfError("damaged decoder message");
     WalkedMember v;
     v.name = text();
     v.kind = static_cast<ObjectKind>(u8());
@@ -249,22 +268,26 @@ WalkedMember Reader::walked() {
         v.info = info();
         if (u8() != 0) v.value = value();
     }
+    v.link = link();
+    v.tooDeep = u8() != 0;
     v.entered = u8() != 0;
     v.address = u64();
     v.listError = text();
-    v.members.resize(count(8 + 1 + 8 + 1 + 8 + 8 + 8));  // the smallest member: three empty texts and fixed fields
-    for (WalkedMember& member : v.members) member = walked();
+    // The smallest member: five empty texts and the fixed fields.
+    v.members.resize(count(8 + 1 + 8 + 1 + 8 + 8 + 1 + 1 + 1 + 8 + 8 + 8));
+    for (WalkedMember& member : v.members) member = walked(depth + 1);
     return v;
 }
 
 std::vector<GroupMember> Reader::members() {
-    std::vector<GroupMember> v(count(8 + 1 + 8 + 8 + 8));
+    std::vector<GroupMember> v(count(8 + 1 + 8 + 8 + 8 + 1 + 8 + 8 + 1));
     for (GroupMember& m : v) {
         m.name = text();
         m.kind = static_cast<ObjectKind>(u8());
         m.fileNumber = static_cast<unsigned long>(u64());
         m.address = u64();
         m.error = text();
+        m.link = link();
     }
     return v;
 }

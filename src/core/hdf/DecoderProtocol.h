@@ -59,6 +59,7 @@ public:
     Writer& value(const OneValue& v);
     Writer& members(const std::vector<GroupMember>& v);
     Writer& walked(const WalkedMember& v);
+    Writer& link(const LinkTarget& v);
     Writer& traits(const TypeTraits& v);
     Writer& stored(const StoredValues& v);
     Writer& attributes(const std::vector<AttributeInfo>& v);
@@ -86,7 +87,8 @@ public:
     DatasetInfo info();
     OneValue value();
     std::vector<GroupMember> members();
-    WalkedMember walked();
+    WalkedMember walked(int depth = 0);
+    LinkTarget link();
     TypeTraits traits();
     StoredValues stored();
     std::vector<AttributeInfo> attributes();

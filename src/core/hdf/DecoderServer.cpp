@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/hdf/DecoderProtocol.h"
+#include "core/hdf/ExternalAccess.h"
+#include "core/hdf/ExternalGuard.h"
 #include "core/hdf/HdfFile.h"
 #include "core/hdf/RegionPieces.h"
 #include "core/hdf/SharedWindow.h"
@@ -38,15 +40,27 @@ bool IsMemoryFailure(const HdfError& error) {
 // path contains TEXT abort the decoder, "hang:TEXT" makes it wait forever, "allocate:TEXT" makes
 // it allocate until the memory cap refuses. "walk-abort:TEXT" and the like do the same when the
 // whole file is walked instead.
+// "list-abort:TEXT" aborts listing a group whose path contains TEXT. Several faults are separated
+// by ";".
+void ApplyOneFault(const std::string& setting, const std::string& path, const std::string& phase);
 void ApplyTestFault(const std::string& path, const std::string& phase = {}) {
     const char* fault = std::getenv("KOVIS_DECODER_FAULT");
     if (!fault) return;
-    std::string setting = fault;
+    std::string settings = fault;
+    for (std::size_t begin = 0; begin <= settings.size();) {
+        std::size_t end = settings.find(';', begin);
+        if (end == std::string::npos) end = settings.size();
+        ApplyOneFault(settings.substr(begin, end - begin), path, phase);
+        begin = end + 1;
+    }
+}
+void ApplyOneFault(const std::string& setting, const std::string& path, const std::string& phase) {
     std::size_t colon = setting.find(':');
     if (colon == std::string::npos || path.find(setting.substr(colon + 1)) == std::string::npos) return;
     std::string kind = setting.substr(0, colon);
     if (kind.compare(0, phase.size(), phase) != 0) return;
     kind.erase(0, phase.size());
+    if (phase.empty() && kind.find('-') != std::string::npos) return;  // a fault of another phase
     if (kind == "abort") std::abort();
     if (kind == "hang")
         for (;;) pause();
@@ -64,6 +78,9 @@ public:
     int run() {
         std::string frame;
         int fd = -1;
+        // The greeting: the client knows the decoder is up (loaded, its limits set) before it
+        // sends anything, so a decoder that cannot even start is not mistaken for a bad file.
+        if (!protocol::SendFrame(m_socket, std::string(1, static_cast<char>(Reply::Ok)))) return 0;
         while (protocol::ReceiveFrame(m_socket, frame, fd)) {
             std::string reply = answer(frame);
             if (fd >= 0) close(fd);
@@ -117,6 +134,7 @@ private:
                 HdfFile& f = file(in);
                 std::string path = in.text();
                 bool prefetch = in.u8() != 0;
+                ApplyTestFault(path, "list-");
                 listGroup(f, path, prefetch, static_cast<std::size_t>(in.u64()), out);
                 return;
             }
@@ -331,6 +349,7 @@ void PrepareDecoderLibrary() {
     unsetenv("HDF5_PLUGIN_PATH");
     H5PLset_loading_state(0);
     SilenceLibraryErrors();
+    detail::InstallExternalGuards();
 }
 
 int ServeDecoderRequests(int socket) { return Server(socket).run(); }

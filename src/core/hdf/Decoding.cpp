@@ -1,4 +1,5 @@
 #include "core/hdf/Decoding.h"
+#include "core/hdf/ExternalAccess.h"
 
 #include <unistd.h>
 
@@ -42,6 +43,7 @@ void SetDecoding(Decoding decoding, const DecoderSettings& settings) {
     decoder::StopProcess();
     Current().decoding = decoding;
     Current().settings = settings;
+    SetAllowedExternalFolders(settings.allowedExternalFolders);
 }
 
 Decoding CurrentDecoding() { return Current().decoding; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kovis::hdf {
 
@@ -19,6 +20,9 @@ struct DecoderSettings {
     // A request during which the decoder neither answers nor reads from its file for this long is
     // ended (seconds, 0: never).
     int watchdogSeconds = 30;
+    // Folders besides each file's own from which external storage, external links and virtual
+    // dataset sources may be read (core/hdf/ExternalAccess.h). In-process decoding uses them too.
+    std::vector<std::string> allowedExternalFolders;
 };
 
 // The default cap: a quarter of the machine's memory, at least 256 MiB and at most 16 GiB.

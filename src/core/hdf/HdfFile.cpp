@@ -10,6 +10,7 @@
 
 #include "core/hdf/DecoderClient.h"
 #include "core/hdf/Decoding.h"
+#include "core/hdf/ExternalGuard.h"
 #include "core/hdf/Handle.h"
 #include "core/hdf/HdfCall.h"
 #include "core/hdf/ObjectDetailsCalls.h"
@@ -85,7 +86,8 @@ Handle MemorySpace(const Hyperslab& slab, int rank, std::uint64_t count) {
 }
 
 Handle OpenDataset(hid_t file, const std::string& path) {
-    return Handle(Check(H5Dopen2(file, path.c_str(), H5P_DEFAULT), "cannot open the dataset"), H5Dclose);
+    Handle access(detail::NewDatasetAccess(), H5Pclose);
+    return Handle(Check(H5Dopen2(file, path.c_str(), access.get()), "cannot open the dataset"), H5Dclose);
 }
 
 DatasetInfo InspectOpen(hid_t dataset) {
@@ -107,8 +109,31 @@ DatasetInfo InspectOpen(hid_t dataset) {
     return info;
 }
 
+// HDF5 allocates a whole chunk to decode any of its values: a chunk that the memory limit cannot
+// hold (a damaged or hostile file can declare 4 GiB ones) is refused before the library tries.
+void CheckChunkSize(hid_t dataset) {
+    const std::uint64_t limit = CurrentDecoderSettings().memoryLimit;
+    if (limit == 0) return;
+    Handle plist(Check(H5Dget_create_plist(dataset), "cannot read the dataset's storage"), H5Pclose);
+    if (H5Pget_layout(plist.get()) != H5D_CHUNKED) return;
+    hsize_t chunk[H5S_MAX_RANK];
+    const int rank = H5Pget_chunk(plist.get(), H5S_MAX_RANK, chunk);
+    if (rank <= 0) return;
+    Handle type(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
+    std::uint64_t bytes = H5Tget_size(type.get());
+    for (int i = 0; i < rank; ++i) {
+        if (chunk[i] != 0 && bytes > std::numeric_limits<std::uint64_t>::max() / chunk[i]) bytes = UINT64_MAX;
+        else bytes *= chunk[i];
+    }
+    if (bytes > limit / 2)
+        throw HdfError("the dataset's chunks of " + std::to_string(bytes) + " bytes each are too large to decode within the memory limit of " +
+                       std::to_string(limit >> 20) + " MiB");
+}
+
 ReadRoute ReadRegionOpen(hid_t dataset, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
                          MemoryType memoryType, ChunkDecoding decoding = ChunkDecoding::Library) {
+    detail::CheckExternalSources(dataset);
+    CheckChunkSize(dataset);
     Handle fileType(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
     TypeTraits traits = ReadTraits(fileType.get());
     hid_t memType = MemoryTypeFor(traits, memoryType);
@@ -155,6 +180,8 @@ void BudgetFree(void* memory, void*) { std::free(memory); }
 // TextTooLong instead of being read.
 struct TextTooLong {};
 std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, std::size_t maxTextBytes) {
+    detail::CheckExternalSources(dataset);
+    CheckChunkSize(dataset);
     Handle fileType(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
     if (H5Tget_class(fileType.get()) != H5T_STRING) throw HdfError("the dataset does not hold strings");
     Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
@@ -242,6 +269,7 @@ std::int64_t WidenedInteger(const TypeTraits& traits, const unsigned char* bytes
 
 OneValue ReadOneValueOpen(hid_t dataset, const DatasetInfo& info, std::size_t maxTextBytes) {
     if (info.elementCount() != 1) throw HdfError("the dataset does not hold exactly one value");
+    detail::CheckExternalSources(dataset);
     OneValue value;
     value.elementType = info.elementType;
     Hyperslab slab;
@@ -298,6 +326,76 @@ std::uint64_t LinkAddress(const H5L_info_t& link) {
 
 std::string Failure(const HdfError& error) { return error.description() + "\n" + error.errorStack(); }
 
+// True when `path` (absolute, or relative to `group`) names an object through hard links alone.
+bool SoftPathResolves(hid_t group, const std::string& path) {
+    if (path.empty()) return false;
+    hid_t start = path[0] == '/' ? H5Oopen(group, "/", H5P_DEFAULT) : H5Oopen(group, ".", H5P_DEFAULT);
+    if (start < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    Handle at(start, H5Oclose);
+    std::size_t begin = 0;
+    int steps = 0;
+    while (begin <= path.size()) {
+        std::size_t end = path.find('/', begin);
+        if (end == std::string::npos) end = path.size();
+        const std::string step = path.substr(begin, end - begin);
+        begin = end + 1;
+        if (step.empty() || step == ".") continue;
+        if (++steps > kMaxWalkDepth) return false;
+        H5L_info_t info;
+        if (H5Lexists(at.get(), step.c_str(), H5P_DEFAULT) <= 0 ||
+            H5Lget_info(at.get(), step.c_str(), &info, H5P_DEFAULT) < 0 || info.type != H5L_TYPE_HARD) {
+            H5Eclear2(H5E_DEFAULT);
+            return false;
+        }
+        hid_t next = H5Oopen(at.get(), step.c_str(), H5P_DEFAULT);
+        if (next < 0) {
+            H5Eclear2(H5E_DEFAULT);
+            return false;
+        }
+        at = Handle(next, H5Oclose);
+    }
+    return true;
+}
+
+// The longest link value read: a damaged header may declare any size.
+constexpr std::size_t kMaxLinkValue = std::size_t{64} << 10;
+
+// What a soft or external link names, read from the link alone: nothing it points at is opened.
+// A soft link is looked up inside this file only when its path crosses no other link, so that
+// telling a broken link from a good one never leaves the file.
+LinkTarget ReadLinkTarget(hid_t group, const char* name, const H5L_info_t& link) {
+    LinkTarget target;
+    if (link.type == H5L_TYPE_HARD) return target;
+    target.kind = link.type == H5L_TYPE_SOFT ? LinkTarget::Kind::Soft
+                  : link.type == H5L_TYPE_EXTERNAL ? LinkTarget::Kind::External
+                                                   : LinkTarget::Kind::Other;
+    if (target.kind == LinkTarget::Kind::Other || link.u.val_size == 0 || link.u.val_size > kMaxLinkValue)
+        return target;
+    std::vector<char> value(link.u.val_size);
+    if (H5Lget_val(group, name, value.data(), value.size(), H5P_DEFAULT) < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return target;
+    }
+    if (target.kind == LinkTarget::Kind::Soft) {
+        target.object.assign(value.data(), strnlen(value.data(), value.size()));
+        target.resolves = SoftPathResolves(group, target.object);
+        return target;
+    }
+    unsigned flags = 0;
+    const char* file = nullptr;
+    const char* object = nullptr;
+    if (H5Lunpack_elink_val(value.data(), value.size(), &flags, &file, &object) < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return target;
+    }
+    if (file) target.file = file;
+    if (object) target.object = object;
+    return target;
+}
+
 }  // namespace
 
 bool WantsValue(WalkValues values, const DatasetInfo& info) {
@@ -317,11 +415,18 @@ public:
 
     // Lists the members of the open group `group` into `out`, then enters each member group
     // that was not entered before.
-    void walkGroup(hid_t group, WalkedMember& out) {
+    // The depth is bounded by kMaxWalkDepth, so this recursion is too: a group that deep is
+    // listed, marked tooDeep and not entered.
+    void walkGroup(hid_t group, WalkedMember& out, int depth = 0, std::size_t pathBytes = 0) {
         out.entered = true;
         if (!listMembers(group, out)) return;
         for (WalkedMember& member : out.members) {
             if (member.kind != ObjectKind::Group || !member.error.empty()) continue;
+            const std::size_t memberPathBytes = pathBytes + 1 + member.name.size();
+            if (depth + 1 > kMaxWalkDepth || memberPathBytes > kMaxWalkPathBytes) {
+                member.tooDeep = true;
+                continue;
+            }
             if (!m_entered.insert(member.address).second) continue;
             ++m_statistics.pathSteps;
             hid_t child = H5Gopen2(group, member.name.c_str(), H5P_DEFAULT);
@@ -332,7 +437,7 @@ public:
                 continue;
             }
             Handle handle(child, H5Gclose);
-            walkGroup(handle.get(), member);
+            walkGroup(handle.get(), member, depth + 1, memberPathBytes);
         }
     }
 
@@ -351,6 +456,7 @@ private:
             WalkedMember member;
             member.name = name;
             if (link->type == H5L_TYPE_HARD) iteration->walker->describe(group, LinkAddress(*link), member);
+            else member.link = ReadLinkTarget(group, name, *link);
             iteration->group->members.push_back(std::move(member));
             return 0;
         } catch (...) {
@@ -392,7 +498,9 @@ private:
                 member.kind = ObjectKind::Dataset;
                 try {
                     member.info = InspectOpen(id);
-                    if (WantsValue(m_options.values, member.info))
+                    // A value kept in another file is not read for a name's suffix: the walk
+                    // reads nothing outside the file it was asked to walk.
+                    if (WantsValue(m_options.values, member.info) && !detail::HasExternalSources(id))
                         member.value = ReadOneValueOpen(id, member.info, m_options.maxTextBytes);
                 } catch (const HdfError& error) {
                     member.error = Failure(error);
@@ -466,6 +574,7 @@ HdfFile HdfFile::Open(const std::string& path) {
         }
     }
     SilenceLibraryErrors();
+    detail::InstallExternalGuards();
     // H5Fopen on a missing file still prints nothing once silenced; it simply fails.
     hid_t id = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
     if (id < 0) {
@@ -497,6 +606,8 @@ std::vector<GroupMember> HdfFile::ListGroup(const std::string& groupPath) const 
                     member.error = "cannot identify the object\n" + CurrentErrorStack();
                     H5Eclear2(H5E_DEFAULT);
                 }
+            } else {
+                member.link = ReadLinkTarget(group, name, *link);
             }
             out->members.push_back(std::move(member));
             return 0;

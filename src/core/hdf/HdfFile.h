@@ -27,6 +27,21 @@ class RemoteFile;
 
 enum class ObjectKind { Group, Dataset, Other };
 
+// What a soft or external link points at, read from the link itself (never followed by the walk).
+struct LinkTarget {
+    enum class Kind : std::uint8_t { None, Soft, External, Other } kind = Kind::None;
+    std::string file;    // external links: the file name as stored
+    std::string object;  // soft: the path it names; external: the object path in that file
+    // Soft links only: whether the path names an object of this file (false: a broken link).
+    bool resolves = false;
+};
+
+// Groups nested deeper than this, or whose path would be longer than kMaxWalkPathBytes, are
+// listed but not entered by the walk: every level costs an open group in the decoder and the
+// paths below it grow with it, while real products nest a handful of levels.
+constexpr int kMaxWalkDepth = 1000;
+constexpr std::size_t kMaxWalkPathBytes = std::size_t{64} << 10;
+
 struct GroupMember {
     std::string name;
     ObjectKind kind = ObjectKind::Other;  // soft and external links, named datatypes: Other
@@ -36,6 +51,7 @@ struct GroupMember {
     // Set when the link is hard but the object could not be identified (a damaged header):
     // what failed and the HDF5 error stack.
     std::string error;
+    LinkTarget link;  // soft and external links
 };
 
 struct DatasetInfo {
@@ -86,6 +102,13 @@ struct WalkedMember {
     std::string error;
     // Groups: walked here, or false when already walked through another hard link (a cycle).
     bool entered = false;
+    // Groups: not entered because the group lies kMaxWalkDepth levels below the root, or its
+    // path is longer than kMaxWalkPathBytes.
+    bool tooDeep = false;
+    // The error (or listError) is the decoder stopping on this object (a crash, its memory cap, its
+    // watchdog): that part of the file is lost to the catalogue, not merely damaged.
+    bool decoderStopped = false;
+    LinkTarget link;                      // soft and external links
     std::uint64_t address = 0;            // groups: where the object lives in the file
     std::string listError;                // the group's members could not be listed (same form)
     std::vector<WalkedMember> members;    // groups that were entered, in name order
@@ -127,7 +150,8 @@ public:
     // Walks every group from the root, depth first, members in name order: each group is opened
     // relative to its parent's open handle and each object once, so the time grows with the
     // number of objects. A group reached again through another hard link (a cycle included) is
-    // listed but not entered. Returns the root as a group member named "/".
+    // listed but not entered, and so is one kMaxWalkDepth levels deep (tooDeep). Links are
+    // recorded with their targets, never followed. Returns the root as a group member named "/".
     WalkedMember Walk(const WalkOptions& options, WalkStatistics* statistics = nullptr) const;
     // Members of one group in name order (the classic group iteration order).
     std::vector<GroupMember> ListGroup(const std::string& groupPath) const;

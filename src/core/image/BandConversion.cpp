@@ -256,9 +256,29 @@ SampleStatistics GatherSampleStatistics(const T* data, int width, int height, bo
             float d = v - s.mean;
             s.mean = s.mean + d / static_cast<float>(s.n);
             s.m2 = s.m2 + static_cast<float>(s.n - 1) * d * d / static_cast<float>(s.n);
+            const double w = static_cast<double>(v), n = static_cast<double>(s.n);
+            s.wideMin = std::min(s.wideMin, w);
+            s.wideMax = std::max(s.wideMax, w);
+            const double wd = w - s.wideMean;
+            s.wideMean += wd / n;
+            s.wideM2 += (n - 1.0) * wd * wd / n;
         }
     }
     return s;
+}
+
+// The bounds from the double-precision statistics: for real data whose float statistics overflow
+// or whose range lies below the float epsilon.
+static StretchBounds WideStretch(const SampleStatistics& s, int mode) {
+    double lo = s.wideMin, hi = s.wideMax;
+    if (!(hi > lo)) hi = lo + 2.3841858e-07;
+    if (mode == kStretchThreeSigma) {
+        const double sigma = s.n > 1 ? std::sqrt(s.wideM2 / static_cast<double>(s.n - 1)) : 0.0;
+        lo = s.wideMean - 3.0 * sigma;
+        hi = s.wideMean + 3.0 * sigma;
+        if (!(hi > lo)) hi = lo + 2.3841858e-07;
+    }
+    return {lo, 255.0 / (hi - lo)};
 }
 
 template <typename T>
@@ -278,6 +298,15 @@ StretchBounds StretchFromStatistics(SampleStatistics s, int mode) {
         return {0.0, 1.0};
     }
     if (s.n == 0) return {0.0, 1.0};
+    if constexpr (std::is_floating_point_v<T>) {
+        // Ordinary data keep the single-precision statistics (and so their pictures); a range
+        // that is not a finite float, or that is real but below the float epsilon, is taken again
+        // in double precision.
+        const float range = s.max - s.min;
+        if (!std::isfinite(range) || !std::isfinite(s.mean) || !std::isfinite(s.m2) ||
+            (range > 0.0f && range < 1.1920929e-07f))
+            return WideStretch(s, mode);
+    }
     if (s.max - s.min < 1.1920929e-07f) s.max = s.min + 2.3841858e-07f;
     // One sample has no spread: sigma 0 rather than 0/0.
     float sigma = s.n > 1 ? static_cast<float>(std::sqrt(s.m2 / static_cast<float>(s.n - 1))) : 0.0f;

@@ -36,6 +36,12 @@ struct SampleStatistics {
     float mean = 0.0f;
     float m2 = 0.0f;  // sum of squared deviations from the running mean
     int n = 0;
+    // The same samples kept in double precision, for real data whose range a float cannot hold
+    // (denormal values, both ends of the float range): the float statistics stretch those to black.
+    double wideMin = 1.7976931348623157e308;
+    double wideMax = -1.7976931348623157e308;
+    double wideMean = 0.0;
+    double wideM2 = 0.0;
 };
 
 // display value = clamp(trunc((v - lo) * gain + 0.5), 0, 255)

@@ -117,7 +117,10 @@ bool BandImage::SaveBmp(const std::string& path, std::string* error) const {
     }
     // Written straight from the pixels: a large picture is not copied into memory once more.
     SafeFileWriter writer(path);
-    writer.write(BmpHeaderBytes());
+    const std::string header = BmpHeaderBytes();
+    // The size is known: a file system without room for it is told before the first byte.
+    writer.reserve(header.size() + static_cast<std::uint64_t>(imageSize()));
+    writer.write(header);
     writer.write(pixels(), imageSize());
     if (writer.commit()) return true;
     if (error) *error = writer.error();

@@ -49,6 +49,18 @@ int OpenRegular(const std::string& path, struct stat& st, std::string& problem) 
 
 }  // namespace
 
+std::string LongLineProblem(std::string_view text, std::size_t maxLine) {
+    std::size_t line = 1;
+    for (std::size_t start = 0; start < text.size(); ++line) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end - start > maxLine)
+            return "line " + std::to_string(line) + " is longer than " + std::to_string(maxLine) + " bytes";
+        start = end + 1;
+    }
+    return {};
+}
+
 std::string RegularFileProblem(const std::string& path) {
     struct stat st {};
     std::string problem;

@@ -76,9 +76,50 @@ std::vector<FilterListEntry> ParseFilterList(std::string_view text) {
     return entries;
 }
 
-std::optional<std::vector<FilterListEntry>> ReadFilterList(const std::string& path, std::string* error) {
+std::string FilterListProblem(std::string_view text) {
+    std::size_t number = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        const std::string at = "line " + std::to_string(number) + " of the filter list ";
+        for (unsigned char c : line)
+            if ((c < 0x20 && c != '\t') || c == 0x7F) return at + "holds a control character";
+        const std::size_t comma = line.find(',');
+        if (comma == 0 || comma == std::string_view::npos) return at + "is not \"name,scale,offset,size,...\"";
+        std::vector<std::string_view> fields = NumberFields(line.substr(comma + 1));
+        for (std::string_view field : fields) {
+            std::size_t i = 0;
+            while (i < field.size() && IsBlank(field[i])) ++i;
+            if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+            const std::size_t digits = i;
+            while (i < field.size() && field[i] >= '0' && field[i] <= '9') ++i;
+            const bool number = i > digits;
+            while (i < field.size() && IsBlank(field[i])) ++i;
+            if (!number || i != field.size()) return at + "has \"" + std::string(field) + "\", which is no whole number";
+        }
+        if (fields.size() < 3) return at + "has no size (9 or 25)";
+        const std::int32_t size = ReadDecimal(fields[2]);
+        if (size != kSizeCode3x3 && size != kSizeCode5x5) return at + "has the size " + std::to_string(size) + ", not 9 or 25";
+        if (fields.size() != 3 + static_cast<std::size_t>(size))
+            return at + "has " + std::to_string(fields.size() - 3) + " coefficients for the size " + std::to_string(size);
+    }
+    return {};
+}
+
+std::optional<std::vector<FilterListEntry>> ReadFilterList(const std::string& path, std::string* error, bool strict) {
     std::optional<std::string> text = ReadRegularFile(path, kMaxTextFileBytes, error);
     if (!text) return std::nullopt;
+    std::string problem = LongLineProblem(*text);
+    if (problem.empty() && strict) problem = FilterListProblem(*text);
+    if (!problem.empty()) {
+        if (error) *error = problem;
+        return std::nullopt;
+    }
     try {
         return ParseFilterList(*text);
     } catch (const std::bad_alloc&) {

@@ -29,9 +29,16 @@ std::int32_t ReadDecimal(std::string_view field);
 // as one separator; missing fields read as 0, and a scale of 0 is taken as 1.
 std::vector<FilterListEntry> ParseFilterList(std::string_view text);
 
+// Empty when every filter line of `text` is exactly "name,scale,offset,size" and `size` (9 or 25)
+// coefficients, each a whole number; else the first line that is not, and why. The lenient reading
+// above takes anything (as the Filtering dialog does); batch work checks first.
+std::string FilterListProblem(std::string_view text);
+
 // The filters of the list file at `path`; nothing when it cannot be read (it must be a regular
-// file of at most kMaxTextFileBytes), with the reason in `error` when given.
-std::optional<std::vector<FilterListEntry>> ReadFilterList(const std::string& path, std::string* error = nullptr);
+// file of at most kMaxTextFileBytes, no line longer than kMaxTextLineBytes; with `strict`, a text
+// FilterListProblem takes), with the reason in `error` when given.
+std::optional<std::vector<FilterListEntry>> ReadFilterList(const std::string& path, std::string* error = nullptr,
+                                                           bool strict = false);
 
 // Selecting a filter: scale, offset and size code are taken over, and the coefficients for the
 // size codes 9 and 25; with other size codes the kernel keeps its values.

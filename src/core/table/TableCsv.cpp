@@ -1,5 +1,8 @@
 #include "core/table/TableCsv.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/io/SafeFileWriter.h"
 
 namespace kovis {
@@ -28,6 +31,13 @@ std::string TableCsvBytes(const TableValues& values, const NumberFormat& format)
         return true;
     });
     return bytes;
+}
+
+std::uint64_t MinimumCsvBytes(std::uint64_t cells, std::uint64_t lines, ClassKind kind, const NumberFormat& format) {
+    const std::uint64_t width = kind == ClassKind::String ? 0 : static_cast<std::uint64_t>(std::max(format.totalDigits, 1));
+    const std::uint64_t perCell = width + 1;
+    if (lines != 0 && cells > UINT64_MAX / lines / perCell) return UINT64_MAX;
+    return cells * lines * perCell;
 }
 
 bool SaveTableCsv(const std::string& path, const TableValues& values, const NumberFormat& format,

@@ -58,6 +58,7 @@ bool Document::writeFile(const std::string& path, std::string& error) const {
     std::ostringstream bytes;
     serialize(bytes);
     SafeFileWriter writer(path);
+    writer.reserve(bytes.view().size());
     writer.write(bytes.view());
     if (writer.commit()) return true;
     error = writer.error();

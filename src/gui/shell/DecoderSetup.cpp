@@ -1,5 +1,7 @@
 #include "gui/shell/DecoderSetup.h"
 
+#include "gui/framework/Paths.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProgressDialog>
@@ -54,6 +56,13 @@ void SetUpDecoding() {
     const qulonglong megabytes = settings.value(QStringLiteral("MemoryLimitMB"), defaultMegabytes).toULongLong();
     decoder.memoryLimit = static_cast<std::uint64_t>(megabytes) << 20;
     decoder.watchdogSeconds = settings.value(QStringLiteral("WatchdogSeconds"), 30).toInt();
+    // Folders (a list, or one text of folders separated by ":") from which external storage,
+    // external links and virtual dataset sources may be read besides each file's own folder.
+    const QVariant folders = settings.value(QStringLiteral("AllowedExternalFolders"));
+    const QStringList allowed = folders.typeId() == QMetaType::QStringList
+                                    ? folders.toStringList()
+                                    : folders.toString().split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& folder : allowed) decoder.allowedExternalFolders.push_back(ToCorePath(folder));
     const bool inProcess = settings.value(QStringLiteral("InProcess"), false).toBool();
     hdf::SetDecoding(inProcess ? hdf::Decoding::InProcess : hdf::Decoding::DecoderProcess, decoder);
     static ProgressDialog progress;

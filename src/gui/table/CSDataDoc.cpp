@@ -1,5 +1,9 @@
 #include "gui/table/CSDataDoc.h"
 
+#include <QSettings>
+
+#include "core/io/OutputSize.h"
+
 #include <QApplication>
 
 #include "core/dataset/InfoText.h"
@@ -18,6 +22,17 @@
 #include "gui/framework/HandOff.h"
 
 namespace kovis::gui {
+namespace {
+
+// The size from which a save asks first: the setting "Output/LargeOutputGiB" (default 10).
+std::uint64_t LargeOutputLimit() {
+    QSettings settings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("KOVIS HDF Viewer"));
+    const qulonglong gib = settings.value(QStringLiteral("Output/LargeOutputGiB"),
+                                          static_cast<qulonglong>(kDefaultLargeOutputBytes >> 30)).toULongLong();
+    return gib >= (std::uint64_t{1} << 33) ? UINT64_MAX : static_cast<std::uint64_t>(gib) << 30;
+}
+
+}  // namespace
 namespace {
 
 // Shows the wait cursor for the lifetime of the object.
@@ -75,6 +90,19 @@ bool CSDataDoc::readTable(const std::string& filePath, const std::string& object
 }
 
 bool CSDataDoc::writeFile(const std::string& path, std::string& error) const {
+    // A table far larger than any granule's asks first; one the disk cannot take is refused before
+    // its first byte, naming both sizes.
+    const std::uint64_t least = MinimumCsvBytes(m_values.columns, m_values.rows, m_values.kind, m_format);
+    const std::uint64_t limit = LargeOutputLimit();
+    if (std::string problem = OutputSizeProblem(path, least, limit, true); !problem.empty()) {
+        error = problem;
+        return false;
+    }
+    if (least > limit && ShowMessage(msg::kOutputTooLarge, {QString::fromStdString(SizeText(least))},
+                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        error = "not saved: the output would take at least " + SizeText(least);
+        return false;
+    }
     WaitCursor wait;
     return SaveTableCsv(path, m_values, m_format, &error);
 }
