@@ -9,6 +9,7 @@
 #    of src/gui/shell: windows hand work on through the framework (a HandOff value given to the
 #    application object), never by reaching up to the application;
 #  - a GDAL header is included outside src/gdal_module (the module core loads apart);
+#  - a Qt Charts header is included outside src/gui/plots;
 # Prints every offending line. Run from anywhere; exit status 0 when clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -79,6 +80,14 @@ gdal_hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]$gdal_h
 if [ -n "$gdal_hits" ]; then
     echo "$gdal_hits" >&2
     echo "check_layers: GDAL belongs to $geo_dir" >&2
+    status=1
+fi
+# Qt Charts draws plots and nothing else: it stays in src/gui/plots.
+charts_hits=$(grep -rnE '#[[:space:]]*include[[:space:]]*[<"](QtCharts|QChart|QLineSeries|QValueAxis|QLogValueAxis|QAreaSeries|QScatterSeries|QBarSeries|QAbstractSeries|QXYSeries)' src \
+    --include='*.h' --include='*.cpp' | grep -v '^src/gui/plots/' || true)
+if [ -n "$charts_hits" ]; then
+    echo "$charts_hits" >&2
+    echo "check_layers: Qt Charts belongs to src/gui/plots" >&2
     status=1
 fi
 exit "$status"

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-ipafont-gothic
   python3-h5py python3-numpy time
-  qt6-charts-dev libgdal-dev gdal-bin python3-gdal python3-netcdf4 netcdf-bin
+  qt6-charts-dev libqt6opengl6-dev libgdal-dev gdal-bin python3-gdal python3-netcdf4 netcdf-bin
   hdf5-filter-plugin bitshuffle hdf5-plugin-lzf hdf5-filter-plugin-blosc-serial
   hdf5-filter-plugin-zfp-serial libcurl4-openssl-dev
 )

@@ -17,7 +17,8 @@ TEST(KovisUsage, HelpTextsAreThePinnedOnes) {
     const std::string dir = KOVIS_CLI_HELP_DIR;
     EXPECT_EQ(RunKovis({"--help"}).out, fixtures::ReadFileBytes(dir + "/kovis.txt"));
     for (const char* command :
-         {"ls", "table", "image", "composite", "product", "stretch", "filter", "median", "ratio", "demo", "info", "stats"}) {
+         {"ls", "table", "image", "composite", "product", "stretch", "filter", "median", "ratio", "demo", "info", "stats",
+          "profile"}) {
         const std::string pinned = fixtures::ReadFileBytes(dir + "/" + command + ".txt");
         ASSERT_FALSE(pinned.empty()) << command;
         for (const char* flag : {"--help", "-h"}) {

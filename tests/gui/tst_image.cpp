@@ -181,8 +181,7 @@ void ImageTest::refusalsLeaveNoWindow() {
     const std::string file = fixture.dir().file("image.h5");
     fixtures::WriteImageFile(file);
     fixture.app().m_strFilePath = QString::fromStdString(file);
-    for (auto [path, message] : {std::pair{"/line", "次元数は５次元までです"},
-                                 std::pair{"/i64", "イメージデータとして対応していない型です[符号付き8バイト整数]"},
+    for (auto [path, message] : {std::pair{"/i64", "イメージデータとして対応していない型です[符号付き8バイト整数]"},
                                  std::pair{"/missing", "HDFファイルオープンエラー"}}) {
         fixture.questions().messages.clear();
         fixture.app().m_strObjectPath = path;
@@ -197,6 +196,14 @@ void ImageTest::refusalsLeaveNoWindow() {
     fixture.run(cmd::kOpenImage);
     AppFixture::settle();
     QVERIFY(fixture.frame().childFrames().empty());
+    // A 1-D dataset is not refused: it opens as a line plot, with no image window.
+    fixture.questions().messages.clear();
+    fixture.app().m_strObjectPath = "/line";
+    fixture.run(cmd::kOpenImage);
+    AppFixture::settle();
+    QCOMPARE(fixture.questions().messages, QStringList());
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t{1});
+    QVERIFY(!ActiveImageView(fixture));
 }
 
 void ImageTest::compositeFromTheHandOff() {

@@ -122,7 +122,7 @@ void MainFrameTest::menu128WithoutDocumentWindow() {
                                                           cmd::kAppExit, cmd::kViewToolbar, cmd::kViewStatusBar}));
     // Closing the last document window brings menu 128 back.
     OpenSampleTree(fixture);
-    QCOMPARE(frame.menuBar()->actions().size(), 6);
+    QCOMPARE(frame.menuBar()->actions().size(), 7);
     frame.activeChildFrame()->close();
     AppFixture::settle();
     QCOMPARE(MenuBarTitles(frame).size(), 3);
@@ -133,7 +133,7 @@ void MainFrameTest::menu129TextsAndNumbers() {
     OpenSampleTree(fixture);
     CMainFrame& frame = fixture.frame();
     QCOMPARE(MenuBarTitles(frame),
-             (QStringList{"ﾌｧｲﾙ(&F)", "編集(&E)", "表示(&V)", "画面", "ｳｨﾝﾄﾞｳ(&W)", "ﾍﾙﾌﾟ(&H)"}));
+             (QStringList{"ﾌｧｲﾙ(&F)", "編集(&E)", "表示(&V)", "画面", "グラフ", "ｳｨﾝﾄﾞｳ(&W)", "ﾍﾙﾌﾟ(&H)"}));
     auto numbers = [&](int index) {
         QList<int> ids;
         for (QAction* a : frame.menuBar()->actions()[index]->menu()->actions())
@@ -147,8 +147,9 @@ void MainFrameTest::menu129TextsAndNumbers() {
     QCOMPARE(numbers(2), (QList<int>{kViewToolbar, kViewStatusBar, kTable, kImage, kColour, kZoomUp, kZoomDown,
                                      kImagerProduct, kObjectInfo, 0}));
     QCOMPARE(numbers(3), (QList<int>{kStretch, kFiltering, kMedian, kBandRatio, kColourMap, kColourBar}));
-    QCOMPARE(numbers(4).mid(0, 4), (QList<int>{kWindowNew, kWindowCascade, kWindowTile, kWindowArrange}));
-    QCOMPARE(numbers(5), QList<int>{kAbout});
+    QCOMPARE(numbers(4), (QList<int>{kLineProfile, kColumnProfile, kSpectrum, kFollowSpectrum, kStatistics}));
+    QCOMPARE(numbers(5).mid(0, 4), (QList<int>{kWindowNew, kWindowCascade, kWindowTile, kWindowArrange}));
+    QCOMPARE(numbers(6), QList<int>{kAbout});
     QStringList view = PopupTexts(frame.menuBar()->actions()[2]->menu());
     view.removeAll("-");
     QCOMPARE(view, (QStringList{"ﾂｰﾙ ﾊﾞｰ(&T)", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "表作成", "イメージ", "BGRカラー表示", "ZOOM UP",

@@ -9,20 +9,10 @@
 
 namespace kovis::stats {
 
-ValueStatistics ComputeStatistics(const TableValues& table) {
-    ValueStatistics s;
-    const values::ValueModel& model = table.model;
-    std::vector<double> valid;
-    valid.reserve(static_cast<std::size_t>(table.cellCount()));
-    for (std::uint64_t i = 0; i < table.cellCount(); ++i) {
-        const double stored = values::LoadStored(table.element(i), table.elementType);
-        const double shown = model.Shown(stored, table.raw);
-        if (model.IsNoData(stored) || !std::isfinite(shown)) {
-            ++s.noData;
-            continue;
-        }
-        valid.push_back(shown);
-    }
+namespace {
+
+// The figures of the valid values (their order is lost: the median reorders them).
+ValueStatistics Finish(std::vector<double> valid, ValueStatistics s) {
     s.count = valid.size();
     if (valid.empty()) {
         s.min = s.max = s.mean = s.std = s.median = std::numeric_limits<double>::quiet_NaN();
@@ -47,6 +37,33 @@ ValueStatistics ComputeStatistics(const TableValues& table) {
         s.median = below / 2 + s.median / 2;
     }
     return s;
+}
+
+}  // namespace
+
+ValueStatistics SummarizeValues(std::vector<double> values) {
+    ValueStatistics s;
+    const auto valid = std::remove_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); });
+    s.noData = static_cast<std::uint64_t>(values.end() - valid);
+    values.erase(valid, values.end());
+    return Finish(std::move(values), s);
+}
+
+ValueStatistics ComputeStatistics(const TableValues& table) {
+    ValueStatistics s;
+    const values::ValueModel& model = table.model;
+    std::vector<double> valid;
+    valid.reserve(static_cast<std::size_t>(table.cellCount()));
+    for (std::uint64_t i = 0; i < table.cellCount(); ++i) {
+        const double stored = values::LoadStored(table.element(i), table.elementType);
+        const double shown = model.Shown(stored, table.raw);
+        if (model.IsNoData(stored) || !std::isfinite(shown)) {
+            ++s.noData;
+            continue;
+        }
+        valid.push_back(shown);
+    }
+    return Finish(std::move(valid), s);
 }
 
 std::string StatisticsText(const ValueStatistics& s, bool singlePrecision) {

@@ -4,6 +4,7 @@
 // enter them; they are counted as no data.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/table/TableValues.h"
 
@@ -20,6 +21,8 @@ struct ValueStatistics {
 // Over the values of a numeric table (its model and raw choice decide physical or stored).
 // Throws std::bad_alloc when the copy for the median does not fit.
 ValueStatistics ComputeStatistics(const TableValues& values);
+// The same over values already physical, with no data as NaN (plots and the statistics window).
+ValueStatistics SummarizeValues(std::vector<double> values);
 
 // "count N\nnodata N\nmin V\nmax V\nmean V\nstd V\nmedian V\n": min and max in the precision of
 // the values (shortest text that reads back), the others in double precision; "nan" when no value

@@ -25,6 +25,12 @@ inline constexpr int kSaveBmp = 32795;       // "BMPファイル保存..."
 inline constexpr int kMedian = 32801;
 inline constexpr int kColourMap = 32850;     // "カラーマップ...": colour map and range of the picture
 inline constexpr int kColourBar = 32851;     // "カラーバー": shows or hides the picture's colour bar
+// Plots of a picture's dataset (popup "グラフ").
+inline constexpr int kLineProfile = 32860;    // the line under the mouse
+inline constexpr int kColumnProfile = 32861;  // the column under the mouse
+inline constexpr int kSpectrum = 32862;       // along the cut dimension at the pixel under the mouse
+inline constexpr int kFollowSpectrum = 32863; // a spectrum window that follows the mouse
+inline constexpr int kStatistics = 32864;     // statistics and histogram of the picture's region
 
 // Document types opened by the application on a posted command.
 inline constexpr int kOpenTable = 103;

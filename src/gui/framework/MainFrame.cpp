@@ -158,7 +158,9 @@ void CMainFrame::createMenus() {
     };
     build(128, m_menu128);
     build(129, m_menu129);
-    m_windowMenu = m_menu129.at(4);
+    // The window menu by its title: menus before it come and go.
+    for (QMenu* menu : m_menu129)
+        if (menu->title().startsWith(QStringLiteral("ｳｨﾝﾄﾞｳ"))) m_windowMenu = menu;
     m_windowMenu->addSeparator();
     m_tabbedAction = m_windowMenu->addAction(QStringLiteral("タブで表示"));
     m_tabbedAction->setObjectName(QStringLiteral("tabbedWindows"));

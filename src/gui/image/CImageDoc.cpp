@@ -19,6 +19,7 @@
 #include "core/image/PictureTitle.h"
 #include "gui/colour/CColourMapDlg.h"
 #include "gui/image/WaitCursor.h"
+#include "gui/plots/PlotWindows.h"
 #include "gui/framework/HandOff.h"
 
 namespace kovis::gui {
@@ -40,6 +41,13 @@ bool CImageDoc::onNewDocument(const HandOff& handOff) {
     m_strObjectPath = handOff.objectPath;
     ProtectInputFile(this, m_filePath);
     hdf::HdfFile file = hdf::HdfFile::Open(m_filePath);
+    // One-dimensional data have no picture: they show as a line plot instead.
+    if (file.Inspect(m_strObjectPath).rank == 1) {
+        QMetaObject::invokeMethod(
+            MainFrame(), [path = handOff.filePath, object = m_strObjectPath] { OpenDatasetPlot(path, object); },
+            Qt::QueuedConnection);
+        return false;
+    }
     ImageDataset dataset;
     if (ReadingMessage refusal = InspectImageDataset(file, m_strObjectPath, dataset)) {
         QStringList args;

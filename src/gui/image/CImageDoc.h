@@ -34,6 +34,7 @@ public:
 
     // Whether the picture is still to be read (its preview is shown meanwhile).
     bool isReading() const { return m_pending.has_value(); }
+    QString filePath() const { return QString::fromStdString(m_filePath); }
 
 signals:
     void pictureRead();  // the picture replaced its preview

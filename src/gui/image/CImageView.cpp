@@ -19,6 +19,7 @@
 #include "core/geo/PictureWriter.h"
 #include "gui/colour/ColourBarWidget.h"
 #include "gui/image/CFColorDoc.h"
+#include "gui/plots/ImagePlotTools.h"
 #include "gui/processing/ProcessingCommands.h"
 
 namespace kovis::gui {
@@ -33,6 +34,7 @@ CImageView::CImageView() : View(this) {
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_plotTools = new ImagePlotTools(*this);
     commands().on(cmd::kZoomUp, [this] { ZoomUp(); });
     commands().on(cmd::kZoomDown, [this] { ZoomDown(); });
     commands().on(cmd::kEditUndo, [this] { Undo(); }, [this] { return !m_undoImage.empty(); });
@@ -366,6 +368,7 @@ void CImageView::mouseMoveEvent(QMouseEvent* event) {
         doc->ShowPosition(position.x, position.y);
         doc->ShowValue(position.x, position.y);
     }
+    m_plotTools->setHovered(position.x, position.y);
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
@@ -378,6 +381,14 @@ void CImageView::mousePressEvent(QMouseEvent* event) {
         viewport()->setCursor(Qt::ClosedHandCursor);
         event->accept();
         return;
+    }
+    if (event->button() == Qt::LeftButton && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        const QPoint point = event->position().toPoint();
+        const IntPoint position = PicturePosition(scrollPosition(), {point.x(), point.y()}, m_zoom);
+        if (m_plotTools->click(position.x, position.y, event->modifiers())) {
+            event->accept();
+            return;
+        }
     }
     QAbstractScrollArea::mousePressEvent(event);
 }

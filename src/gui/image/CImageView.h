@@ -22,6 +22,7 @@ namespace kovis::gui {
 
 class CFColorDoc;
 class ColourBarWidget;
+class ImagePlotTools;
 
 class CImageView : public QAbstractScrollArea, public View {
     Q_OBJECT
@@ -95,6 +96,7 @@ public:
     BandImage m_undoImage;  // the picture before the last processing command
     float m_zoom = 1.0f;
     int m_productKind = 2;  // imager product kind: 0 L1B, 1 L1B+, 2 none
+    ImagePlotTools* plotTools() const { return m_plotTools; }
     FilterSettings m_filter;
     StretchState m_stretch;
 
@@ -145,6 +147,7 @@ private:
     QImage m_window;             // the client area's pixels, reused between paints
     int m_wheelRemainder = 0;    // Ctrl+wheel delta not yet worth a zoom step (120 per step)
     bool m_panning = false;      // the middle button drags the picture
+    ImagePlotTools* m_plotTools; // profiles, spectra and statistics of the picture's dataset
     QPoint m_panStart;           // where the drag began, window coordinates
     IntPoint m_panScroll;        // the scroll position when it began
 };
