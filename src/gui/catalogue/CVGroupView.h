@@ -24,6 +24,7 @@ public:
     CVGroupView();
     CVGroupListDoc* GetDocument() const;
     void onInitialUpdate() override;
+    void treeReloaded() override;
 
     // What Enter or a double click on a dataset opens: the picture of a dataset of two or more
     // dimensions, the table of a list, of a scalar (its value) and of texts.
