@@ -9,6 +9,7 @@
 
 #include "CliRunner.h"
 #include "core/colour/ColourMap.h"
+#include "fixtures/CfValueFiles.h"
 #include "fixtures/ImageFiles.h"
 #include "fixtures/TempDir.h"
 
@@ -92,6 +93,45 @@ TEST_F(ColourCommands, RangeAndLogFollowTheirFormulas) {
                 const int want = t > 255 ? 255 : t < 0 ? 0 : static_cast<int>(t);
                 ASSERT_NEAR(Pixel(bmp, x, y)[1], want, c.log ? 1 : 0) << c.options[0] << " value " << v;
             }
+    }
+}
+
+// A range is typed in physical units (stored x scale_factor + add_offset), and the dataset's no data
+// keeps the no-data colour under every map, grey colours chosen for it included.
+TEST_F(ColourCommands, RangesArePhysicalAndNoDataKeepsItsColour) {
+    const std::string cf = s_dir->file("cf.h5");
+    fixtures::WriteCfValueFile(cf);
+    // /scaled is 4570, -999 (fill), 12 / 0, 1, -1 with scale_factor 0.01.
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<unsigned char> noData;  // blue, green, red of the fill pixel
+    };
+    const Case cases[] = {
+        {{}, {120, 0, 160}},
+        {{"--colormap", "viridis"}, {120, 0, 160}},
+        {{"--nodata-colour", "7,7,7"}, {7, 7, 7}},
+        {{"--colormap", "magma", "--colormap-reverse", "--nodata-colour", "255,255,255"}, {255, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"image", cf, "/scaled", "--range", "0,45.7", "-o", "-"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto result = RunKovis(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        ASSERT_EQ(result.out.size(), 54u + 2 * 12);
+        auto pixel = [&](int x, int y) {
+            return reinterpret_cast<const unsigned char*>(result.out.data()) + 54 + (1 - y) * 12 + 3 * x;
+        };
+        EXPECT_EQ(std::vector<unsigned char>(pixel(1, 0), pixel(1, 0) + 3), c.noData) << c.options.size();
+        const bool grey = c.options.empty() || c.options[0] == "--nodata-colour";
+        const ColourMap map(grey ? ColourMapChoice{} : ColourMapChoice{*ColourMapByName(c.options[1]), c.options.size() > 2});
+        // 45.7 is the top of the range, 0.12 is level 1, 0 and -0.01 level 0.
+        const std::pair<std::pair<int, int>, int> levels[] = {{{0, 0}, 255}, {{2, 0}, 1}, {{0, 1}, 0}, {{2, 1}, 0}};
+        for (const auto& [at, level] : levels) {
+            const auto& rgb = map[static_cast<std::uint8_t>(level)];
+            const unsigned char* px = pixel(at.first, at.second);
+            EXPECT_EQ((std::vector<int>{px[2], px[1], px[0]}), (std::vector<int>{rgb[0], rgb[1], rgb[2]}))
+                << "pixel " << at.first << "," << at.second;
+        }
     }
 }
 

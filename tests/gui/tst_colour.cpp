@@ -268,7 +268,9 @@ void ColourTest::cfLatitudeAndLongitudeUnderTheMouse() {
     QVERIFY(std::abs(x - 6) <= 1 && std::abs(y - 4) <= 1);
     QCOMPARE(text, QString::asprintf("Lat=%f,Lon=%f (%d,%d)", 45.0 - 0.5 * y, 120.0 + 0.25 * x, x, y));
     if (!qEnvironmentVariableIsEmpty("KOVIS_SCREENSHOT_DIR")) {
-        view->frame()->resize(420, 300);
+        for (int step = 0; step < 3; ++step) fixture.run(cmd::kZoomUp);  // the 40 x 30 field at x8
+        view->frame()->resize(440, 300);
+        AppFixture::settle();
         kovis::testing::SaveScreenshot(fixture.frame(), "colour-map-cf.png");
     }
 }
