@@ -10,6 +10,11 @@
 #include "fixtures/PluginFiles.h"
 #include "fixtures/TempDir.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// This program writes the plugin datasets itself, so it loads the plugins too (see SetUpTestSuite).
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
+
 namespace kovis {
 namespace {
 
@@ -21,8 +26,18 @@ protected:
     static void SetUpTestSuite() {
         s_dir = new TempDir;
         WritePluginFile(s_dir->file("plugins.h5"));
+        // Under the address sanitizer: the plugins allocate in their constructors when HDF5 loads
+        // them and are unloaded before the leak check, which then sees a two-frame stack in no
+        // module. A full unwind finds the loader's frames, which tests/lsan.supp names.
+        const char* options = std::getenv("ASAN_OPTIONS");
+        s_asanOptions = options ? options : "";
+        setenv("ASAN_OPTIONS", (s_asanOptions + ":fast_unwind_on_malloc=0").c_str(), 1);
     }
-    static void TearDownTestSuite() { delete s_dir; }
+    static void TearDownTestSuite() {
+        setenv("ASAN_OPTIONS", s_asanOptions.c_str(), 1);
+        delete s_dir;
+    }
+    static inline std::string s_asanOptions;
     static std::string File() { return s_dir->file("plugins.h5"); }
     static TempDir* s_dir;
 };

@@ -77,6 +77,8 @@ private slots:
     void unreadableDefinitionReported();
     void bandListDialogFields();
     void typedNumberMustNameAListedBand();
+    void bandListDialogStartsOnThreeBands_data();
+    void bandListDialogStartsOnThreeBands();
     void colourCommandCancelled();
     void colourCommandThroughDefinitionDialog();
     void colourCommandThroughBandListDialog();
@@ -192,9 +194,6 @@ void BandsTest::bandListDialogFields() {
     QCOMPARE(ComboTexts(blue).size(), 3);
     QCOMPARE(blue->itemText(0), "b001: : " + byteClass + " Red");
     QCOMPARE(blue->numbers(), (std::vector<std::uint8_t>{1, 2, 7}));
-    QCOMPARE(blue->currentIndex(), -1);
-    QCOMPARE(blue->currentText(), QString("UNKOWN BAND"));
-    QCOMPARE(blue->GetSelectedItemData(), 0);
     const int band7 = blue->itemData(2).toInt();
     QVERIFY(band7 > 0);
     blue->SelectBand(7);
@@ -257,6 +256,67 @@ void BandsTest::typedNumberMustNameAListedBand() {
     QVERIFY(clickOk());
     QCOMPARE(dialog.choice()->numbers[2], dialog.list(1011)->itemData(2).toInt());
     QCOMPARE(dialog.choice()->numbers[1], dialog.list(1012)->itemData(1).toInt());
+}
+
+void BandsTest::bandListDialogStartsOnThreeBands_data() {
+    QTest::addColumn<QList<int>>("bands");  // band numbers of the file (9 is signed: not listed)
+    QTest::addColumn<QStringList>("shown");  // what B, G and R show when the dialog opens
+    QTest::addColumn<QList<int>>("composite");  // the red, green, blue bands OK gives; empty: refused
+    QTest::newRow("four bands, three listed")
+        << QList<int>{1, 2, 7, 9} << QStringList{"b001", "b002", "b007"} << QList<int>{7, 2, 1};
+    QTest::newRow("four listed") << QList<int>{3, 4, 5, 6} << QStringList{"b003", "b004", "b005"} << QList<int>{5, 4, 3};
+    QTest::newRow("two bands: no choice")
+        << QList<int>{1, 2} << QStringList{"UNKOWN BAND", "UNKOWN BAND", "UNKOWN BAND"} << QList<int>{};
+}
+
+// The colour command on a file of the viewer's own format: dialog 148 opens on three different
+// bands (blue the lowest number) when the list has three, so OK alone gives a colour picture.
+void BandsTest::bandListDialogStartsOnThreeBands() {
+    QFETCH(QList<int>, bands);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<int>, composite);
+    AppFixture fixture;
+    const QString path = QString::fromStdString(fixture.dir().file("own.tnx"));
+    {
+        hdf::H5Writer w(path.toStdString());
+        for (int band : bands) {
+            const std::string name = "/b" + QString::number(band).rightJustified(3, '0').toStdString() + ":x";
+            if (band == 9) w.dataset(name, hdf::StoredType::Int16, {4, 5}, std::vector<std::int16_t>(20, 1));
+            else w.dataset(name, hdf::StoredType::UInt8, {4, 5}, std::vector<std::uint8_t>(20, std::uint8_t(band)));
+        }
+    }
+    auto* tree = qobject_cast<CVGroupListDoc*>(fixture.openFile(path));
+    QVERIFY(tree);
+    QStringList opened;
+    fixture.questions().answerDialog("148", [&](QDialog& dialog) {
+        auto* bandDialog = static_cast<CDisplayBandDlg*>(&dialog);
+        for (int id : {1011, 1012, 1013}) opened << bandDialog->list(id)->currentText().left(11).section(':', 0, 0);
+        dialog.show();
+        if (!QTest::qWaitForWindowExposed(&dialog)) return int(QDialog::Rejected);
+        dialog.setResult(QDialog::Rejected);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("1"), Qt::LeftButton);
+        return int(dialog.result());
+    });
+    fixture.questions().answerDialog("140", [](QDialog& dialog) {  // the composite's region and stretch
+        dialog.accept();
+        return int(dialog.result());
+    });
+    QVERIFY(fixture.run(cmd::kColour));
+    AppFixture::settle();
+    QCOMPARE(opened, shown);
+    if (composite.isEmpty()) {
+        QCOMPARE(fixture.questions().messages, QStringList{"バンドリストにないバンドです[UNKOWN BAND]"});
+        QCOMPARE(fixture.frame().mdiArea()->subWindowList().size(), 1);
+        return;
+    }
+    std::array<int, 3> numbers{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string name = "/b" + QString::number(composite[int(i)]).rightJustified(3, '0').toStdString() + ":x";
+        numbers[i] = tree->m_catalogue->findDataset(name)->m_nNumber;
+    }
+    QCOMPARE(fixture.app().m_nBandNo, numbers);
+    QVERIFY(fixture.questions().messages.isEmpty());
+    QVERIFY(qobject_cast<CFColorDoc*>(fixture.frame().activeDocument()));
 }
 
 void BandsTest::colourCommandCancelled() {

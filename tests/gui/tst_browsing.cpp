@@ -1,6 +1,6 @@
 // Finding one's way in a file tree with the mouse and the keyboard: the right click selects, the
 // expand arrows, Enter and double click open a dataset's default view and only toggle a group,
-// the file's own item, scalar values, tool tips, the filter box and the attribute panel.
+// the file's own item, scalar values, tool tips, the filter box, the attribute panel and links.
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -23,7 +23,11 @@
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/MainFrame.h"
+#include "gui/framework/Paths.h"
+#include "gui/framework/Pictures.h"
+#include "gui/plots/CPlotDoc.h"
 #include "gui/shell/CPlivexApp.h"
+#include "fixtures/CatalogueFiles.h"
 #include "support/AppFixture.h"
 #include "support/Screenshot.h"
 
@@ -33,8 +37,8 @@ using kovis::testing::AppFixture;
 
 namespace {
 
-// A file with what a tree must tell apart: groups (one empty), a picture, a list, a scalar, texts,
-// global attributes.
+// A file with what a tree must tell apart: groups (one empty), a picture, a list, a one-element
+// list, a scalar, texts, global attributes.
 std::string WriteBrowsingFile(const AppFixture& fixture) {
     const std::string path = fixture.dir().file("browse.h5");
     hdf::H5Writer w(path);
@@ -44,8 +48,10 @@ std::string WriteBrowsingFile(const AppFixture& fixture) {
     w.dataset("/Data/Radiance", hdf::StoredType::Float32, {3, 40, 50}, std::vector<float>(6000, 1.0f));
     w.dataset("/Data/Inner/Deep", hdf::StoredType::Int16, {4, 5}, std::vector<std::int16_t>(20));
     w.dataset("/Data/Lat", hdf::StoredType::Float32, {100}, std::vector<float>(100));
+    w.dataset("/Data/One", hdf::StoredType::Int16, {1}, std::vector<std::int16_t>{7});
     w.dataset("/Count", hdf::StoredType::Int32, {}, std::vector<std::int32_t>{42});
     w.fixedStrings("/Names", {2, 3}, 8, StringPad::NullTerm, {"a", "b", "c", "d", "e", "f"});
+    w.fixedStrings("/Data/Tags", {3}, 4, StringPad::NullTerm, {"x", "y", "z"});
     w.textAttribute("/", "title", "Browsing sample");
     w.textAttribute("/Data", "comment", "the data group");
     return path;
@@ -87,6 +93,18 @@ QList<int> Posted(const QSignalSpy& spy) {
     return ids;
 }
 
+// The tool tip the tree shows with the mouse resting on the item whose text starts with `prefix`.
+QString ToolTipAt(const Tree& tree, const QString& prefix) {
+    const QPoint at = tree.centre(prefix);
+    QHelpEvent help(QEvent::ToolTip, at, tree.view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree.view->viewport(), &help);
+    const QString text = QToolTip::text();
+    QToolTip::hideText();
+    return text;
+}
+
+QImage IconImage(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
+
 QStringList ShownTexts(QTreeWidget* tree) {
     QStringList texts;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) texts << (*it)->text(0);
@@ -111,6 +129,8 @@ private slots:
     void filterBoxWithTheKeyboard();
     void attributePanelFollowsTheSelection();
     void attributeWindowIsNotDuplicated();
+    void linksAreShownNeverFollowed_data();
+    void linksAreShownNeverFollowed();
 };
 
 // Right-clicking X while Y is current and choosing "表作成" opens X's table (it used to open Y's).
@@ -154,9 +174,11 @@ void BrowsingTest::doubleClickOpensTheDefaultView_data() {
     QTest::addColumn<std::string>("objectPath");
     QTest::newRow("3-D picture") << "Radiance" << QList<int>{cmd::kOpenImage} << std::string("/Data/Radiance");
     QTest::newRow("2-D picture") << "Deep" << QList<int>{cmd::kOpenImage} << std::string("/Data/Inner/Deep");
-    QTest::newRow("list: table") << "Lat" << QList<int>{cmd::kOpenTable} << std::string("/Data/Lat");
+    QTest::newRow("list: line plot") << "Lat" << QList<int>{cmd::kOpenImage} << std::string("/Data/Lat");
+    QTest::newRow("one-element list: its value") << "One" << QList<int>{cmd::kOpenTable} << std::string("/Data/One");
     QTest::newRow("scalar: its value") << "Count" << QList<int>{cmd::kOpenTable} << std::string("/Count");
     QTest::newRow("texts: table") << "Names" << QList<int>{cmd::kOpenTable} << std::string("/Names");
+    QTest::newRow("list of texts: table") << "Tags" << QList<int>{cmd::kOpenTable} << std::string("/Data/Tags");
     QTest::newRow("group: only toggles") << "Inner" << QList<int>{} << std::string();
 }
 
@@ -199,10 +221,14 @@ void BrowsingTest::enterOpensADatasetAndTogglesAGroup() {
     tree.view->setCurrentItem(tree.item("Lat"));
     QSignalSpy spy(&fixture.frame(), &CMainFrame::commandPosted);
     QTest::keyClick(tree.view, Qt::Key_Return);
-    QCOMPARE(Posted(spy), QList<int>{cmd::kOpenTable});
-    // The table opens with its region dialog: cancelled here (unscripted), nothing else asked.
+    QCOMPARE(Posted(spy), QList<int>{cmd::kOpenImage});
+    // The list opens as its line plot, without a question.
     AppFixture::settle();
+    auto* plot = qobject_cast<CPlotDoc*>(fixture.frame().activeDocument());
+    QVERIFY(plot);
+    QCOMPARE(plot->data().y.size(), std::size_t(100));
     QCOMPARE(fixture.questions().messages, QStringList());
+    QCOMPARE(fixture.questions().unexpected, QStringList());
 }
 
 // The first item is the file itself: its commands show the global attributes; table and image
@@ -249,14 +275,7 @@ void BrowsingTest::toolTipNamesPathShapeAndType() {
     Tree tree(fixture, WriteBrowsingFile(fixture));
     tree.view->expandAll();
     tree.view->show();
-    auto tipAt = [&](const QString& prefix) {
-        const QPoint at = tree.centre(prefix);
-        QHelpEvent help(QEvent::ToolTip, at, tree.view->viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(tree.view->viewport(), &help);
-        const QString text = QToolTip::text();
-        QToolTip::hideText();
-        return text;
-    };
+    const auto tipAt = [&](const QString& prefix) { return ToolTipAt(tree, prefix); };
     QCOMPARE(tipAt("Radiance"), QString("/Data/Radiance\n3 × 40 × 50  ４バイト実数"));
     QCOMPARE(tipAt("Deep"), QString("/Data/Inner/Deep\n4 × 5  符号付き２バイト整数"));
     QCOMPARE(tipAt("Count"), QString("/Count\nscalar  符号付き４バイト整数"));
@@ -272,7 +291,7 @@ void BrowsingTest::filterKeepsMatchesAndTheirGroups_data() {
         << "rad" << QStringList{file, "Data", "Radiance dim( 3 40 50 )"};
     QTest::newRow("substring of a path") << "inner/d" << QStringList{file, "Data", "Inner", "Deep dim( 4 5 )"};
     QTest::newRow("a group keeps only itself") << "empty" << QStringList{file, "Empty"};
-    QTest::newRow("wildcard over names") << "?a*" << QStringList{file, "Data", "Lat dim( 100 )", "Radiance dim( 3 40 50 )", "Names dim( 2 3 )"};
+    QTest::newRow("wildcard over names") << "?a*" << QStringList{file, "Data", "Lat dim( 100 )", "Radiance dim( 3 40 50 )", "Tags dim( 3 )", "Names dim( 2 3 )"};
     QTest::newRow("wildcard over paths") << "/data/*/*" << QStringList{file, "Data", "Inner", "Deep dim( 4 5 )"};
     QTest::newRow("nothing") << "zzz" << QStringList{file};
 }
@@ -289,7 +308,7 @@ void BrowsingTest::filterKeepsMatchesAndTheirGroups() {
         if ((*it)->childCount() > 0) QVERIFY((*it)->isExpanded());
     // Clearing the box shows every record again, with the groups as they were.
     tree.view->filterBox()->clear();
-    QCOMPARE(ShownTexts(tree.view).size(), 9);
+    QCOMPARE(ShownTexts(tree.view).size(), 11);
     QVERIFY(!tree.item("Data")->isExpanded());
 }
 
@@ -309,7 +328,7 @@ void BrowsingTest::filterBoxWithTheKeyboard() {
     QCOMPARE(tree.view->currentItem(), tree.item("Lat"));
     QSignalSpy spy(&fixture.frame(), &CMainFrame::commandPosted);
     QTest::keyClick(tree.view, Qt::Key_Return);
-    QCOMPARE(Posted(spy), QList<int>{cmd::kOpenTable});
+    QCOMPARE(Posted(spy), QList<int>{cmd::kOpenImage});
     QTest::keyClick(tree.view, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Escape);
     QVERIFY(box->text().isEmpty());
@@ -376,6 +395,84 @@ void BrowsingTest::attributeWindowIsNotDuplicated() {
     QVERIFY(fixture.run(cmd::kObjectInfo));
     AppFixture::settle();
     QCOMPARE(fixture.frame().childFrames().size(), std::size_t(3));
+}
+
+void BrowsingTest::linksAreShownNeverFollowed_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<std::string>("path");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QString>("target");  // the attribute text's line
+    QTest::newRow("soft") << "soft" << std::string("/A/soft") << kLinkIcon
+                          << "/A/soft\nsoft link -> /A/B/values" << "Target: /A/B/values";
+    QTest::newRow("broken soft") << "dangling" << std::string("/dangling") << kBrokenLinkIcon
+                                 << "/dangling\nbroken soft link -> /nowhere"
+                                 << "Target: /nowhere (no such object in this file)";
+    QTest::newRow("external") << "external" << std::string("/A/external") << kLinkIcon
+                              << "/A/external\nexternal link -> missing.h5:/x" << "Target file: missing.h5";
+}
+
+// A link is an item with its icon and target; selecting it shows what it points to, and nothing
+// opens through it: table and image are disabled, Enter and a double click open nothing.
+void BrowsingTest::linksAreShownNeverFollowed() {
+    QFETCH(QString, item);
+    QFETCH(std::string, path);
+    QFETCH(int, icon);
+    QFETCH(QString, toolTip);
+    QFETCH(QString, target);
+    AppFixture fixture;
+    const std::string file = fixture.dir().file("links.h5");
+    fixtures::WriteLinksFile(file);
+    Tree tree(fixture, file);
+    tree.view->expandAll();
+    tree.view->show();
+    QTreeWidgetItem* link = tree.item(item);
+    QVERIFY(link);
+    QCOMPARE(IconImage(link->icon(0)), IconImage(TreeIcon(icon)));
+    QCOMPARE(ToolTipAt(tree, item), toolTip);
+
+    QTest::mouseClick(tree.view->viewport(), Qt::LeftButton, {}, tree.centre(item));
+    QCOMPARE(tree.view->currentItem(), link);
+    AttributePanel* panel = AttributePanel::Of(&fixture.frame());
+    const auto* record = static_cast<const ObjectEntry*>(CTTView::nodeOf(link));
+    QCOMPARE(panel->objectPath(), path);
+    QCOMPARE(panel->text(), DecodeUserText(LinkReport(*record, file)));
+    QVERIFY(panel->text().contains(target));
+    if (QTest::currentDataTag() == QLatin1String("broken soft")) {
+        fixture.frame().show();
+        kovis::testing::SaveScreenshot(fixture.frame(), "tree-links.png");
+    }
+    AppFixture::settle();
+    QVERIFY(!fixture.frame().action(cmd::kTable)->isEnabled());
+    QVERIFY(!fixture.frame().action(cmd::kImage)->isEnabled());
+
+    QSignalSpy posted(&fixture.frame(), &CMainFrame::commandPosted);
+    DoubleClick(tree.view->viewport(), tree.centre(item));
+    QTest::keyClick(tree.view, Qt::Key_Return);
+    RightClick(tree.view->viewport(), tree.centre(item));
+    QMenu* menu = fixture.frame().contextMenu();
+    QVERIFY(menu && menu->isVisible());
+    QCOMPARE(menu->actions().value(0)->text(), QString("表作成"));
+    QVERIFY(!menu->actions().value(0)->isEnabled());
+    menu->close();
+    AppFixture::settle();
+    QCOMPARE(Posted(posted), QList<int>{});
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(1));
+
+    // 属性情報 shows the same text in a window; the file is not read through the link.
+    QVERIFY(fixture.run(cmd::kObjectInfo));
+    AppFixture::settle();
+    auto* text = dynamic_cast<CFileViewView*>(fixture.frame().activeView());
+    QVERIFY(text);
+    QCOMPARE(text->toPlainText(), panel->text());
+    QCOMPARE(fixture.questions().messages, QStringList());
+
+    // A dataset selected next has its commands again.
+    fixture.frame().mdiArea()->setActiveSubWindow(tree.view->frame());
+    QTest::mouseClick(tree.view->viewport(), Qt::LeftButton, {}, tree.centre("values"));
+    AppFixture::settle();
+    QVERIFY(fixture.frame().action(cmd::kTable)->isEnabled());
+    QVERIFY(fixture.frame().action(cmd::kImage)->isEnabled());
 }
 
 QTEST_MAIN(BrowsingTest)

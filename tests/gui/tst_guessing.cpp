@@ -1,12 +1,14 @@
 // Dialogs, saves and windows that guess right: the open dialog's first filter, save names from
 // the dataset and slice, save disabled where there is nothing to save, the dimension dialog's
 // preselection and memory, the Stretch dialog on a grey picture, the question before quitting
-// with a processed picture, the keyboard back on the picture after a dialog, and where new
-// windows open.
+// with a processed picture and before closing its window, the keyboard back on the picture after a
+// dialog, and where new windows open.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionTitleBar>
 #include <QSettings>
 #include <QtTest>
 
@@ -38,6 +40,23 @@ std::string WriteCubeFile(const AppFixture& fixture) {
     w.dataset("/Data/Lat", hdf::StoredType::Float32, {100}, std::vector<float>(100, 1.0f));
     w.dataset("/Data/Fresh", hdf::StoredType::Int16, {2, 30, 20}, std::vector<std::int16_t>(1200, 5));
     return path;
+}
+
+// A click on the close button of a window's title bar, as the user makes it: the mouse comes to
+// rest over the button, then presses and releases there.
+void ClickCloseButton(QMdiSubWindow* window) {
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = window->windowFlags();
+    option.titleBarState = window->windowState();
+    const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    const int height = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
+    option.rect = QRect(border, border, window->width() - 2 * border, height - border);
+    const QPoint button =
+        window->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, window).center();
+    QTest::mouseMove(window, button);
+    QTest::mouseClick(window, Qt::LeftButton, {}, button);
 }
 
 int PressOk(QDialog& dialog) {
@@ -81,6 +100,9 @@ private slots:
     void dimensionDialogPreselectsAndRemembers();
     void stretchOnAGreyPictureStartsOnAll();
     void quittingAsksAboutAProcessedPicture();
+    void closingAProcessedPictureAsks_data();
+    void closingAProcessedPictureAsks();
+    void closingAsksOnlyAboutItsOwnPicture();
     void keyboardBackOnThePictureAfterADialog();
     void windowsOpenInTheFreeSpace();
     void tabbedWindowsSetting();
@@ -192,6 +214,78 @@ void GuessingTest::quittingAsksAboutAProcessedPicture() {
     fixture.questions().answerSave(saved);
     QVERIFY(fixture.frame().close());
     QVERIFY(QFileInfo(saved).size() > 0);
+    QCOMPARE(fixture.questions().unexpected, QStringList());
+}
+
+void GuessingTest::closingAProcessedPictureAsks_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveAs");  // the file name given when Yes asks for one; empty: cancelled
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Cancel keeps the window") << int(QMessageBox::Cancel) << QString() << false;
+    QTest::newRow("No discards the picture") << int(QMessageBox::No) << QString() << true;
+    QTest::newRow("Yes saves, then closes") << int(QMessageBox::Yes) << QString("saved.bmp") << true;
+    QTest::newRow("Yes, save cancelled: kept") << int(QMessageBox::Yes) << QString() << false;
+}
+
+// Closing the window of a processed picture not saved asks as quitting does.
+void GuessingTest::closingAProcessedPictureAsks() {
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, closes);
+    AppFixture fixture;
+    fixture.frame().show();
+    fixture.openFile(QString::fromStdString(WriteCubeFile(fixture)));
+    CImageView* image = OpenRadiance(fixture, "0");
+    QVERIFY(image);
+    QPointer<CChildFrame> window = image->frame();
+    const QString title = window->windowTitle();
+    QVERIFY(fixture.run(cmd::kMedian));
+    fixture.questions().answerMessage(QMessageBox::StandardButton(answer));
+    const QString saved = saveAs.isEmpty() ? QString() : QString::fromStdString(fixture.dir().file(saveAs.toStdString()));
+    if (answer == QMessageBox::Yes) fixture.questions().answerSave(saved.isEmpty() ? std::nullopt : std::optional(saved));
+    ClickCloseButton(window);
+    AppFixture::settle();
+    QCOMPARE(fixture.questions().messages, QStringList{title + " への変更を保存しますか?"});
+    QCOMPARE(window.isNull(), closes);
+    if (!saved.isEmpty()) QVERIFY(QFileInfo(saved).size() > 0);
+    if (!closes) QVERIFY(image->hasUnsavedProcessing());
+    QCOMPARE(fixture.questions().unexpected, QStringList());
+}
+
+// Each window of a picture holds its own pixels: closing an unprocessed one asks nothing while the
+// processed one stays; closing the document (File > 閉じる) or its last window asks about it.
+void GuessingTest::closingAsksOnlyAboutItsOwnPicture() {
+    AppFixture fixture;
+    fixture.frame().show();
+    fixture.openFile(QString::fromStdString(WriteCubeFile(fixture)));
+    CImageView* first = OpenRadiance(fixture, "0");
+    QVERIFY(first);
+    QVERIFY(fixture.run(cmd::kWindowNew));
+    AppFixture::settle();
+    auto* second = dynamic_cast<CImageView*>(fixture.frame().activeView());
+    QVERIFY(second && second != first && second->document() == first->document());
+    QVERIFY(fixture.run(cmd::kMedian));
+    QVERIFY(second->hasUnsavedProcessing() && !first->hasUnsavedProcessing());
+    QPointer<CChildFrame> firstWindow = first->frame(), secondWindow = second->frame();
+    const QString question = secondWindow->windowTitle() + " への変更を保存しますか?";
+
+    fixture.questions().answerMessage(QMessageBox::Cancel);
+    QVERIFY(fixture.run(cmd::kFileClose));
+    AppFixture::settle();
+    QCOMPARE(fixture.questions().messages, QStringList{question});
+    QVERIFY(firstWindow && secondWindow);
+
+    ClickCloseButton(firstWindow);
+    AppFixture::settle();
+    QVERIFY(firstWindow.isNull());
+    QCOMPARE(fixture.questions().messages.size(), 1);
+
+    fixture.questions().answerMessage(QMessageBox::No);
+    ClickCloseButton(secondWindow);
+    AppFixture::settle();
+    QVERIFY(secondWindow.isNull());
+    QCOMPARE(fixture.questions().messages, (QStringList{question, question}));
+    QCOMPARE(fixture.frame().childFrames().size(), std::size_t(1));  // the tree
     QCOMPARE(fixture.questions().unexpected, QStringList());
 }
 

@@ -203,6 +203,49 @@ std::string FormatObjectReport(const hdf::ObjectDetails& details, const std::str
     return out.str();
 }
 
+namespace {
+
+const char* LinkKindText(const ObjectEntry& link) {
+    switch (link.m_linkKind) {
+        case ObjectEntry::LinkKind::Soft: return link.m_bLinkBroken ? "broken soft link" : "soft link";
+        case ObjectEntry::LinkKind::External: return "external link";
+        default: break;
+    }
+    return "link";
+}
+
+std::string LinkTarget(const ObjectEntry& link) {
+    return link.m_linkKind == ObjectEntry::LinkKind::External ? link.m_strLinkFile + ":" + link.m_strLinkTarget
+                                                              : link.m_strLinkTarget;
+}
+
+}  // namespace
+
+std::string LinkTargetText(const ObjectEntry& link) {
+    const std::string target = LinkTarget(link);
+    return target.empty() ? std::string(LinkKindText(link)) : LinkKindText(link) + (" -> " + target);
+}
+
+std::string LinkReport(const ObjectEntry& link, const std::string& filePath) {
+    std::ostringstream out;
+    out << "File: " << VisibleText(filePath, true) << "\n";
+    out << "Object: " << VisibleText(link.m_strPath, true) << " (" << LinkKindText(link) << ")\n";
+    switch (link.m_linkKind) {
+        case ObjectEntry::LinkKind::Soft:
+            out << "Target: " << VisibleText(link.m_strLinkTarget, true);
+            if (link.m_bLinkBroken) out << " (no such object in this file)";
+            out << "\n";
+            break;
+        case ObjectEntry::LinkKind::External:
+            out << "Target file: " << VisibleText(link.m_strLinkFile, true) << "\n";
+            out << "Target object: " << VisibleText(link.m_strLinkTarget, true) << "\n";
+            break;
+        default: out << "Target: (a link of a kind this viewer does not read)\n"; break;
+    }
+    out << "\nA link has no attributes; its target is not opened.\n";
+    return out.str();
+}
+
 std::string ObjectReport(const hdf::HdfFile& file, const std::string& filePath, const std::string& objectPath) {
     return FormatObjectReport(file.Describe(objectPath), filePath, objectPath);
 }

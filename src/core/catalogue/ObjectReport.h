@@ -5,6 +5,7 @@
 // `kovis info` show the same text.
 #include <string>
 
+#include "core/catalogue/ObjectCatalogue.h"
 #include "core/hdf/HdfFile.h"
 
 namespace kovis {
@@ -21,6 +22,16 @@ std::string ObjectReport(const hdf::HdfFile& file, const std::string& filePath, 
 // The same from details already read (tests, other sources).
 std::string FormatObjectReport(const hdf::ObjectDetails& details, const std::string& filePath,
                                const std::string& objectPath);
+
+// Where a link record points, in one line, for the tree's tool tip: "soft link -> /A/B",
+// "broken soft link -> /nowhere", "external link -> other.h5:/x". The target is as stored
+// (bytes of the file, not escaped).
+std::string LinkTargetText(const ObjectEntry& link);
+
+// What the metadata text shows for a link record instead of an object's report: the link itself,
+// its kind and target. A link is never followed to show its target's attributes: a soft link may
+// lead nowhere and an external one into a file the user did not open.
+std::string LinkReport(const ObjectEntry& link, const std::string& filePath);
 
 // "name  type  shape  value" of one attribute, without the leading indent.
 std::string AttributeLine(const hdf::AttributeInfo& attribute);

@@ -35,7 +35,12 @@ CDisplayBandDlg::CDisplayBandDlg(QWidget* parent) : QDialog(parent) {
         auto* list = new BandList(box);
         NameControl(list, ids[i]);
         list->Fill(1, kAllBandClasses);
-        list->SelectBand(kNoBand);
+        // Three different bands to start with when the file has them: the lowest band number for
+        // blue, the next for green, the third for red, which is true colour for bands numbered
+        // by wavelength. With fewer the lists start without a choice, as OK would otherwise
+        // make a grey picture of one band without the user asking for it.
+        const std::vector<std::uint8_t>& numbers = list->numbers();
+        list->SelectBand(numbers.size() >= 3 ? numbers[static_cast<std::size_t>(i)] : kNoBand);
         grid->addWidget(new QLabel(QString::fromLatin1(labels[i]), box), i, 0);
         grid->addWidget(list, i, 1);
         m_lists[static_cast<std::size_t>(i)] = list;

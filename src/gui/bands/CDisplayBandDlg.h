@@ -10,7 +10,7 @@ namespace kovis::gui {
 class BandList;
 
 // Dialog 148: the blue, green and red bands of a file in the viewer's own format, chosen from its
-// band list or typed as numbers.
+// band list or typed as numbers. It opens on three different bands when the list has three.
 class CDisplayBandDlg : public QDialog {
 public:
     explicit CDisplayBandDlg(QWidget* parent = nullptr);

@@ -71,6 +71,17 @@ void AttributePanel::follow(const QString& filePath, const std::string& objectPa
     m_rest->start();
 }
 
+void AttributePanel::showText(const QString& filePath, const std::string& objectPath, const QString& caption,
+                              const QString& text) {
+    m_rest->stop();
+    m_pending = false;
+    m_filePath = filePath;
+    m_objectPath = objectPath;
+    m_caption->setText(caption);
+    m_caption->setToolTip(caption);
+    m_text->setPlainText(text);
+}
+
 void AttributePanel::showNow() {
     m_rest->stop();
     if (!m_pending) return;

@@ -29,6 +29,8 @@ public:
         m_filePath.clear();
         m_objectPath.clear();
     }
+    // Shows `text` for `objectPath` at once, reading nothing: what a link points to.
+    void showText(const QString& filePath, const std::string& objectPath, const QString& caption, const QString& text);
     // Reads and shows what follow() asked for now (tests, and a selection that should show at once).
     void showNow();
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/catalogue/ObjectCatalogue.h"
+#include "core/catalogue/ObjectReport.h"
 #include "core/types/ElementType.h"
 #include "gui/browsing/TreeFilter.h"
 #include "gui/catalogue/CTTDoc.h"
@@ -49,12 +50,19 @@ bool TextLess(const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
     return folded != 0 ? folded < 0 : a->text(0) < b->text(0);
 }
 
+// A soft link that names nothing in the file gets the broken-link icon. External links keep the
+// plain one: telling whether their target exists would mean opening another file, and the tree
+// never follows a link.
+int IconIndex(const ObjectEntry& record) {
+    return record.m_nKind == ObjectEntry::kLink && record.m_bLinkBroken ? kBrokenLinkIcon : record.m_nImage;
+}
+
 QTreeWidgetItem* MakeItem(const ObjectEntry& record, const std::vector<QIcon>& icons) {
     auto* item = new QTreeWidgetItem;
     // A scalar's value shows beside its name, as a one-element list's does.
     item->setText(0, VisibleControls(DecodeUserText(record.m_strText + record.m_strScalarValue)));
-    if (record.m_nImage >= 0 && record.m_nImage < static_cast<int>(icons.size()))
-        item->setIcon(0, icons[static_cast<std::size_t>(record.m_nImage)]);
+    const int icon = IconIndex(record);
+    if (icon >= 0 && icon < static_cast<int>(icons.size())) item->setIcon(0, icons[static_cast<std::size_t>(icon)]);
     item->setData(0, kNodeRole, QVariant::fromValue(reinterpret_cast<quintptr>(static_cast<const TreeNode*>(&record))));
     return item;
 }
@@ -291,6 +299,8 @@ QString CTTView::toolTipOf(const QTreeWidgetItem* item) const {
     const TreeFilter::Entry* entry = m_filter ? m_filter->entryOf(record) : nullptr;
     const QString path = entry ? entry->path : DecodeUserText(record->m_strPath);
     if (record->m_nKind == ObjectEntry::kGroup) return path;
+    if (record->m_nKind == ObjectEntry::kLink)
+        return path + QLatin1Char('\n') + VisibleControls(DecodeUserText(LinkTargetText(*record)));
     return QStringLiteral("%1\n%2  %3").arg(path, ShapeText(*record),
                                             QString::fromStdString(ElementTypeName(record->m_nType)));
 }

@@ -14,8 +14,9 @@ namespace kovis::gui {
 class CTTDoc;
 class TreeFilter;
 
-// Shows a CTTDoc's records as a tree under one item for the file itself, with three icons
-// (group, unused, dataset), items sorted by their texts under each parent and expand arrows.
+// Shows a CTTDoc's records as a tree under one item for the file itself, with icons for groups,
+// datasets, links and broken links, items sorted by their texts under each parent and expand
+// arrows.
 // A filter box above the tree keeps the records whose name or path matches what is typed.
 // Commands act on the current item; a right click makes the item under the mouse current first.
 class CTTView : public QTreeWidget, public View {
@@ -69,7 +70,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
-    // The tool tip of an item: its full path, shape and element type.
+    // The tool tip of an item: its full path, then a dataset's shape and element type or a link's
+    // kind and target.
     virtual QString toolTipOf(const QTreeWidgetItem* item) const;
 
 private:

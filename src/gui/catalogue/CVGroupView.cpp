@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QTextDocument>
+#include <functional>
+#include <optional>
 
 #include "core/catalogue/BandText.h"
 #include "core/catalogue/ObjectReport.h"
@@ -27,9 +29,51 @@ namespace kovis::gui {
 
 constexpr int kMetaDataTemplate = 3;  // CMetaDataDoc, the third registered type
 
+namespace {
+
+const ObjectEntry* LinkOf(const TreeNode* node) {
+    const auto* record = static_cast<const ObjectEntry*>(node);
+    return record && record->m_nKind == ObjectEntry::kLink ? record : nullptr;
+}
+
+// The metadata window titled `caption`, brought forward when one unchanged already shows it;
+// `report` gives its text otherwise (nothing: the window is not opened, the failure is said).
+void ShowReportWindow(const QString& caption, const std::function<std::optional<std::string>()>& report) {
+    if (CMainFrame* frame = MainFrame()) {
+        for (CChildFrame* child : frame->childFrames()) {
+            auto* shown = child->view() ? qobject_cast<CMetaDataDoc*>(child->view()->document()) : nullptr;
+            if (shown && shown->title() == caption && !shown->text()->isModified() && shown->pathName().isEmpty()) {
+                frame->mdiArea()->setActiveSubWindow(child);
+                return;
+            }
+        }
+    }
+    const std::optional<std::string> text = report();
+    if (!text) return;
+    DocTemplate* textType = nullptr;
+    for (DocTemplate* type : TheApp().templates())
+        if (type->order() == kMetaDataTemplate) textType = type;
+    auto* document = textType ? qobject_cast<CMetaDataDoc*>(textType->openDocumentFile()) : nullptr;
+    if (!document) return;
+    document->showReport(DecodeUserText(*text), caption);
+}
+
+QString ReportCaption(const QString& filePath, const std::string& objectPath) {
+    return DecodeUserText(objectPath) + QStringLiteral(" : ") + filePath;
+}
+
+void ShowLinkInfoWindow(const QString& filePath, const ObjectEntry& link) {
+    const std::string text = LinkReport(link, filePath.toStdString());
+    ShowReportWindow(ReportCaption(filePath, link.m_strPath), [&] { return std::optional<std::string>(text); });
+}
+
+}  // namespace
+
 CVGroupView::CVGroupView() {
-    commands().on(cmd::kTable, [this] { OnTable(); });
-    commands().on(cmd::kImage, [this] { OnImage(); });
+    // A link is listed, never followed: there is no dataset behind it to show.
+    const auto notOnLink = [this] { return !LinkOf(selectedNode()); };
+    commands().on(cmd::kTable, [this] { OnTable(); }, notOnLink);
+    commands().on(cmd::kImage, [this] { OnImage(); }, notOnLink);
     commands().on(cmd::kColour, [this] { OnColour(); }, [this] { return ColourDialogAvailable(); });
     commands().on(cmd::kImagerProduct, [this] { OnImagerProduct(); });
     commands().on(cmd::kObjectInfo, [this] { OnObjectInfo(); });
@@ -37,7 +81,10 @@ CVGroupView::CVGroupView() {
     connect(this, &QTreeWidget::itemDoubleClicked, this, &CVGroupView::OpenDefaultView);
     // The attribute panel follows the current item of the active tree.
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (MainFrame() && MainFrame()->activeView() == this) FollowInPanel(item);
+        if (MainFrame() && MainFrame()->activeView() == this) {
+            FollowInPanel(item);
+            RefreshCommands();
+        }
     });
 }
 
@@ -77,7 +124,10 @@ void CVGroupView::OpenDefaultView(QTreeWidgetItem* item) {
     if (!record || record->m_nKind != ObjectEntry::kDataset) return;
     if (currentItem() != item) setCurrentItem(item);
     const bool text = record->m_nType >= element::StrNullTerm && record->m_nType <= element::StrSpacePad;
-    if (record->m_extent.size() >= 2 && !text) OnImage();
+    // The image command shows a list as its line plot; a one-element list shows its value in the
+    // tree already, as a scalar does, and opens as a table like one.
+    const bool list = record->m_extent.size() == 1 && record->m_extent[0] > 1;
+    if ((record->m_extent.size() >= 2 || list) && !text) OnImage();
     else OnTable();
 }
 
@@ -146,35 +196,23 @@ void CVGroupView::OnColour() {
     MainFrame()->postCommand(cmd::kOpenComposite);
 }
 
-void CVGroupView::OnObjectInfo() { ShowObjectInfoWindow(GetDocument()->m_strFile, ObjectPathOfItem(currentItem())); }
+void CVGroupView::OnObjectInfo() {
+    const QString filePath = GetDocument()->m_strFile;
+    if (const ObjectEntry* link = LinkOf(nodeOf(currentItem()))) ShowLinkInfoWindow(filePath, *link);
+    else ShowObjectInfoWindow(filePath, ObjectPathOfItem(currentItem()));
+}
 
 void ShowObjectInfoWindow(const QString& filePath, const std::string& objectPath) {
-    const QString caption = DecodeUserText(objectPath) + QStringLiteral(" : ") + filePath;
-    // The same object asked for again brings its unchanged window forward instead of a new one.
-    if (CMainFrame* frame = MainFrame()) {
-        for (CChildFrame* child : frame->childFrames()) {
-            auto* shown = child->view() ? qobject_cast<CMetaDataDoc*>(child->view()->document()) : nullptr;
-            if (shown && shown->title() == caption && !shown->text()->isModified() && shown->pathName().isEmpty()) {
-                frame->mdiArea()->setActiveSubWindow(child);
-                return;
-            }
+    ShowReportWindow(ReportCaption(filePath, objectPath), [&]() -> std::optional<std::string> {
+        try {
+            WaitCursor wait;
+            hdf::HdfFile file = hdf::HdfFile::Open(filePath.toStdString());
+            return ObjectReport(file, filePath.toStdString(), objectPath);
+        } catch (const hdf::HdfError& error) {
+            ShowReadFailure(DescribeReadFailure(error));
+            return std::nullopt;
         }
-    }
-    std::string text;
-    try {
-        WaitCursor wait;
-        hdf::HdfFile file = hdf::HdfFile::Open(filePath.toStdString());
-        text = ObjectReport(file, filePath.toStdString(), objectPath);
-    } catch (const hdf::HdfError& error) {
-        ShowReadFailure(DescribeReadFailure(error));
-        return;
-    }
-    DocTemplate* textType = nullptr;
-    for (DocTemplate* type : TheApp().templates())
-        if (type->order() == kMetaDataTemplate) textType = type;
-    auto* document = textType ? qobject_cast<CMetaDataDoc*>(textType->openDocumentFile()) : nullptr;
-    if (!document) return;
-    document->showReport(DecodeUserText(text), caption);
+    });
 }
 
 void CVGroupView::FollowInPanel(QTreeWidgetItem* item) {
@@ -182,7 +220,17 @@ void CVGroupView::FollowInPanel(QTreeWidgetItem* item) {
     if (!panel || !GetDocument()) return;
     const std::string objectPath = ObjectPathOfItem(item);
     const QString filePath = GetDocument()->m_strFile;
-    panel->follow(filePath, objectPath, DecodeUserText(objectPath) + QStringLiteral(" : ") + filePath);
+    const QString caption = ReportCaption(filePath, objectPath);
+    if (const ObjectEntry* link = LinkOf(nodeOf(item))) {
+        // The panel says what the link points to; the target itself is not opened.
+        const std::string text = LinkReport(*link, filePath.toStdString());
+        panel->showText(filePath, objectPath, caption, DecodeUserText(text));
+        panel->setWindowOpener([filePath, caption, text] {
+            ShowReportWindow(caption, [&] { return std::optional<std::string>(text); });
+        });
+        return;
+    }
+    panel->follow(filePath, objectPath, caption);
     panel->setWindowOpener([filePath, objectPath] { ShowObjectInfoWindow(filePath, objectPath); });
 }
 

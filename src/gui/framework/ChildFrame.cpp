@@ -27,8 +27,10 @@ void CChildFrame::closeWithoutAsking() {
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
     Document* document = m_view ? m_view->document() : nullptr;
-    // Only the document's last window asks whether the document may close.
-    if (!m_forceClose && document && document->views().size() == 1 && !document->canClose()) {
+    // The document's last window asks whether the document may close; another window of it asks
+    // only about what it holds itself (a picture processed in this window alone).
+    if (!m_forceClose && document &&
+        !(document->views().size() == 1 ? document->canClose() : m_view->canCloseWindow())) {
         event->ignore();
         return;
     }

@@ -32,6 +32,12 @@ Document::~Document() = default;
 
 void Document::serialize(std::ostream&) const {}
 
+bool Document::canClose() {
+    for (View* view : m_views)
+        if (!view->canCloseWindow()) return false;
+    return true;
+}
+
 void Document::setTitle(const QString& title) {
     if (title == m_title) return;
     m_title = title;

@@ -31,10 +31,10 @@ public:
     // Writes the saved file. The default writes serialize()'s bytes through a temporary file;
     // a document with large contents overrides it to stream them. False with `error` set on failure.
     virtual bool writeFile(const std::string& path, std::string& error) const;
-    // The close test: false keeps the window open. The default closes without a question.
-    virtual bool canClose() { return true; }
-    // Asked for each document when the program is to end: by default the close test. A picture
-    // processed and not saved asks here only, not when its own window is closed.
+    // The close test, for closing the document's last window or the document itself: false keeps
+    // it open. The default asks each of its windows (View::canCloseWindow) in turn.
+    virtual bool canClose();
+    // Asked for each document when the program is to end: by default the close test.
     virtual bool canQuit() { return canClose(); }
     // The file name (without extension) a save dialog proposes for an unsaved document: the
     // dataset it shows; empty for the document's title.

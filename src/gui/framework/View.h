@@ -27,6 +27,10 @@ public:
     // an invalid size leaves the frame at the area's default size. A new frame opens at this
     // size, up to the free part of the main window.
     virtual QSize contentSize() const { return {}; }
+    // Asked when the user closes this window while other windows of its document stay open (the
+    // document's last window asks the document, Document::canClose): false keeps it open. A view
+    // holding work of its own that was not saved asks about it here; the default asks nothing.
+    virtual bool canCloseWindow() { return true; }
 
     QWidget* widget() const { return m_widget; }
     Document* document() const { return m_document; }

@@ -1,12 +1,9 @@
 #include "gui/image/CFColorDoc.h"
 
-#include <QMdiArea>
-
 #include "core/image/CompositeReading.h"
 #include "core/strings/Messages.h"
 #include "gui/framework/InputFiles.h"
 #include "gui/dataset/CBgrImageDlg.h"
-#include "gui/framework/ChildFrame.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ValueSettings.h"
@@ -97,24 +94,6 @@ bool CFColorDoc::onNewDocument(const HandOff& handOff) {
     for (const CompositeChannel& channel : inspection.channels)
         m_valueReaders.push_back(std::make_unique<PixelValueReader>(
             filePath, channel.path, channel.info, ChannelRegion(channel, region), channel.model));
-    return true;
-}
-
-bool CFColorDoc::canQuit() {
-    for (View* view : views()) {
-        auto* image = dynamic_cast<CImageView*>(view);
-        if (!image || !image->hasUnsavedProcessing()) continue;
-        if (CChildFrame* frame = image->frame()) MainFrame()->mdiArea()->setActiveSubWindow(frame);
-        const QString name = image->frame() && !image->frame()->windowTitle().isEmpty() ? image->frame()->windowTitle() : title();
-        switch (ShowMessage(msg::kAskToSave, {name}, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                            QMessageBox::Warning)) {
-            case QMessageBox::Yes:
-                if (!image->SaveBitmap()) return false;
-                break;
-            case QMessageBox::No: break;
-            default: return false;
-        }
-    }
     return true;
 }
 

@@ -19,8 +19,6 @@ public:
     CFColorDoc();
 
     bool onNewDocument(const HandOff& handOff) override;
-    // A processed picture not saved since: asks whether to save it as a bitmap first.
-    bool canQuit() override;
     // Writes the status text of picture position (x, y) into pane 0: " (%d,%d)".
     virtual void ShowPosition(int x, int y);
     // Writes the stored data values shown at picture position (x, y) into the value pane (6):

@@ -1,6 +1,7 @@
 #include "gui/image/CImageView.h"
 
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -256,6 +257,22 @@ void CImageView::Undo() {
     m_colourMap = m_colour.map;
     UpdateColourBar();
     viewport()->update();
+}
+
+bool CImageView::canCloseWindow() {
+    if (!m_unsaved) return true;
+    // The question names the window and shows it in front, so the user sees what is at stake.
+    CChildFrame* own = frame();
+    if (own && MainFrame()) MainFrame()->mdiArea()->setActiveSubWindow(own);
+    const QString name = own && !own->windowTitle().isEmpty() ? own->windowTitle()
+                         : document()                         ? document()->title()
+                                                              : QString();
+    switch (ShowMessage(msg::kAskToSave, {name}, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                        QMessageBox::Warning)) {
+        case QMessageBox::Yes: return SaveBitmap();
+        case QMessageBox::No: return true;
+        default: return false;
+    }
 }
 
 bool CImageView::SaveBitmap() {

@@ -54,6 +54,10 @@ public:
     bool SaveBitmap();
     // A processing command changed the picture since it was shown or last saved.
     bool hasUnsavedProcessing() const { return m_unsaved; }
+    // Closing a picture that was processed and not saved (its window, its document or the
+    // program) asks first: Yes saves the bitmap (a cancelled or failed save keeps the window),
+    // No discards the work, Cancel keeps the window.
+    bool canCloseWindow() override;
     // Beside the toolbar's zoom: one step in or out keeping the picture point under window point
     // `anchor` where it is (Ctrl+wheel), and the largest zoom showing the whole picture (Ctrl+0).
     void ZoomAround(bool in, QPoint anchor);
