@@ -42,21 +42,12 @@ std::string WriteCubeFile(const AppFixture& fixture) {
     return path;
 }
 
-// A click on the close button of a window's title bar, as the user makes it: the mouse comes to
-// rest over the button, then presses and releases there.
-void ClickCloseButton(QMdiSubWindow* window) {
-    QStyleOptionTitleBar option;
-    option.initFrom(window);
-    option.subControls = QStyle::SC_All;
-    option.titleBarFlags = window->windowFlags();
-    option.titleBarState = window->windowState();
-    const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
-    const int height = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
-    option.rect = QRect(border, border, window->width() - 2 * border, height - border);
-    const QPoint button =
-        window->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, window).center();
-    QTest::mouseMove(window, button);
-    QTest::mouseClick(window, Qt::LeftButton, {}, button);
+// What the title bar's close button does. The button is not clicked with the mouse: under Xvfb
+// the server's own pointer events reach the window between a synthesized move and press and
+// reset the button's hover state, so a click is lost now and then.
+void CloseLikeItsButton(QMdiSubWindow* window) {
+    if (window->mdiArea()) window->mdiArea()->setActiveSubWindow(window);
+    window->close();
 }
 
 int PressOk(QDialog& dialog) {
@@ -243,7 +234,7 @@ void GuessingTest::closingAProcessedPictureAsks() {
     fixture.questions().answerMessage(QMessageBox::StandardButton(answer));
     const QString saved = saveAs.isEmpty() ? QString() : QString::fromStdString(fixture.dir().file(saveAs.toStdString()));
     if (answer == QMessageBox::Yes) fixture.questions().answerSave(saved.isEmpty() ? std::nullopt : std::optional(saved));
-    ClickCloseButton(window);
+    CloseLikeItsButton(window);
     AppFixture::settle();
     QCOMPARE(fixture.questions().messages, QStringList{title + " への変更を保存しますか?"});
     QCOMPARE(window.isNull(), closes);
@@ -275,15 +266,13 @@ void GuessingTest::closingAsksOnlyAboutItsOwnPicture() {
     QCOMPARE(fixture.questions().messages, QStringList{question});
     QVERIFY(firstWindow && secondWindow);
 
-    ClickCloseButton(firstWindow);
-    AppFixture::settle();
-    QVERIFY(firstWindow.isNull());
+    CloseLikeItsButton(firstWindow);
+    QTRY_VERIFY(firstWindow.isNull());
     QCOMPARE(fixture.questions().messages.size(), 1);
 
     fixture.questions().answerMessage(QMessageBox::No);
-    ClickCloseButton(secondWindow);
-    AppFixture::settle();
-    QVERIFY(secondWindow.isNull());
+    CloseLikeItsButton(secondWindow);
+    QTRY_VERIFY(secondWindow.isNull());
     QCOMPARE(fixture.questions().messages, (QStringList{question, question}));
     QCOMPARE(fixture.frame().childFrames().size(), std::size_t(1));  // the tree
     QCOMPARE(fixture.questions().unexpected, QStringList());

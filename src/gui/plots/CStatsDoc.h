@@ -14,6 +14,7 @@ struct StatisticsData {
     QString caption;
     QString valueLabel;  // dataset name and units: the histogram's horizontal axis
     stats::ValueStatistics summary;
+    bool singlePrecision = false;  // min and max print as the data's floats, as `kovis stats` does
     ValueHistogram histogram;
 };
 

@@ -22,8 +22,8 @@ namespace {
 
 constexpr double kLogFloor = 0.5;  // where empty bins sit on a log scale (a count of 1 shows above it)
 
-QString Figure(double value, bool valid) {
-    return valid ? QString::fromStdString(ValueText(value, false)) : QStringLiteral("-");
+QString Figure(double value, bool valid, bool singlePrecision = false) {
+    return valid ? QString::fromStdString(ValueText(value, singlePrecision)) : QStringLiteral("-");
 }
 
 }  // namespace
@@ -62,7 +62,8 @@ void CStatsView::onInitialUpdate() {
     QString rows;
     const std::pair<QString, QString> figures[] = {
         {QStringLiteral("count"), QString::number(s.count)}, {QStringLiteral("no data"), QString::number(s.noData)},
-        {QStringLiteral("min"), Figure(s.min, valid)},       {QStringLiteral("max"), Figure(s.max, valid)},
+        {QStringLiteral("min"), Figure(s.min, valid, data.singlePrecision)},
+        {QStringLiteral("max"), Figure(s.max, valid, data.singlePrecision)},
         {QStringLiteral("mean"), Figure(s.mean, valid)},     {QStringLiteral("std"), Figure(s.std, valid)},
         {QStringLiteral("median"), Figure(s.median, valid)}, {QStringLiteral("bins"), QString::number(data.histogram.counts.size())},
     };

@@ -156,6 +156,7 @@ std::optional<RegionValues> ReadRegionValues(const std::string& filePath, const 
     region.values.resize(*bytes / elementSize);
     values.Convert(buffer.data(), region.values.size(), region.values.data());
     region.units = QString::fromStdString(values.units());
+    region.singlePrecision = values.singlePrecision();
     region.caption = QStringLiteral("Statistics : %1 (%2)").arg(QString::fromStdString(datasetPath),
                                                                QString::fromStdString(filePath));
     return region;

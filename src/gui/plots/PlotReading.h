@@ -30,6 +30,7 @@ struct RegionValues {
     std::vector<double> values;
     QString units;
     QString caption;
+    bool singlePrecision = false;  // values of 4-byte reals: printed as floats
 };
 std::optional<RegionValues> ReadRegionValues(const std::string& filePath, const std::string& datasetPath,
                                              const PlaneSelection& plane);

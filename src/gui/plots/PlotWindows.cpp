@@ -75,6 +75,7 @@ bool OpenRegionStatistics(const QString& filePath, const std::string& datasetPat
             data.caption = region->caption;
             data.histogram = MakeHistogram(region->values);
             data.summary = stats::SummarizeValues(std::move(region->values));
+            data.singlePrecision = region->singlePrecision;
             return true;
         }))
         return false;
