@@ -6,6 +6,7 @@
 #include <random>
 
 #include "CliRunner.h"
+#include "fixtures/AttributeFiles.h"
 #include "fixtures/BitmapFiles.h"
 #include "fixtures/ExternalFiles.h"
 #include "fixtures/TempDir.h"
@@ -32,6 +33,37 @@ TEST(KovisBoundedWork, AHugeTableNeedsForceAndIsRefusedBeforeReading) {
     auto small = RunKovis({"table", dir.file("huge.h5"), "/huge", "--size", "3,2"});
     EXPECT_EQ(small.status, 0) << small.err;
     EXPECT_EQ(small.out, "       0,       0,       0\n       0,       0,       0\n");
+}
+
+// HDF5 decodes an attribute whole, values included, even to name it: an object whose attributes
+// kept outside its header take more than the 64 MiB read at most shows their number and size and
+// decodes none. A decoder capped at 96 MiB could not hold the 65 MiB attribute twice (the heap
+// object and its decoded copy), so its answer shows that nothing was decoded; smaller attributes
+// and the other objects of the file are listed as always.
+TEST(KovisBoundedWork, LargeAttributesAreNotDecoded) {
+    fixtures::TempDir dir;
+    fixtures::WriteLargeAttributeFile(dir.file("large.h5"), std::uint64_t{65} << 20);
+    fixtures::WriteLargeAttributeFile(dir.file("medium.h5"), std::uint64_t{2} << 20);
+    struct Case {
+        const char* file;
+        const char* object;
+        std::string expected;
+    } cases[] = {
+        {"large.h5", "/", "Attributes (3):\n  not read: they take 68,1"},
+        {"large.h5", "/Data/x", "Attributes (1):\n  units  string[2]  scalar  \"K\"\n"},
+        {"medium.h5", "/",
+         "Attributes (3):\n  big  float64  262144  0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, ... (262144 values)\n"
+         "  small  int32  scalar  7\n  title  string[8]  scalar  \"granule\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.object);
+        auto result = RunKovis({"--memory-limit", "96", "info", dir.file(c.file), c.object});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_NE(result.out.find(c.expected), std::string::npos) << result.out;
+    }
+    auto large = RunKovis({"--memory-limit", "96", "info", dir.file("large.h5")});
+    EXPECT_NE(large.out.find(" bytes, more than the 67,108,864 read at most\n"), std::string::npos) << large.out;
 }
 
 // Random bytes, a wrong size or a word among the numbers are no filter list.

@@ -181,13 +181,16 @@ void ImageTest::refusalsLeaveNoWindow() {
     const std::string file = fixture.dir().file("image.h5");
     fixtures::WriteImageFile(file);
     fixture.app().m_strFilePath = QString::fromStdString(file);
-    for (auto [path, message] : {std::pair{"/i64", "イメージデータとして対応していない型です[符号付き8バイト整数]"},
-                                 std::pair{"/missing", "HDFファイルオープンエラー"}}) {
+    // HDF5's refusal says below the message what failed, as kovis prints it.
+    const QString missing = "HDFファイルオープンエラー\n\n" + QString::fromStdString(file) +
+                            ": /missing: cannot open the dataset (object 'missing' doesn't exist)";
+    for (auto [path, message] : {std::pair{"/i64", QString("イメージデータとして対応していない型です[符号付き8バイト整数]")},
+                                 std::pair{"/missing", missing}}) {
         fixture.questions().messages.clear();
         fixture.app().m_strObjectPath = path;
         fixture.run(cmd::kOpenImage);
         AppFixture::settle();
-        QCOMPARE(fixture.questions().messages, QStringList{QString::fromUtf8(message)});
+        QCOMPARE(fixture.questions().messages, QStringList{message});
         QVERIFY(fixture.frame().childFrames().empty());
     }
     // Cancelling the region dialog abandons the document too.

@@ -75,7 +75,7 @@ std::map<int, bool> EnabledStates(CMainFrame& frame) {
     for (int id : {cmd::kFileOpen, cmd::kFileOpenUrl, cmd::kFileClose, cmd::kSaveFile, cmd::kSaveBmp, cmd::kFileSave, cmd::kFilePrint,
                    cmd::kAppExit, cmd::kEditUndo, cmd::kEditCut, cmd::kEditCopy, cmd::kEditPaste, cmd::kViewToolbar,
                    cmd::kViewStatusBar, cmd::kTable, cmd::kImage, cmd::kColour, cmd::kZoomUp, cmd::kZoomDown,
-                   cmd::kImagerProduct, cmd::kObjectInfo, cmd::kStretch, cmd::kFiltering, cmd::kMedian, cmd::kBandRatio, cmd::kWindowNew,
+                   cmd::kImagerProduct, cmd::kObjectInfo, cmd::kRefresh, cmd::kStretch, cmd::kFiltering, cmd::kMedian, cmd::kBandRatio, cmd::kWindowNew,
                    cmd::kWindowCascade, cmd::kWindowTile, cmd::kWindowArrange, cmd::kAbout, cmd::kFileNew,
                    cmd::kNextPane, cmd::kPrevPane})
         states[id] = frame.action(id)->isEnabled();
@@ -145,7 +145,7 @@ void MainFrameTest::menu129TextsAndNumbers() {
     QCOMPARE(numbers(1), (QList<int>{kEditUndo, kEditCut, kEditCopy, kEditPaste}));
     // The last entry, numbered 0, is the attribute panel's show/hide toggle.
     QCOMPARE(numbers(2), (QList<int>{kViewToolbar, kViewStatusBar, kTable, kImage, kColour, kZoomUp, kZoomDown,
-                                     kImagerProduct, kObjectInfo, 0}));
+                                     kImagerProduct, kObjectInfo, kRefresh, 0}));
     QCOMPARE(numbers(3), (QList<int>{kStretch, kFiltering, kMedian, kBandRatio, kColourMap, kColourBar}));
     QCOMPARE(numbers(4), (QList<int>{kLineProfile, kColumnProfile, kSpectrum, kFollowSpectrum, kStatistics}));
     QCOMPARE(numbers(5).mid(0, 4), (QList<int>{kWindowNew, kWindowCascade, kWindowTile, kWindowArrange}));
@@ -153,7 +153,7 @@ void MainFrameTest::menu129TextsAndNumbers() {
     QStringList view = PopupTexts(frame.menuBar()->actions()[2]->menu());
     view.removeAll("-");
     QCOMPARE(view, (QStringList{"ﾂｰﾙ ﾊﾞｰ(&T)", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "表作成", "イメージ", "BGRカラー表示", "ZOOM UP",
-                                "ZOOM DOWN", "KWQデータ表示", "属性情報", "属性パネル"}));
+                                "ZOOM DOWN", "KWQデータ表示", "属性情報", "最新の情報に更新(&R)\tF5", "属性パネル"}));
     QStringList screen = PopupTexts(frame.menuBar()->actions()[3]->menu());
     QCOMPARE(screen, (QStringList{"Stretch", "Filtering", "メディアン", "バンド間演算", "-", "カラーマップ...", "カラーバー"}));
     QCOMPARE(frame.action(kSaveFile)->text(), QString("ファイル保存(&S)..."));
@@ -172,7 +172,7 @@ void MainFrameTest::enabledCommandsPerActiveWindow() {
     };
     OpenSampleTree(fixture);
     QCOMPARE(EnabledOf(EnabledStates(fixture.frame())),
-             expect({kTable, kImage, kColour, kImagerProduct, kObjectInfo, kWindowNew}));
+             expect({kTable, kImage, kColour, kImagerProduct, kObjectInfo, kRefresh, kWindowNew}));
 
     // (A file tree stores nothing: save, the disk button and Ctrl+S, is disabled there.)
     OpenNewType(fixture, 5);  // list window
@@ -364,6 +364,7 @@ void MainFrameTest::accelerators_data() {
     QTest::newRow("Ctrl+Ins") << QKeySequence("Ctrl+Ins") << cmd::kEditCopy;
     QTest::newRow("Ctrl+V") << QKeySequence("Ctrl+V") << cmd::kEditPaste;
     QTest::newRow("Shift+Ins") << QKeySequence("Shift+Ins") << cmd::kEditPaste;
+    QTest::newRow("F5") << QKeySequence("F5") << cmd::kRefresh;
     QTest::newRow("F6") << QKeySequence("F6") << cmd::kNextPane;
     QTest::newRow("Shift+F6") << QKeySequence("Shift+F6") << cmd::kPrevPane;
 }

@@ -153,7 +153,12 @@ void MetadataTest::aFileThatIsGoneIsReported() {
     QVERIFY(QFile::remove(QString::fromStdString(granule.file)));
     QVERIFY(fixture.run(cmd::kObjectInfo));
     AppFixture::settle();
-    QCOMPARE(fixture.questions().messages, QStringList{"HDFファイルオープンエラー"});
+    // The message, then what failed: the file and why.
+    QCOMPARE(fixture.questions().messages.size(), 1);
+    const QString shown = fixture.questions().messages[0];
+    QVERIFY2(shown.startsWith("HDFファイルオープンエラー\n\n" + QString::fromStdString(granule.file) + ": cannot open the file"),
+             qPrintable(shown));
+    QVERIFY2(shown.contains("No such file"), qPrintable(shown));
     QCOMPARE(fixture.frame().childFrames().size(), windows);
 }
 

@@ -166,7 +166,7 @@ void ShellTest::newDocumentTreeWalksTheHandedOffFile() {
         return int(QDialog::Accepted);
     });
     QVERIFY(fixture.run(cmd::kFileNew));
-    QCOMPARE(fixture.questions().messages, QStringList{"HDFファイルオープンエラー"});
+    QCOMPARE(fixture.questions().messages, QStringList{"HDFファイルオープンエラー\n\ncannot open the file (invalid file name)"});
     QVERIFY(fixture.frame().childFrames().empty());  // nothing to show: no window
 
     const QString path = QString::fromStdString(fixture.dir().file("b.h5"));
@@ -283,7 +283,8 @@ void ShellTest::newDocumentStepFailuresShowOneMessage() {
         QStringList messages;  // the message boxes shown
     };
     const std::vector<Case> cases = {
-        {"HDF5 refusal", [] () -> bool { throw hdf::HdfError("cannot open the dataset"); }, {hdfError}},
+        {"HDF5 refusal", [] () -> bool { throw hdf::HdfError("cannot open the dataset"); },
+         {hdfError + "\n\ncannot open the dataset"}},
         {"decoder stopped",
          [] () -> bool { throw hdf::HdfError(hdf::HdfFailure::DecoderStopped, "the decoder stopped"); },
          {hdfError + "\n\nthe decoder stopped"}},

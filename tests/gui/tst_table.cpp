@@ -14,6 +14,8 @@
 #include <cmath>
 
 #include "fixtures/DatasetFiles.h"
+#include "fixtures/ExternalFiles.h"
+#include "fixtures/PluginFiles.h"
 #include "core/hdf/H5Writer.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
@@ -97,7 +99,7 @@ private slots:
 
 private:
     fixtures::TempDir m_dir;
-    std::string m_planes, m_table;
+    std::string m_planes, m_table, m_plugins, m_external;
 };
 
 void TableTest::initTestCase() {
@@ -105,6 +107,10 @@ void TableTest::initTestCase() {
     m_table = m_dir.file("table.h5");
     fixtures::WritePlaneFile(m_planes);
     fixtures::WriteTableFile(m_table);
+    m_plugins = m_dir.file("plugins.h5");
+    fixtures::WritePluginFile(m_plugins);
+    m_external = m_dir.file("external.h5");
+    fixtures::WriteExternalStorageFile(m_external, "/etc/passwd", 4);
 }
 
 void TableTest::planeRegionCaptionAndSave() {
@@ -229,28 +235,48 @@ void TableTest::oneDimensionalTextsKeepOneColumn() {
     view->viewport()->grab();  // paints every visible cell
 }
 
+// Each refusal shows its message; a read that HDF5 refuses says below it what failed, as the
+// command line prints it (the object, the filter whose plugin is missing, the external file).
 void TableTest::refusalsLeaveNoWindow_data() {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("object");
-    QTest::addColumn<bool>("asksRegion");
+    QTest::addColumn<QString>("regionLines");  // what dialog 142 is answered with; empty: not asked
     QTest::addColumn<QString>("message");
-    QTest::newRow("six dimensions") << "/six" << false << "次元数は５次元までです";
-    QTest::newRow("compound") << "/compound" << false << "表として表示できない型です[複合型]";
-    QTest::newRow("enumeration") << "/enum" << false << "表として表示できない型です[列挙型]";
-    QTest::newRow("array") << "/array" << false << "表として表示できない型です[配列型]";
-    QTest::newRow("missing dataset") << "/missing" << false << "HDFファイルオープンエラー";
+    QTest::addColumn<QStringList>("detail");   // parts of the lines below the message
+    const QString planes = "planes", ok = "-";
+    QTest::newRow("six dimensions") << planes << "/six" << "" << "次元数は５次元までです" << QStringList{};
+    QTest::newRow("compound") << planes << "/compound" << "" << "表として表示できない型です[複合型]" << QStringList{};
+    QTest::newRow("enumeration") << planes << "/enum" << "" << "表として表示できない型です[列挙型]" << QStringList{};
+    QTest::newRow("array") << planes << "/array" << "" << "表として表示できない型です[配列型]" << QStringList{};
+    QTest::newRow("missing dataset") << planes << "/missing" << "" << "HDFファイルオープンエラー"
+                                     << QStringList{"planes.h5", "/missing", "doesn't exist"};
+    QTest::newRow("filter plugin missing") << "plugins" << "/missing" << ok << "HDFファイルオープンエラー"
+                                           << QStringList{"filter 40000", "its plugin is missing"};
+    QTest::newRow("external file refused") << "external" << "/ext" << ok << "HDFファイルオープンエラー"
+                                           << QStringList{"/ext", "/etc/passwd", "lies outside the folder of"};
     // Refused by the region dialog before any read: the range prompt of the size to change.
-    QTest::newRow("region beyond the plane") << "/matrix" << true << "0 から 2 までの整数を入力してください。";
+    QTest::newRow("region beyond the plane") << planes << "/matrix" << "4" << "0 から 2 までの整数を入力してください。"
+                                             << QStringList{};
 }
 
 void TableTest::refusalsLeaveNoWindow() {
+    QFETCH(QString, file);
     QFETCH(QString, object);
-    QFETCH(bool, asksRegion);
+    QFETCH(QString, regionLines);
     QFETCH(QString, message);
+    QFETCH(QStringList, detail);
     AppFixture fixture;
-    if (asksRegion) AnswerTable(fixture, {{1000, "4"}});
-    QVERIFY(!OpenTable(fixture, m_planes, object.toStdString()));
+    if (regionLines == "-") AnswerTable(fixture);
+    else if (!regionLines.isEmpty()) AnswerTable(fixture, {{1000, regionLines}});
+    const std::string& path = file == "plugins" ? m_plugins : file == "external" ? m_external : m_planes;
+    QVERIFY(!OpenTable(fixture, path, object.toStdString()));
     QVERIFY(fixture.frame().childFrames().empty());
-    QCOMPARE(fixture.questions().messages, QStringList{message});
+    QCOMPARE(fixture.questions().messages.size(), 1);
+    const QString shown = fixture.questions().messages[0];
+    QCOMPARE(shown.section("\n\n", 0, 0), message);
+    QCOMPARE(shown.contains("\n\n"), !detail.isEmpty());
+    for (const QString& piece : detail) QVERIFY2(shown.section("\n\n", 1).contains(piece), qPrintable(shown));
+    QVERIFY(!shown.contains("root:"));  // what the refused file holds is never read
     QVERIFY(fixture.questions().unexpected.isEmpty());
 }
 

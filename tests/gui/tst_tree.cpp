@@ -141,7 +141,8 @@ void TreeTest::unreadableFileGivesMessageAndNoWindow() {
     QVERIFY(!tree.view);
     QVERIFY(!tree.document);
     QVERIFY(fixture.frame().childFrames().empty());
-    QCOMPARE(fixture.questions().messages, QStringList{"HDFファイルオープンエラー"});
+    QCOMPARE(fixture.questions().messages,
+             QStringList{"HDFファイルオープンエラー\n\n" + path + ": cannot open the file (file signature not found)"});
     // A readable file opens as before.
     OpenTree sample = OpenSample(fixture);
     QVERIFY(sample.view);

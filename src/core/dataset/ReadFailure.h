@@ -12,7 +12,7 @@ struct ReadFailure {
     int message = msg::kHdfError;
     std::string detail;     // a failure of the decoder process: what happened to it
     // HDF5's own refusals: the file, the object, what failed and the library's reason. The
-    // command line prints it; the viewer's message box keeps the Part's text alone.
+    // command line prints it, the viewer's message box shows it below the message.
     std::string libraryDetail;
     bool cancelled = false;  // the user cancelled: no message at all
 };

@@ -68,7 +68,7 @@ Writer& Writer::details(const ObjectDetails& v) {
         u8(f.available ? 1 : 0);
     }
     u8(static_cast<std::uint8_t>(s.fill)).stored(s.fillValue).u64(s.storageBytes).u64(s.dataBytes);
-    return u64(v.memberCount).u8(v.nullSpace);
+    return u64(v.memberCount).u8(v.nullSpace).u64(v.unlistedAttributes).u64(v.unlistedAttributeBytes);
 }
 
 Writer& Writer::link(const LinkTarget& v) {
@@ -248,6 +248,8 @@ ObjectDetails Reader::details() {
     s.dataBytes = u64();
     v.memberCount = u64();
     v.nullSpace = u8() != 0;
+    v.unlistedAttributes = u64();
+    v.unlistedAttributeBytes = u64();
     return v;
 }
 

@@ -138,8 +138,32 @@ AttributeInfo ReadAttribute(hid_t attribute, const char* name) {
     return info;
 }
 
-std::vector<AttributeInfo> AttributesOf(hid_t object) {
+// Opening, naming or even listing an attribute makes HDF5 decode it whole: a copy of its values,
+// and for one kept in the object's dense storage (a fractal heap) another of the heap object
+// first. That costs about three times the attribute's size before any size could be checked.
+// Attributes in the object header are under 64 KiB each; the dense storage's size is known
+// without decoding anything, and bounds every attribute kept there.
+struct DenseAttributes {
+    std::uint64_t count = 0;  // attributes of the object, wherever kept
+    std::uint64_t bytes = 0;  // the dense storage's heap
+};
+
+DenseAttributes DenseAttributesOf(hid_t object) {
+    H5O_info_t info;
+    if (H5Oget_info2(object, &info, H5O_INFO_NUM_ATTRS | H5O_INFO_META_SIZE) < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return {};
+    }
+    return {info.num_attrs, info.meta_size.attr.heap_size};
+}
+
+std::vector<AttributeInfo> AttributesOf(hid_t object, DenseAttributes* unlisted = nullptr) {
     std::vector<AttributeInfo> attributes;
+    const DenseAttributes dense = DenseAttributesOf(object);
+    if (dense.bytes > kMaxReadAttributeBytes) {
+        if (unlisted) *unlisted = dense;
+        return attributes;
+    }
     auto visit = [](hid_t location, const char* name, const H5A_info_t*, void* data) -> herr_t {
         auto* out = static_cast<std::vector<AttributeInfo>*>(data);
         hid_t attribute = H5Aopen(location, name, H5P_DEFAULT);
@@ -255,7 +279,10 @@ std::vector<AttributeInfo> ReadAttributesAt(hid_t file, const std::string& objec
 ObjectDetails DescribeAt(hid_t file, const std::string& objectPath) {
     Handle object(Check(H5Oopen(file, objectPath.c_str(), H5P_DEFAULT), "cannot open the object"), H5Oclose);
     ObjectDetails details;
-    details.attributes = AttributesOf(object.get());
+    DenseAttributes unlisted;
+    details.attributes = AttributesOf(object.get(), &unlisted);
+    details.unlistedAttributes = unlisted.count;
+    details.unlistedAttributeBytes = unlisted.bytes;
     switch (H5Iget_type(object.get())) {
         case H5I_GROUP: {
             details.kind = DetailKind::Group;

@@ -24,6 +24,11 @@ public:
     // Shows `objectPath` ("/" for the file's global attributes) of the HDF5 file `filePath` after
     // the rest delay; `caption` names it above the text.
     void follow(const QString& filePath, const std::string& objectPath, const QString& caption);
+    // The file changed: the next follow() reads again, even for the object shown.
+    void forget() {
+        m_filePath.clear();
+        m_objectPath.clear();
+    }
     // Shows `text` for `objectPath` at once, reading nothing: what a link points to.
     void showText(const QString& filePath, const std::string& objectPath, const QString& caption, const QString& text);
     // Reads and shows what follow() asked for now (tests, and a selection that should show at once).

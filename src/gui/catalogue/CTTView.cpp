@@ -174,9 +174,10 @@ void CTTView::rebuildItems() {
     file->setExpanded(true);
     if (m_filter && m_filter->active()) {
         expandAll();
-    } else {
+    } else if (!m_expandedBeforeFilter.empty()) {
         for (QTreeWidgetItemIterator it(this); *it; ++it)
-            if (m_expandedBeforeFilter.count(NodeOf(*it))) (*it)->setExpanded(true);
+            if (NodeOf(*it) && (*it)->childCount() > 0 && m_expandedBeforeFilter.count(pathOf(*it)))
+                (*it)->setExpanded(true);
     }
     if (QTreeWidgetItem* again = current ? itemOf(current) : (fileCurrent ? file : nullptr)) {
         setCurrentItem(again);
@@ -190,7 +191,7 @@ void CTTView::setFilterPattern(const QString& pattern) {
     if (!m_filter->active()) {
         m_expandedBeforeFilter.clear();
         for (QTreeWidgetItemIterator it(this); *it; ++it)
-            if ((*it)->isExpanded() && NodeOf(*it)) m_expandedBeforeFilter.insert(NodeOf(*it));
+            if ((*it)->isExpanded() && NodeOf(*it)) m_expandedBeforeFilter.insert(pathOf(*it));
     }
     if (m_filterBox->text() != pattern) {
         const QSignalBlocker quiet(m_filterBox);
@@ -199,6 +200,49 @@ void CTTView::setFilterPattern(const QString& pattern) {
     m_filter->setPattern(pattern);
     rebuildItems();
 }
+
+std::string CTTView::pathOf(const QTreeWidgetItem* item) {
+    const auto* record = static_cast<const ObjectEntry*>(NodeOf(item));
+    if (!record) return {};
+    // Datasets and links carry their path; a group only its name (a group reached through two
+    // hard links is two items with two paths).
+    if (record->m_nKind != ObjectEntry::kGroup) return record->m_strPath;
+    std::string path;
+    for (const QTreeWidgetItem* at = item; at; at = at->parent())
+        if (const auto* group = static_cast<const ObjectEntry*>(NodeOf(at))) path = "/" + group->m_strPath + path;
+    return path;
+}
+
+CTTView::TreeState CTTView::saveState() const {
+    TreeState state;
+    if (m_filter && m_filter->active()) {
+        state.expanded = m_expandedBeforeFilter;  // what clearing the filter would open
+    } else {
+        for (QTreeWidgetItemIterator it(const_cast<CTTView*>(this)); *it; ++it)
+            if ((*it)->isExpanded() && NodeOf(*it)) state.expanded.insert(pathOf(*it));
+    }
+    state.current = pathOf(currentItem());
+    state.fileCurrent = currentItem() && currentItem() == fileItem();
+    state.scroll = verticalScrollBar()->value();
+    return state;
+}
+
+void CTTView::reload(const TreeState& state) {
+    const QSignalBlocker quiet(this);
+    clear();  // the items point into the replaced records: nothing of them is looked at again
+    m_expandedBeforeFilter = state.expanded;
+    fillTree();
+    QTreeWidgetItem* current = nullptr;
+    if (!state.current.empty()) {
+        for (QTreeWidgetItemIterator it(this); *it && !current; ++it)
+            if (NodeOf(*it) && pathOf(*it) == state.current) current = *it;
+    }
+    if (!current && (state.fileCurrent || !state.current.empty())) current = fileItem();
+    if (current) setCurrentItem(current);
+    verticalScrollBar()->setValue(state.scroll);
+}
+
+void CTTView::treeReloaded() { emit currentItemChanged(currentItem(), nullptr); }
 
 QTreeWidgetItem* CTTView::itemOf(const TreeNode* record) const {
     for (QTreeWidgetItemIterator it(const_cast<CTTView*>(this)); *it; ++it)

@@ -1,7 +1,8 @@
 #pragma once
 #include <QTreeWidget>
 #include <memory>
-#include <unordered_set>
+#include <set>
+#include <string>
 
 #include "core/catalogue/ObjectCatalogue.h"
 #include "gui/framework/View.h"
@@ -38,6 +39,24 @@ public:
     // Fills the tree from the document's catalogue (the filter box's pattern applies).
     void fillTree();
 
+    // What a tree rebuilt from a new walk of the same file keeps, by path in the file: records
+    // are new objects after a walk, so nothing may be kept by record.
+    struct TreeState {
+        std::set<std::string> expanded;  // groups open (before the filter, when one is typed)
+        std::string current;             // the current record's path; empty: none or the file
+        bool fileCurrent = false;        // the file's own item was current
+        int scroll = 0;                  // the vertical scroll position
+    };
+    TreeState saveState() const;
+    // After the document's catalogue was replaced: fills the tree again and opens and selects what
+    // `state` names where it still exists (the file's item otherwise). Emits nothing: until every
+    // tree of the document is rebuilt, the others still point into the old records.
+    void reload(const TreeState& state);
+    // Once every tree of the document is rebuilt: says again which record is current.
+    virtual void treeReloaded();
+    // The path in the file of the record of `item` ("/a/b"); empty for the file's own item.
+    static std::string pathOf(const QTreeWidgetItem* item);
+
     QLineEdit* filterBox() const { return m_filterBox; }
     // Keeps the records whose name or path matches `pattern` (see TreeFilter); empty shows all.
     void setFilterPattern(const QString& pattern);
@@ -61,8 +80,9 @@ private:
 
     QLineEdit* m_filterBox = nullptr;
     std::unique_ptr<TreeFilter> m_filter;
-    // Groups open before a filter was typed, opened again when it is cleared.
-    std::unordered_set<const TreeNode*> m_expandedBeforeFilter;
+    // Paths of the groups open before a filter was typed, opened again when it is cleared (by
+    // path, so that they outlive the records of a walk that is replaced).
+    std::set<std::string> m_expandedBeforeFilter;
 };
 
 }  // namespace kovis::gui

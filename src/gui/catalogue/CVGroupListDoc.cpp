@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "core/strings/Messages.h"
+#include "gui/catalogue/CTTView.h"
+#include "gui/framework/CommandIds.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/Paths.h"
 #include "gui/image/WaitCursor.h"
@@ -21,6 +23,8 @@ QString LostText(const std::vector<std::string>& lost) {
 }
 
 }  // namespace
+
+CVGroupListDoc::CVGroupListDoc() { commands().on(cmd::kRefresh, [this] { Refresh(); }); }
 
 bool CVGroupListDoc::LoadContents() {
     m_strCaption = QStringLiteral("VGroup : ") + m_strFile;
@@ -44,6 +48,28 @@ bool CVGroupListDoc::LoadContents() {
     TheApp().setHandOff(state);
     if (!walk.lost.empty()) ShowMessage(msg::kWalkIncomplete, {LostText(walk.lost)});
     return true;
+}
+
+void CVGroupListDoc::Refresh() {
+    WalkResult walk;
+    {
+        WaitCursor wait;
+        walk = WalkFile(ToCorePath(m_strFile), std::cerr);
+    }
+    if (walk.cancelled) return;
+    if (!walk.opened) {
+        ShowReadFailure(walk.failure);
+        return;
+    }
+    // The states are taken while the records they name still exist; in place, so that the
+    // application's reference to this catalogue stays valid.
+    std::vector<std::pair<CTTView*, CTTView::TreeState>> trees;
+    for (View* view : views())
+        if (auto* tree = dynamic_cast<CTTView*>(view)) trees.emplace_back(tree, tree->saveState());
+    *m_catalogue = std::move(walk.catalogue);
+    for (auto& [tree, state] : trees) tree->reload(state);
+    for (auto& [tree, state] : trees) tree->treeReloaded();
+    if (!walk.lost.empty()) ShowMessage(msg::kWalkIncomplete, {LostText(walk.lost)});
 }
 
 }  // namespace kovis::gui

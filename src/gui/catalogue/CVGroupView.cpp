@@ -96,6 +96,15 @@ void CVGroupView::onInitialUpdate() {
     FollowInPanel(currentItem());
 }
 
+void CVGroupView::treeReloaded() {
+    CTTView::treeReloaded();
+    // The current object may be the one it was, with other attributes or extents now.
+    if (AttributePanel* panel = AttributePanel::Of(MainFrame()); panel && MainFrame()->activeView() == this) {
+        panel->forget();
+        FollowInPanel(currentItem());
+    }
+}
+
 void CVGroupView::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QTreeWidgetItem* item = currentItem();
@@ -123,15 +132,8 @@ void CVGroupView::OpenDefaultView(QTreeWidgetItem* item) {
 }
 
 std::string ObjectPathOfItem(const QTreeWidgetItem* item) {
-    const auto* record = static_cast<const ObjectEntry*>(CTTView::nodeOf(item));
-    if (!record) return "/";
-    if (record->m_nKind != ObjectEntry::kGroup) return record->m_strPath;
-    std::string path;
-    for (const QTreeWidgetItem* at = item; at; at = at->parent()) {
-        const auto* group = static_cast<const ObjectEntry*>(CTTView::nodeOf(at));
-        if (group) path = "/" + group->m_strPath + path;
-    }
-    return path;
+    std::string path = CTTView::pathOf(item);
+    return path.empty() ? std::string("/") : path;
 }
 
 CVGroupListDoc* CVGroupView::GetDocument() const { return static_cast<CVGroupListDoc*>(document()); }

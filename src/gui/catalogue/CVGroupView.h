@@ -25,6 +25,7 @@ public:
     CVGroupView();
     CVGroupListDoc* GetDocument() const;
     void onInitialUpdate() override;
+    void treeReloaded() override;
 
     // What Enter or a double click on a dataset opens: the picture of a dataset of two or more
     // dimensions, the line plot of a list of numbers (through the image command), the table of a

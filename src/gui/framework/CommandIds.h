@@ -10,6 +10,7 @@ inline constexpr int kImage = 32772;         // "イメージ"
 inline constexpr int kColour = 32776;        // "BGRカラー表示"
 inline constexpr int kImagerProduct = 32806; // "KWQデータ表示"
 inline constexpr int kObjectInfo = 32810;    // "属性情報": attributes and storage in a metadata window
+inline constexpr int kRefresh = 32841;       // "最新の情報に更新": walks the tree's file again (F5)
 
 // Commands of the main window.
 inline constexpr int kFileOpenUrl = 32840;   // "URLを開く(&U)...": a remote HDF5 file as a tree

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gui/framework/ModalQuestions.h"
+#include "gui/framework/Paths.h"
 #include "core/dataset/ReadFailure.h"
 #include "core/strings/StringTable.h"
 
@@ -33,7 +34,11 @@ QMessageBox::StandardButton ShowMessage(int number, const QStringList& args, QMe
 void ShowReadFailure(const ReadFailure& failure) {
     if (failure.cancelled) return;
     QString text = StringText(failure.message);
-    if (!failure.detail.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(failure.detail);
+    // The line that says what failed (the filter whose plugin is missing, the external file
+    // refused, the object not found), as the command line prints it: the message alone leaves
+    // the user nothing to act on.
+    const std::string& detail = failure.detail.empty() ? failure.libraryDetail : failure.detail;
+    if (!detail.empty()) text += QStringLiteral("\n\n") + DecodeUserText(detail);
     ShowMessageText(text);
 }
 

@@ -22,8 +22,9 @@ QMessageBox::StandardButton ShowMessage(int number, const QStringList& args = {}
 QMessageBox::StandardButton ShowMessageText(const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                             QMessageBox::Icon icon = QMessageBox::NoIcon, QWidget* owner = nullptr);
 
-// The message of a failed HDF5 request (60468, or 60449 for the decoder's memory cap), its detail
-// on the lines below; nothing when the user cancelled it.
+// The message of a failed HDF5 request (60468, or 60449 for the decoder's memory cap), below it
+// what failed and why (the decoder's reason, or the file, object and library reason); nothing
+// when the user cancelled it.
 void ShowReadFailure(const ReadFailure& failure);
 
 // The string-table text `number` as a QString, formatted with `args`.
