@@ -289,7 +289,7 @@ void PlotsTest::screenshotsOfTheDemoCube() {
     QVERIFY(spectrum && spectrum != line);
     spectrum->frame()->resize(560, 380);
     AppFixture::settle();
-    kovis::testing::SaveScreenshot(*spectrum->frame(), "spectrum.png");
+    kovis::testing::SaveScreenshot(*spectrum->frame(), "bands-at-a-pixel.png");
     fixture.frame().mdiArea()->setActiveSubWindow(image->frame());
     QVERIFY(fixture.run(cmd::kStatistics));
     AppFixture::settle();

@@ -6,18 +6,12 @@
 #include <mutex>
 #include <vector>
 
+#include "core/io/ExecutableDirectory.h"
+
 namespace kovis {
 namespace {
 
 constexpr const char* kModuleName = "libkovis-gdal.so";
-
-std::string ExecutableDirectory() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return {};
-    const std::string self(path, static_cast<std::size_t>(n));
-    return self.substr(0, self.rfind('/'));
-}
 
 std::vector<std::string> Candidates() {
     const std::string here = ExecutableDirectory();

@@ -15,6 +15,7 @@
 #include <new>
 #include <optional>
 
+#include "core/io/ExecutableDirectory.h"
 #include "core/hdf/DecoderProtocol.h"
 #include "core/hdf/Decoding.h"
 #include "core/hdf/SharedWindow.h"
@@ -36,14 +37,6 @@ using protocol::Request;
 using protocol::Writer;
 
 constexpr int kTickMilliseconds = 50;
-
-std::string ExecutableDirectory() {
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return {};
-    std::string self(path, static_cast<std::size_t>(n));
-    return self.substr(0, self.rfind('/'));
-}
 
 std::string DecoderExecutable() {
     const std::string& chosen = CurrentDecoderSettings().executable;
