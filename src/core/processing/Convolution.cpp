@@ -21,6 +21,7 @@
 #include "core/processing/Convolution.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -141,50 +142,70 @@ void ConvolveRowsPlain(const Plan& plan, ConstPixelPlane source, PixelPlane dest
     }
 }
 
+// The plan's figures that the finishing steps use, copied out of the plan: the destination bytes
+// are written through a byte pointer, which could alias the plan, so its fields would be read
+// again at every step; a local copy whose address never escapes stays in registers.
+struct Finishing {
+    float reciprocal, scale;
+    std::int32_t offset, lowest;
+    std::uint32_t multiplier;
+    int shift;
+    std::uint16_t lift, drop;
+};
+
+Finishing MakeFinishing(const Plan& plan) {
+    return {plan.reciprocal,
+            static_cast<float>(plan.scale),
+            std::clamp(plan.offset, -kOffsetLimit, kOffsetLimit),
+            static_cast<std::int32_t>(plan.lowest),
+            plan.multiplier,
+            plan.shift,
+            plan.lift,
+            plan.drop};
+}
+
 // Quotient, offset and clamp of R/4 exact sums; stores R/4 bytes.
 template <class G, Finish F>
-KOVIS_INLINE void FinishWide(const Plan& plan, typename G::I32 sum, std::uint8_t* out) {
+KOVIS_INLINE void FinishWide(const Finishing& f, typename G::I32 sum, std::uint8_t* out) {
     using I32 = typename G::I32;
     using F32 = typename G::F32;
     I32 q;
     if constexpr (F == Finish::kReciprocal)
-        q = __builtin_convertvector(__builtin_convertvector(sum, F32) * plan.reciprocal, I32);
+        q = __builtin_convertvector(__builtin_convertvector(sum, F32) * f.reciprocal, I32);
     else if constexpr (F == Finish::kExact)
-        q = __builtin_convertvector(__builtin_convertvector(sum, F32) / static_cast<float>(plan.scale), I32);
+        q = __builtin_convertvector(__builtin_convertvector(sum, F32) / f.scale, I32);
     else
         q = sum;
-    const std::int32_t offset = std::clamp(plan.offset, -kOffsetLimit, kOffsetLimit);
-    I32 v = simd::Min(simd::Max(q + offset, I32{}), I32{} + 255);
+    I32 v = simd::Min(simd::Max(q + f.offset, I32{}), I32{} + 255);
     auto levels = __builtin_convertvector(__builtin_convertvector(v, typename G::I16Half), typename G::U8Quarter);
     simd::Store(out, levels);
 }
 
 // Quotient, offset and clamp of R/2 sums held in 16-bit lanes as sum - lowest; stores R/2 bytes.
 template <class G, Finish F>
-KOVIS_INLINE void FinishNarrow(const Plan& plan, typename G::U16 acc, std::uint8_t* out) {
+KOVIS_INLINE void FinishNarrow(const Finishing& f, typename G::U16 acc, std::uint8_t* out) {
     using U16 = typename G::U16;
     constexpr int kLanes = G::kBytes / 2;
     if constexpr (F == Finish::kReciprocal) {
-        const std::int32_t lowest = static_cast<std::int32_t>(plan.lowest);
         auto low = simd::LowHalf(acc, std::make_index_sequence<kLanes / 2>());
         auto high = simd::HighHalf(acc, std::make_index_sequence<kLanes / 2>());
-        FinishWide<G, F>(plan, __builtin_convertvector(low, typename G::I32) + lowest, out);
-        FinishWide<G, F>(plan, __builtin_convertvector(high, typename G::I32) + lowest, out + kLanes / 2);
+        FinishWide<G, F>(f, __builtin_convertvector(low, typename G::I32) + f.lowest, out);
+        FinishWide<G, F>(f, __builtin_convertvector(high, typename G::I32) + f.lowest, out + kLanes / 2);
     } else {
         U16 q;
         if constexpr (F == Finish::kShift) {
-            q = acc >> plan.shift;
+            q = acc >> f.shift;
         } else if constexpr (F == Finish::kMultiply) {
             using U32 = typename G::U32;
             auto low = __builtin_convertvector(simd::LowHalf(acc, std::make_index_sequence<kLanes / 2>()), U32);
             auto high = __builtin_convertvector(simd::HighHalf(acc, std::make_index_sequence<kLanes / 2>()), U32);
-            auto lowQ = __builtin_convertvector((low * plan.multiplier) >> plan.shift, typename G::U16Half);
-            auto highQ = __builtin_convertvector((high * plan.multiplier) >> plan.shift, typename G::U16Half);
+            auto lowQ = __builtin_convertvector((low * f.multiplier) >> f.shift, typename G::U16Half);
+            auto highQ = __builtin_convertvector((high * f.multiplier) >> f.shift, typename G::U16Half);
             q = simd::Concatenate(lowQ, highQ, std::make_index_sequence<kLanes>());
         } else {
             q = acc;
         }
-        const U16 drop = U16{} + plan.drop, lift = U16{} + plan.lift;
+        const U16 drop = U16{} + f.drop, lift = U16{} + f.lift;
         U16 v = simd::Min(q - simd::Min(q, drop), U16{} + 255 - lift) + lift;
         simd::Store(out, __builtin_convertvector(v, typename G::U8Half));
     }
@@ -201,6 +222,7 @@ KOVIS_INLINE void ConvolveRowNarrow(const Plan& plan, const std::uint16_t* const
         for (int a = 0; a < N; ++a) weight[i][a] = U16{} + static_cast<std::uint16_t>(plan.kernel[i][a]);
     // Start each sum at minus the lowest possible sum, so that it ends in 0..65535.
     const U16 start = U16{} + static_cast<std::uint16_t>(-plan.lowest);
+    const Finishing finishing = MakeFinishing(plan);
     bool done = simd::ForEachStep<kLanes>(job.begin, job.end, [&](std::size_t j) KOVIS_INLINE_LAMBDA {
         U16 acc = start;
         for (int i = 0; i < N; ++i)
@@ -209,7 +231,7 @@ KOVIS_INLINE void ConvolveRowNarrow(const Plan& plan, const std::uint16_t* const
                 std::memcpy(&samples, rows[i] + j + 3 * (a - h), sizeof samples);
                 acc += samples * weight[i][a];
             }
-        FinishNarrow<G, F>(plan, acc, job.destination + j);
+        FinishNarrow<G, F>(finishing, acc, job.destination + j);
     });
     if (!done) ConvolveRowPlain(plan, job);
 }
@@ -223,6 +245,7 @@ KOVIS_INLINE void ConvolveRowWide(const Plan& plan, const std::int32_t* const* r
     I32 weight[N][N] = {};
     for (int i = 0; i < N; ++i)
         for (int a = 0; a < N; ++a) weight[i][a] = I32{} + plan.kernel[i][a];
+    const Finishing finishing = MakeFinishing(plan);
     bool done = simd::ForEachStep<kLanes>(job.begin, job.end, [&](std::size_t j) KOVIS_INLINE_LAMBDA {
         I32 acc = {};
         for (int i = 0; i < N; ++i)
@@ -231,7 +254,7 @@ KOVIS_INLINE void ConvolveRowWide(const Plan& plan, const std::int32_t* const* r
                 std::memcpy(&samples, rows[i] + j + 3 * (a - h), sizeof samples);
                 acc += samples * weight[i][a];
             }
-        FinishWide<G, F>(plan, acc, job.destination + j);
+        FinishWide<G, F>(finishing, acc, job.destination + j);
     });
     if (!done) ConvolveRowPlain(plan, job);
 }
@@ -251,11 +274,13 @@ KOVIS_INLINE auto Widen(const std::uint8_t* source) {
     }
 }
 
-// Widens one source row of `count` bytes into lanes of T.
+// Widens one source row of `count` bytes into lanes of T, fetching the row at `ahead` into the
+// cache meanwhile (the memory's own prefetching does not run far enough ahead on large pictures).
 template <class G, class T>
-KOVIS_INLINE void WidenRow(const std::uint8_t* source, T* out, std::size_t count) {
+KOVIS_INLINE void WidenRow(const std::uint8_t* source, T* out, std::size_t count, const std::uint8_t* ahead) {
     constexpr std::size_t kLanes = G::kBytes / sizeof(T);
     bool done = simd::ForEachStep<kLanes>(0, count, [&](std::size_t j) KOVIS_INLINE_LAMBDA {
+        __builtin_prefetch(ahead + j);
         auto w = Widen<G, T>(source + j);
         std::memcpy(out + j, &w, sizeof w);
     });
@@ -276,9 +301,11 @@ KOVIS_INLINE void ConvolveRowsDirect(const Plan& plan, ConstPixelPlane source, P
         return;
     }
     auto slot = [&](int row) { return ring.get() + static_cast<std::size_t>(row % N) * rowBytes; };
-    for (int row = begin - h; row < begin + h; ++row) WidenRow<G>(source.bufferRow(row), slot(row), rowBytes);
+    for (int row = begin - h; row < begin + h; ++row)
+        WidenRow<G>(source.bufferRow(row), slot(row), rowBytes, source.bufferRow(row + 1));
     for (int row = begin; row < end; ++row) {
-        WidenRow<G>(source.bufferRow(row + h), slot(row + h), rowBytes);
+        WidenRow<G>(source.bufferRow(row + h), slot(row + h), rowBytes,
+                    source.bufferRow(std::min(row + h + 1, source.height - 1)));
         const T* rows[N];
         RowJob job{{}, destination.bufferRow(row), frame, rowBytes - frame};
         for (int i = 0; i < N; ++i) {
@@ -296,12 +323,46 @@ KOVIS_INLINE void ConvolveRowsDirect(const Plan& plan, ConstPixelPlane source, P
 // them, plus the window's margins) stay in the first-level cache between the two passes.
 constexpr std::size_t kStripBytes = 2048;
 
+// How a pass applies its n weights: one by one; in mirrored pairs (w[i] = w[n-1-i]), which
+// halves the multiplications; or in mirrored pairs whose outermost weight is 1 and takes none.
+// Most smoothing kernels (means, binomials) are mirrored with unit ends. Sums modulo 2^16 or
+// 2^32 do not depend on the grouping.
+enum class Weights { kEach, kMirrored, kMirroredUnitEnds };
+
+Weights Classify(const std::array<std::int32_t, 5>& column, const std::array<std::int32_t, 5>& row, int n) {
+    for (int i = 0; i < n / 2; ++i) {
+        const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(n - 1 - i);
+        if (column[a] != column[b] || row[a] != row[b]) return Weights::kEach;
+    }
+    return column[0] == 1 && row[0] == 1 ? Weights::kMirroredUnitEnds : Weights::kMirrored;
+}
+
+// The weighted sum of sample(0) .. sample(N-1).
+template <Weights W, int N, class V, class Sample>
+KOVIS_INLINE V WeightedSum(const V* weight, Sample sample) {
+    if constexpr (W == Weights::kEach) {
+        V acc = weight[0] * sample(0);
+        for (int i = 1; i < N; ++i) acc += weight[i] * sample(i);
+        return acc;
+    } else {
+        constexpr int h = N / 2;
+        V acc = weight[h] * sample(h);
+        for (int i = 0; i < h; ++i) {
+            const V pair = sample(i) + sample(N - 1 - i);
+            if (W == Weights::kMirroredUnitEnds && i == 0)
+                acc += pair;
+            else
+                acc += weight[i] * pair;
+        }
+        return acc;
+    }
+}
+
 // The destination rows [begin, end) of a separable kernel, in strips of each row: first the sums
 // down the columns of the window's rows (with the column weights), then the sums along the strip
 // of those (with the row weights).
-template <class G, class T, int N, Finish F>
-KOVIS_INLINE void ConvolveRowsSeparable(const Plan& plan, ConstPixelPlane source, PixelPlane destination, int begin,
-                                        int end) {
+template <class G, class T, int N, Finish F, Weights W>
+KOVIS_INLINE void SeparableRows(const Plan& plan, ConstPixelPlane source, PixelPlane destination, int begin, int end) {
     using V = decltype(Widen<G, T>(nullptr));
     constexpr std::size_t kLanes = G::kBytes / sizeof(T);
     constexpr int h = N / 2;
@@ -317,10 +378,12 @@ KOVIS_INLINE void ConvolveRowsSeparable(const Plan& plan, ConstPixelPlane source
     }
     // A 16-bit sum starts at minus the lowest possible sum, so that it ends in 0..65535.
     const V start = V{} + static_cast<T>(sizeof(T) == 2 ? -plan.lowest : 0);
+    const Finishing finishing = MakeFinishing(plan);
     T sums[kStripBytes + 2 * frame];
     for (int r = begin; r < end; ++r) {
         RowJob job{{}, destination.bufferRow(r), frame, rowBytes - frame};
         for (int i = 0; i < N; ++i) job.rows[i] = source.bufferRow(r - h + i);
+        const std::uint8_t* ahead = source.bufferRow(std::min(r + h + 1, source.height - 1));
         if (interior < kLanes) {
             ConvolveRowPlain(plan, job);
             continue;
@@ -329,24 +392,38 @@ KOVIS_INLINE void ConvolveRowsSeparable(const Plan& plan, ConstPixelPlane source
             const std::size_t first = frame + interior * k / strips, last = frame + interior * (k + 1) / strips;
             const std::size_t base = first - frame;  // the first column the strip's window covers
             simd::ForEachStep<kLanes>(base, last + frame, [&](std::size_t j) KOVIS_INLINE_LAMBDA {
-                V acc = column[0] * Widen<G, T>(job.rows[0] + j);
-                for (int i = 1; i < N; ++i) acc += column[i] * Widen<G, T>(job.rows[i] + j);
+                __builtin_prefetch(ahead + j);  // the row the next destination row adds
+                const V acc = WeightedSum<W, N>(column, [&](int i) KOVIS_INLINE_LAMBDA {
+                    return Widen<G, T>(job.rows[i] + j);
+                });
                 std::memcpy(sums + (j - base), &acc, sizeof acc);
             });
             simd::ForEachStep<kLanes>(first, last, [&](std::size_t j) KOVIS_INLINE_LAMBDA {
-                V acc = start;
-                for (int a = 0; a < N; ++a) {
+                const V acc = start + WeightedSum<W, N>(row, [&](int a) KOVIS_INLINE_LAMBDA {
                     V s;
                     std::memcpy(&s, sums + (j - first) + 3 * a, sizeof s);
-                    acc += row[a] * s;
-                }
+                    return s;
+                });
                 if constexpr (sizeof(T) == 2)
-                    FinishNarrow<G, F>(plan, acc, job.destination + j);
+                    FinishNarrow<G, F>(finishing, acc, job.destination + j);
                 else
-                    FinishWide<G, F>(plan, acc, job.destination + j);
+                    FinishWide<G, F>(finishing, acc, job.destination + j);
             });
         }
     }
+}
+
+template <class G, class T, int N, Finish F>
+KOVIS_INLINE void ConvolveRowsSeparable(const Plan& plan, ConstPixelPlane source, PixelPlane destination, int begin,
+                                        int end) {
+    // 32-bit sums are rare (large weights): they take the general grouping only.
+    const Weights weights = sizeof(T) == 2 ? Classify(plan.factors->column, plan.factors->row, N) : Weights::kEach;
+    if (weights == Weights::kMirroredUnitEnds)
+        SeparableRows<G, T, N, F, Weights::kMirroredUnitEnds>(plan, source, destination, begin, end);
+    else if (weights == Weights::kMirrored)
+        SeparableRows<G, T, N, F, Weights::kMirrored>(plan, source, destination, begin, end);
+    else
+        SeparableRows<G, T, N, F, Weights::kEach>(plan, source, destination, begin, end);
 }
 
 template <class G, class T, int N, Finish F>
