@@ -244,6 +244,10 @@ TEST_P(ConvolutionKernelTable, MatchesTheReference) {
         {"mean, scale 0", 9, Outer({1, 1, 1}, {1, 1, 1}), 0, 0},
         {"mean, negative scale", 9, Outer({1, 1, 1}, {1, 1, 1}), -9, 300},
         {"Sobel, + 128", 9, Outer({1, 2, 1}, {-1, 0, 1}), 4, 128},
+        {"Sobel, greatest offset of 16-bit lanes", 9, Outer({1, 2, 1}, {-1, 0, 1}), 2, 32000},
+        {"Sobel, offset beyond 16-bit lanes", 9, Outer({1, 2, 1}, {-1, 0, 1}), 2, -32001},
+        {"negative sums down to -32640", 9, Outer({0, 1, 0}, {-128, 0, 0}), 16384, 0},
+        {"negative sums, scale 2^15", 9, Outer({0, 1, 0}, {-128, 1, 0}), 32768, 1},
         {"negative column", 25, Outer({-1, 2, 3, 2, -1}, {2, -1, 0, 5, 1}), 3, 100},
         {"3x3 inside 5x5", 25, Outer({0, 1, 2, 1, 0}, {0, 1, 1, 1, 0}), 12, 0},
         {"32-bit lanes, float multiply", 9, Outer({10, 20, 10}, {10, 30, 10}), 1000, 5},
@@ -276,25 +280,34 @@ INSTANTIATE_TEST_SUITE_P(Paths, ConvolutionKernelTable, ::testing::ValuesIn(test
                          testing::PolicyName);
 
 // Every sum of 16 bits, divided by many scales: the window's centre pixel weighs 256, its left
-// neighbour 1, and the picture holds every pair of levels side by side, so the sums are 0..65535.
+// neighbour 1, and the picture holds every pair of levels side by side, so the sums are 0..65535;
+// then signed sums, -32640..255 and -255..32640, by powers of two.
 TEST(Convolution, EverySixteenBitSumDividesExactly) {
     auto picture = testing::FlatPicture(513, 256, 0);
     for (int line = 0; line < 256; ++line)
         for (int x = 0; x < 513; ++x)
             for (int c = 0; c < 3; ++c)
                 At(*picture, line, x, c) = static_cast<std::uint8_t>(x % 2 == 0 ? line : x / 2);
+    std::vector<TableKernel> kernels;
+    const std::int32_t offsets[] = {0, 37, -5};
     std::vector<std::int32_t> scales;
     for (std::int32_t s = 2; s <= 33; ++s) scales.push_back(s);
     for (std::int32_t s : {81, 100, 127, 255, 256, 257, 1000, 4097, 65535, 65536, 1 << 20, INT_MAX}) scales.push_back(s);
-    const std::int32_t offsets[] = {0, 37, -5};
-    for (std::size_t k = 0; k < scales.size(); ++k) {
-        const FilterSettings settings = Settings({"sums", 9, Outer({0, 1, 0}, {1, 256, 0}), scales[k], offsets[k % 3]});
+    for (std::size_t k = 0; k < scales.size(); ++k)
+        kernels.push_back({"unsigned", 9, Outer({0, 1, 0}, {1, 256, 0}), scales[k], offsets[k % 3]});
+    for (std::int32_t s = 2; s <= 1 << 15; s *= 2) {
+        kernels.push_back({"negative", 9, Outer({0, 1, 0}, {1, -128, 0}), s, offsets[kernels.size() % 3] + 128});
+        kernels.push_back({"positive", 9, Outer({0, 1, 0}, {-1, 128, 0}), s, offsets[kernels.size() % 3]});
+    }
+    for (const TableKernel& kernel : kernels) {
+        const FilterSettings settings = Settings(kernel);
         auto expected = testing::Copy(*picture);
         reference::Convolve(*picture, *expected, settings);
         for (const KernelPolicy& policy : testing::AllPolicies()) {
             auto display = testing::Copy(*picture);
             Convolve(picture->plane(), display->plane(), settings, policy);
-            ASSERT_EQ(display->BmpBytes(), expected->BmpBytes()) << "scale " << scales[k] << " " << testing::Describe(policy);
+            ASSERT_EQ(display->BmpBytes(), expected->BmpBytes())
+                << kernel.name << " sums, scale " << kernel.scale << " " << testing::Describe(policy);
         }
     }
 }

@@ -54,6 +54,7 @@ struct Registers {
     typedef std::uint16_t U16 __attribute__((vector_size(R)));
     typedef std::uint16_t U16Half __attribute__((vector_size(R / 2)));
     typedef std::int16_t I16Half __attribute__((vector_size(R / 2)));
+    typedef std::int16_t I16 __attribute__((vector_size(R)));
     typedef std::int32_t I32 __attribute__((vector_size(R)));
     typedef std::uint32_t U32 __attribute__((vector_size(R)));
     typedef float F32 __attribute__((vector_size(R)));

@@ -42,9 +42,14 @@ constexpr std::int64_t kSixteenBitSpan = 65535;
 constexpr std::int32_t kOffsetLimit = 1 << 25;  // beyond it every result clamps the same way
 
 // How the exact sums become levels. kClampOnly: a scale of 1. kShift and kMultiply: 16-bit sums
-// that cannot be negative, divided by an integer shift or multiply. kReciprocal and kExact: in
-// single precision, by a multiplication or a true division.
-enum class Finish { kClampOnly, kShift, kMultiply, kReciprocal, kExact };
+// that cannot be negative, divided by an integer shift or multiply. kSignedShift: sums that fit
+// in signed 16 bits, divided by a power of two. kReciprocal and kExact: in single precision, by a
+// multiplication or a true division.
+enum class Finish { kClampOnly, kShift, kMultiply, kSignedShift, kReciprocal, kExact };
+
+// The largest |offset| for which kSignedShift's clamp bounds, -offset and 255 - offset, fit in
+// signed 16 bits.
+constexpr std::int32_t kSignedOffsetLimit = 32000;
 
 struct Plan {
     int h = 1, n = 3;
@@ -81,6 +86,14 @@ bool FindIntegerQuotient(std::int64_t bound, std::int32_t scale, Plan& plan) {
     return false;
 }
 
+// True when every sum fits in signed 16 bits (the highest sum is lowest + bound) and the scale is
+// a power of two up to 2^14, with an offset small enough for kSignedShift.
+bool FitsSignedShift(const Plan& plan) {
+    const bool powerOfTwo = plan.scale > 1 && plan.scale <= 1 << 14 && (plan.scale & (plan.scale - 1)) == 0;
+    return powerOfTwo && plan.lowest >= -32768 && plan.lowest + plan.bound <= 32767 &&
+           std::abs(plan.offset) <= kSignedOffsetLimit;
+}
+
 Plan MakePlan(const FilterSettings& settings) {
     Plan plan;
     plan.h = settings.halfSize();
@@ -99,13 +112,16 @@ Plan MakePlan(const FilterSettings& settings) {
         plan.finish = Finish::kClampOnly;
     else if (narrow && plan.lowest == 0 && plan.scale > 0 && FindIntegerQuotient(plan.bound, plan.scale, plan))
         plan.finish = plan.multiplier == 1 ? Finish::kShift : Finish::kMultiply;
-    else if (plan.bound <= kReciprocalBound)
+    else if (narrow && FitsSignedShift(plan)) {
+        plan.finish = Finish::kSignedShift;
+        while ((1 << plan.shift) < plan.scale) ++plan.shift;
+    } else if (plan.bound <= kReciprocalBound)
         plan.finish = Finish::kReciprocal;
     else
         plan.finish = Finish::kExact;
     plan.reciprocal = static_cast<float>(1.0 / plan.scale * (1.0 + 0x1p-20));
-    // Integer finishes only occur with a scale of 1 or with lowest 0, so the quotient plus the
-    // offset is q + lowest + offset in either case.
+    // The unsigned integer finishes only occur with a scale of 1 or with lowest 0, so the quotient
+    // plus the offset is q + lowest + offset in either case.
     const std::int64_t added = plan.lowest + plan.offset;
     plan.lift = static_cast<std::uint16_t>(std::clamp<std::int64_t>(added, 0, 255));
     plan.drop = static_cast<std::uint16_t>(std::clamp<std::int64_t>(-added, 0, 65535));
@@ -151,9 +167,14 @@ struct Finishing {
     std::uint32_t multiplier;
     int shift;
     std::uint16_t lift, drop;
+    // kSignedShift: the sum is (acc + lowest) in signed 16 bits; negative sums get scale - 1
+    // added before the arithmetic shift, which then truncates toward zero; the quotient clamped
+    // to [-offset, 255 - offset] plus the offset is the level.
+    std::int16_t signedLowest, roundUp, below, above, signedOffset;
 };
 
 Finishing MakeFinishing(const Plan& plan) {
+    const bool signedShift = plan.finish == Finish::kSignedShift;
     return {plan.reciprocal,
             static_cast<float>(plan.scale),
             std::clamp(plan.offset, -kOffsetLimit, kOffsetLimit),
@@ -161,7 +182,12 @@ Finishing MakeFinishing(const Plan& plan) {
             plan.multiplier,
             plan.shift,
             plan.lift,
-            plan.drop};
+            plan.drop,
+            static_cast<std::int16_t>(signedShift ? plan.lowest : 0),
+            static_cast<std::int16_t>(signedShift ? plan.scale - 1 : 0),
+            static_cast<std::int16_t>(signedShift ? -plan.offset : 0),
+            static_cast<std::int16_t>(signedShift ? 255 - plan.offset : 0),
+            static_cast<std::int16_t>(signedShift ? plan.offset : 0)};
 }
 
 // Quotient, offset and clamp of R/4 exact sums; stores R/4 bytes.
@@ -191,6 +217,13 @@ KOVIS_INLINE void FinishNarrow(const Finishing& f, typename G::U16 acc, std::uin
         auto high = simd::HighHalf(acc, std::make_index_sequence<kLanes / 2>());
         FinishWide<G, F>(f, __builtin_convertvector(low, typename G::I32) + f.lowest, out);
         FinishWide<G, F>(f, __builtin_convertvector(high, typename G::I32) + f.lowest, out + kLanes / 2);
+    } else if constexpr (F == Finish::kSignedShift) {
+        using I16 = typename G::I16;
+        // The sum is formed in unsigned lanes (wrapping) and only then read as signed.
+        const I16 sum = __builtin_bit_cast(I16, acc + static_cast<std::uint16_t>(f.signedLowest));
+        const I16 q = (sum + ((sum >> 15) & f.roundUp)) >> f.shift;
+        const I16 v = simd::Min(simd::Max(q, I16{} + f.below), I16{} + f.above) + f.signedOffset;
+        simd::Store(out, __builtin_convertvector(v, typename G::U8Half));
     } else {
         U16 q;
         if constexpr (F == Finish::kShift) {
@@ -445,6 +478,7 @@ KOVIS_INLINE RowsFunction PickFinish(const Plan& plan, auto instantiate) {
             case Finish::kClampOnly: return instantiate.template operator()<std::uint16_t, N, Finish::kClampOnly>();
             case Finish::kShift: return instantiate.template operator()<std::uint16_t, N, Finish::kShift>();
             case Finish::kMultiply: return instantiate.template operator()<std::uint16_t, N, Finish::kMultiply>();
+            case Finish::kSignedShift: return instantiate.template operator()<std::uint16_t, N, Finish::kSignedShift>();
             default: return instantiate.template operator()<std::uint16_t, N, Finish::kReciprocal>();
         }
     }
