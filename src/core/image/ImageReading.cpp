@@ -143,18 +143,71 @@ bool ReadSampleStatistics(const hdf::HdfFile& file, const std::string& path, con
     return true;
 }
 
+// Reads the lines of `region` (counts computed) that lie in dataset rows [firstRow, endRow) of
+// the line axis into their places in `buffer`, which holds the whole region.
+void ReadLinesInRows(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                     const PlaneSelection& region, std::uint64_t firstRow, std::uint64_t endRow, std::byte* buffer) {
+    const Region& r = region.region;
+    auto lineFrom = [&](std::uint64_t row) {
+        return row <= r.startLine ? 0 : std::min(region.countLine, (row - r.startLine + r.strideLine - 1) / r.strideLine);
+    };
+    const std::uint64_t first = lineFrom(firstRow), end = lineFrom(endRow);
+    if (first >= end) return;
+    PlaneSelection lines = region;
+    lines.region.startLine = r.lineOf(first);
+    lines.countLine = end - first;
+    const std::size_t lineBytes = RegionElementSize(dataset.info) * static_cast<std::size_t>(region.countPixel);
+    ReadRegion(file, path, lines, buffer + static_cast<std::size_t>(first) * lineBytes,
+               static_cast<std::size_t>(lines.countLine) * lineBytes);
+}
+
+// Reads the sample grid and the kept elements of chunked data together, one chunk row of the line
+// axis at a time: the sample's lines in the chunk row, then the kept lines, so the second read
+// finds the chunk row's chunks among those the decoding keeps from the read before (each chunk is
+// decoded once, not once per read).
+void ReadSampleAndKeptByChunkRows(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                                  const PlaneSelection& sample, std::byte* sampleValues, const PlaneSelection& kept,
+                                  std::byte* keptValues, std::uint64_t chunkRows) {
+    const Region& r = dataset.plane.region;
+    const std::uint64_t lastRow = r.lineOf(dataset.plane.countLine - 1);
+    for (std::uint64_t row = r.startLine / chunkRows * chunkRows; row <= lastRow; row += chunkRows) {
+        ReadLinesInRows(file, path, dataset, sample, row, row + chunkRows, sampleValues);
+        ReadLinesInRows(file, path, dataset, kept, row, row + chunkRows, keptValues);
+    }
+}
+
 // A "1/scale" picture reads only what it shows: the sample grid for the statistics, then every
-// scale-th element of every scale-th line with one strided read. Memory is the picture and its
-// values, whatever the size of the region; the bytes are those of converting the whole region.
+// scale-th element of every scale-th line with one strided read (chunked data: both by chunk
+// rows). Memory is the picture and its values, whatever the size of the region; the bytes are
+// those of converting the whole region.
 ReadingMessage ReadDecimatedImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
                                   const ImageDisplay& display, int width, int height, BandConversion conversion,
                                   BandImage& picture) {
     const PlaneSelection& plane = dataset.plane;
     SampleStatistics statistics;
     const bool takesStatistics = TakesStatistics(conversion.mode);
-    if (takesStatistics && !ReadSampleStatistics(file, path, dataset, display, statistics))
-        return {msg::kImageTooLarge, {}};
-    hdf::ReadBuffer kept = ReadWhole(file, path, dataset, PreviewRegion(plane, 1));
+    const PlaneSelection keptRegion = PreviewRegion(plane, 1);
+    hdf::ReadBuffer kept;
+    const std::vector<std::uint64_t> chunk = takesStatistics ? file.ChunkShape(path) : std::vector<std::uint64_t>{};
+    const std::uint64_t chunkRows = chunk.empty() ? 0 : chunk[static_cast<std::size_t>(plane.lineDim)];
+    if (takesStatistics && chunkRows > 0) {
+        const PlaneSelection sample = SampleRegion(plane);
+        const std::size_t elementBytes = RegionElementSize(dataset.info);
+        const std::optional<std::size_t> sampleBytes = RegionBufferBytes(sample, elementBytes);
+        const std::optional<std::size_t> keptBytes = RegionBufferBytes(keptRegion, elementBytes);
+        if (!sampleBytes || !keptBytes) return {msg::kImageTooLarge, {}};
+        hdf::ReadBuffer values = hdf::ReadBuffer::Allocate(*sampleBytes);
+        kept = hdf::ReadBuffer::Allocate(*keptBytes);
+        if (!values || !kept) return {msg::kImageTooLarge, {}};
+        ReadSampleAndKeptByChunkRows(file, path, dataset, sample, values.data(), keptRegion, kept.data(), chunkRows);
+        statistics = GatherSampleStatisticsOfType(dataset.info.elementType, values.data(),
+                                                  static_cast<int>(sample.countPixel), static_cast<int>(sample.countLine),
+                                                  display.excludeZero, &dataset.rules.exclusion);
+    } else {
+        if (takesStatistics && !ReadSampleStatistics(file, path, dataset, display, statistics))
+            return {msg::kImageTooLarge, {}};
+        kept = ReadWhole(file, path, dataset, keptRegion);
+    }
     if (!kept) return {msg::kImageTooLarge, {}};
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
     conversion.dataWidth = width;
