@@ -400,7 +400,7 @@ KOVIS_INLINE void SeparableRows(const Plan& plan, ConstPixelPlane source, PixelP
     constexpr std::size_t kLanes = G::kBytes / sizeof(T);
     constexpr int h = N / 2;
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(source.width);
-    const std::size_t frame = 3 * h;
+    constexpr std::size_t frame = 3 * h;
     const std::size_t interior = rowBytes - 2 * frame;
     // Strips of equal width, each at least one step wide when the interior is.
     const std::size_t strips = (interior + kStripBytes - 1) / kStripBytes;
