@@ -241,8 +241,8 @@ bool DecodeChunks(const std::vector<StoredChunk>& batch, int first, int end, con
 }
 
 // ---- The inflated chunks of the last read ----
-// A picture read band by band reads each band twice (the stretch's sample rows, then the kept
-// rows); the second read finds the band's chunks here instead of decoding them again. The cache
+// A "1/n" picture reads each chunk row twice (the stretch's sample lines, then the kept lines);
+// the second read finds the row's chunks here instead of decoding them again. The cache
 // holds the chunks of the last read that fitted it, nothing older, so its memory is at most
 // kCacheBytes. A chunk is known by the file's number (HDF5 numbers a file opened anew afresh),
 // the dataset's address and the chunk's origin: it never stands for another file's or dataset's.

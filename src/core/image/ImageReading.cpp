@@ -280,6 +280,59 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
 }
 
 
+// The whole region read chunk row by chunk row into one buffer (each chunk decoded once, as by a
+// whole read), while the caller shows the lines that are in: the first kProgressiveLines lines
+// are drawn at once with a stretch from the first chunk row's values. The finished picture is
+// the conversion of the whole region, the same bytes as the whole read gives.
+ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                                 const ImageDisplay& display, int width, int height, std::uint64_t chunkRows,
+                                 BandConversion conversion, const ImageReadOptions& options, BandImage& picture) {
+    const PlaneSelection& plane = dataset.plane;
+    const std::size_t elementBytes = RegionElementSize(dataset.info);
+    std::optional<std::size_t> bytes = RegionBufferBytes(plane, elementBytes);
+    if (!bytes) return {msg::kImageTooLarge, {}};
+    hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);
+    BandImage made;
+    if (!buffer || !made.Create(width, height)) return {msg::kImageTooLarge, {}};
+    const std::size_t lineBytes = elementBytes * static_cast<std::size_t>(width);
+    const std::uint64_t chunkRowLines = (chunkRows + plane.region.strideLine - 1) / plane.region.strideLine;
+    const ColourMap map(display.colourMap);
+    BandConversion early = conversion;
+    early.dataWidth = width;
+    early.usedBounds = nullptr;
+    SampleStatistics earlyStatistics;
+    PlaneSelection block = plane;
+    for (std::uint64_t first = 0; first < plane.countLine;) {
+        const std::uint64_t end = BlockEnd(plane, first, std::max<std::uint64_t>(chunkRowLines, 1), chunkRows);
+        block.region.startLine = plane.region.lineOf(first);
+        block.countLine = end - first;
+        std::byte* values = buffer.data() + static_cast<std::size_t>(first) * lineBytes;
+        ReadRegion(file, path, block, values, static_cast<std::size_t>(block.countLine) * lineBytes);
+        if (first < static_cast<std::uint64_t>(kProgressiveLines)) {
+            const int lines = static_cast<int>(std::min<std::uint64_t>(end, kProgressiveLines) - first);
+            if (first == 0)
+                earlyStatistics = GatherSampleStatisticsOfType(dataset.info.elementType, values, width, lines,
+                                                               display.excludeZero, &dataset.rules.exclusion);
+            early.statistics = &earlyStatistics;
+            early.dataHeight = lines;
+            const PixelPlane drawn = made.plane().lines(static_cast<int>(first), lines);
+            ConvertBandOfType(drawn, dataset.info.elementType, values, early);
+            if (!map.isGrey()) {
+                std::vector<std::uint8_t> levels = DisplayLevels(ConstPixelPlane(drawn));
+                PaintLevels(levels.data(), drawn, map);
+            }
+        }
+        if (!options.partialPicture(made, static_cast<int>(end))) return {msg::kCancel, {}};
+        first = end;
+    }
+    conversion.dataWidth = width;
+    conversion.dataHeight = height;
+    ConvertBandOfType(made.plane(), dataset.info.elementType, buffer.data(), conversion);
+    values::PaintNoData(made.plane(), buffer.data(), 1, width, dataset.model, kNoDataMark);
+    picture.Swap(made);
+    return {};
+}
+
 // The picture of display values (grey) by the cheapest road for its region.
 ReadingMessage ReadDisplayValues(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
                                  const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options,
@@ -299,6 +352,8 @@ ReadingMessage ReadDisplayValues(const hdf::HdfFile& file, const std::string& pa
             return ReadStreamedImage(file, path, dataset, display, width, height, chunkRows,
                                      options.blockBytes > 0 ? options.blockBytes : kStreamBlockBytes, conversion,
                                      picture);
+        if (options.partialPicture && chunkRows > 0)
+            return ReadProgressively(file, path, dataset, display, width, height, chunkRows, conversion, options, picture);
     }
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     if (!bytes || !PictureSize(plane, width, height)) return {msg::kImageTooLarge, {}};
