@@ -3,6 +3,10 @@
 #include "ReferenceKernels.h"
 #include "TestPictures.h"
 #include "core/processing/Convolution.h"
+#include "core/processing/KernelFactors.h"
+
+#include <climits>
+#include <vector>
 
 namespace kovis {
 namespace {
@@ -135,6 +139,182 @@ TEST_P(ConvolutionDifferential, MatchesTheReference) {
 }
 INSTANTIATE_TEST_SUITE_P(Paths, ConvolutionDifferential, ::testing::ValuesIn(testing::AllPolicies()),
                          testing::PolicyName);
+
+
+// A kernel given row by row, top row first (as in a filter list).
+struct TableKernel {
+    const char* name;
+    std::int32_t sizeCode;
+    std::vector<std::int32_t> weights;  // 9 or 25; a 5 x 5 kernel for any size code but 9
+    std::int32_t scale, offset;
+};
+
+FilterSettings Settings(const TableKernel& k) {
+    FilterSettings s;
+    const int n = k.sizeCode == kSizeCode3x3 ? 3 : 5;
+    s.kernel = {};
+    for (int i = 0; i < n * n; ++i) s.kernel[i / n][i % n] = k.weights[static_cast<std::size_t>(i)];
+    s.sizeCode = k.sizeCode;
+    s.scale = k.scale;
+    s.offset = k.offset;
+    return s;
+}
+
+// The outer product column x row, row by row.
+std::vector<std::int32_t> Outer(std::vector<std::int32_t> column, std::vector<std::int32_t> row) {
+    std::vector<std::int32_t> weights;
+    for (std::int32_t c : column)
+        for (std::int32_t r : row) weights.push_back(c * r);
+    return weights;
+}
+
+TEST(KernelFactors, SeparatesExactlyTheRankOneKernels) {
+    struct Case {
+        TableKernel kernel;
+        bool separable;
+    };
+    const Case cases[] = {
+        {{"mean", 9, Outer({1, 1, 1}, {1, 1, 1}), 1, 0}, true},
+        {{"binomial", 25, Outer({1, 4, 6, 4, 1}, {1, 4, 6, 4, 1}), 1, 0}, true},
+        {{"Sobel", 9, Outer({1, 2, 1}, {-1, 0, 1}), 1, 0}, true},
+        {{"negative column", 9, Outer({-1, 2, -1}, {-3, 0, 6}), 1, 0}, true},
+        {{"common divisor", 9, {2, 4, 2, 4, 8, 4, 2, 4, 2}, 1, 0}, true},
+        {{"first row zero", 9, Outer({0, 3, 5}, {7, -7, 14}), 1, 0}, true},
+        {{"3x3 inside 5x5", 25, Outer({0, 1, 2, 1, 0}, {0, 1, 1, 1, 0}), 1, 0}, true},
+        {{"zero", 9, std::vector<std::int32_t>(9, 0), 1, 0}, true},
+        {{"most negative weight", 9, {INT_MIN, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0}, true},
+        {{"sharpen", 9, {0, -1, 0, -1, 5, -1, 0, -1, 0}, 1, 0}, false},
+        {{"Laplacian", 9, {0, 1, 0, 1, -4, 1, 0, 1, 0}, 1, 0}, false},
+        {{"emboss", 9, {-2, -1, 0, -1, 1, 1, 0, 1, 2}, 1, 0}, false},
+        {{"rows in the ratio 2 : 3", 9, {2, 4, 2, 3, 6, 3, 0, 0, 0}, 1, 0}, true},
+        {{"proportional but one weight off", 9, {1, 2, 1, 2, 4, 2, 1, 2, 2}, 1, 0}, false},
+        {{"rank two", 25, [] {
+              auto a = Outer({1, 0, 0, 0, 0}, {1, 1, 1, 1, 1});
+              a[24] = 1;
+              return a;
+          }(), 1, 0}, false},
+    };
+    for (const auto& c : cases) {
+        const FilterSettings settings = Settings(c.kernel);
+        const int n = c.kernel.sizeCode == kSizeCode3x3 ? 3 : 5;
+        auto factors = SeparateKernel(settings.kernel, n);
+        ASSERT_EQ(factors.has_value(), c.separable) << c.kernel.name;
+        if (!factors) continue;
+        for (int i = 0; i < n; ++i)
+            for (int a = 0; a < n; ++a)
+                EXPECT_EQ(static_cast<std::int64_t>(factors->column[i]) * factors->row[a], settings.kernel[i][a])
+                    << c.kernel.name << " " << i << "," << a;
+    }
+}
+
+// Pictures for the table below: the common odd shapes, single lines and columns, pictures smaller
+// than the window, widths at the edge of one vector step, and rows wide enough for several strips.
+std::vector<testing::Shape> TableShapes() {
+    auto shapes = testing::DifferentialShapes();
+    for (testing::Shape extra : {testing::Shape{1, 40}, {40, 1}, {4, 4}, {4, 9}, {11, 5}, {12, 5}, {13, 6}, {14, 6},
+                                 {700, 6}, {1500, 7}})
+        shapes.push_back(extra);
+    return shapes;
+}
+
+class ConvolutionKernelTable : public testing::KernelPathTest {};
+
+TEST_P(ConvolutionKernelTable, MatchesTheReference) {
+    const KernelPolicy policy = GetParam();
+    const std::vector<std::int32_t> binomial = Outer({1, 4, 6, 4, 1}, {1, 4, 6, 4, 1});
+    const TableKernel kernels[] = {
+        // The demo filter list.
+        {"Smooth 3x3", 9, Outer({1, 1, 1}, {1, 1, 1}), 9, 0},
+        {"Sharpen 3x3", 9, {0, -1, 0, -1, 5, -1, 0, -1, 0}, 1, 0},
+        {"Edges (Laplacian)", 9, {0, 1, 0, 1, -4, 1, 0, 1, 0}, 1, 128},
+        {"Emboss", 9, {-2, -1, 0, -1, 1, 1, 0, 1, 2}, 1, 128},
+        {"Gaussian 5x5", 25, binomial, 256, 0},
+        // Separable, with quotients by a shift, a multiplication, in single precision, none.
+        {"identity 3x3", 9, Outer({0, 1, 0}, {0, 1, 0}), 1, 0},
+        {"identity 5x5, code 4", 4, Outer({0, 0, 1, 0, 0}, {0, 0, 1, 0, 0}), 1, 0},
+        {"binomial 3x3", 9, Outer({1, 2, 1}, {1, 2, 1}), 16, 0},
+        {"binomial, offset", 25, binomial, 256, -37},
+        {"binomial, huge offset", 25, binomial, 256, INT_MAX},
+        {"binomial, least offset", 25, binomial, 256, INT_MIN},
+        {"binomial, negative scale", 25, binomial, -256, 200},
+        {"pyramid 5x5", 25, Outer({1, 2, 3, 2, 1}, {1, 2, 3, 2, 1}), 81, 0},
+        {"box 5x5", 25, std::vector<std::int32_t>(25, 1), 25, 3},
+        {"common divisor", 9, {2, 4, 2, 4, 8, 4, 2, 4, 2}, 32, 0},
+        {"mean, scale 7", 9, Outer({1, 1, 1}, {1, 1, 1}), 7, 0},
+        {"mean, scale 0", 9, Outer({1, 1, 1}, {1, 1, 1}), 0, 0},
+        {"mean, negative scale", 9, Outer({1, 1, 1}, {1, 1, 1}), -9, 300},
+        {"Sobel, + 128", 9, Outer({1, 2, 1}, {-1, 0, 1}), 4, 128},
+        {"Sobel, greatest offset of 16-bit lanes", 9, Outer({1, 2, 1}, {-1, 0, 1}), 2, 32000},
+        {"Sobel, offset beyond 16-bit lanes", 9, Outer({1, 2, 1}, {-1, 0, 1}), 2, -32001},
+        {"negative sums down to -32640", 9, Outer({0, 1, 0}, {-128, 0, 0}), 16384, 0},
+        {"negative sums, scale 2^15", 9, Outer({0, 1, 0}, {-128, 1, 0}), 32768, 1},
+        {"negative column", 25, Outer({-1, 2, 3, 2, -1}, {2, -1, 0, 5, 1}), 3, 100},
+        {"3x3 inside 5x5", 25, Outer({0, 1, 2, 1, 0}, {0, 1, 1, 1, 0}), 12, 0},
+        {"32-bit lanes, float multiply", 9, Outer({10, 20, 10}, {10, 30, 10}), 1000, 5},
+        {"32-bit lanes, float division", 9, Outer({100, 300, 100}, {50, 70, 50}), 99991, -4},
+        {"32-bit lanes, no scale", 9, Outer({1, -20, 1}, {30, 40, -30}), 1, 0},
+        {"wrapping sums", 9, Outer({1000, 3000, 1000}, {1000, 1, 1000}), 977, 0},
+        {"the widest 16-bit span", 9, Outer({0, 1, 0}, {1, 256, 0}), 255, 0},
+        // Not separable.
+        {"positive, multiplied quotient", 9, {1, 2, 1, 2, 5, 2, 1, 2, 1}, 17, 0},
+        {"mixed signs, signed shift", 9, {1, -2, 3, -4, 5, -6, 7, -8, 9}, 8, 20},
+        {"positive 5x5, shifted quotient", 25,
+         {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3, 8, 4, 6, 2, 6, 4, 3}, 64, 1},
+        {"mixed 5x5, 32-bit lanes", 25,
+         {30, -10, 40, -10, 50, 90, -20, 60, 50, -30, 50, 80, -90, 70, 90, -30, 20, 30, -80, 40, 60, 20, -60, 40, 30}, 13,
+         -2},
+    };
+    std::mt19937 random(25);
+    for (auto shape : TableShapes()) {
+        auto undo = testing::RandomPicture(shape.width, shape.height, random);
+        for (const auto& kernel : kernels) {
+            const FilterSettings settings = Settings(kernel);
+            auto expected = testing::Copy(*undo);
+            reference::Convolve(*undo, *expected, settings);
+            auto display = testing::Copy(*undo);
+            Convolve(undo->plane(), display->plane(), settings, policy);
+            ASSERT_EQ(display->BmpBytes(), expected->BmpBytes()) << shape.width << "x" << shape.height << " " << kernel.name;
+        }
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Paths, ConvolutionKernelTable, ::testing::ValuesIn(testing::AllPolicies()),
+                         testing::PolicyName);
+
+// Every sum of 16 bits, divided by many scales: the window's centre pixel weighs 256, its left
+// neighbour 1, and the picture holds every pair of levels side by side, so the sums are 0..65535;
+// then signed sums, -32640..255 and -255..32640, by powers of two.
+TEST(Convolution, EverySixteenBitSumDividesExactly) {
+    auto picture = testing::FlatPicture(513, 256, 0);
+    for (int line = 0; line < 256; ++line)
+        for (int x = 0; x < 513; ++x)
+            for (int c = 0; c < 3; ++c)
+                At(*picture, line, x, c) = static_cast<std::uint8_t>(x % 2 == 0 ? line : x / 2);
+    std::vector<TableKernel> kernels;
+    const std::int32_t offsets[] = {0, 37, -5};
+    std::vector<std::int32_t> scales;
+    for (std::int32_t s = 2; s <= 33; ++s) scales.push_back(s);
+    for (std::int32_t s : {81, 100, 127, 255, 256, 257, 1000, 4097, 65535, 65536, 1 << 20, INT_MAX}) scales.push_back(s);
+    for (std::size_t k = 0; k < scales.size(); ++k)
+        kernels.push_back({"unsigned", 9, Outer({0, 1, 0}, {1, 256, 0}), scales[k], offsets[k % 3]});
+    for (std::int32_t s = 2; s <= 1 << 15; s *= 2) {
+        kernels.push_back({"negative", 9, Outer({0, 1, 0}, {1, -128, 0}), s, offsets[kernels.size() % 3] + 128});
+        kernels.push_back({"positive", 9, Outer({0, 1, 0}, {-1, 128, 0}), s, offsets[kernels.size() % 3]});
+    }
+    for (const TableKernel& kernel : kernels) {
+        const FilterSettings settings = Settings(kernel);
+        auto expected = testing::Copy(*picture);
+        reference::Convolve(*picture, *expected, settings);
+        // The quotients differ by vector width only; the plain path is the reference's own
+        // arithmetic, and row blocks do not change it.
+        for (const KernelPolicy& policy : testing::AllPolicies()) {
+            if (policy.maxThreads != 1) continue;
+            auto display = testing::Copy(*picture);
+            Convolve(picture->plane(), display->plane(), settings, policy);
+            ASSERT_EQ(display->BmpBytes(), expected->BmpBytes())
+                << kernel.name << " sums, scale " << kernel.scale << " " << testing::Describe(policy);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace kovis

@@ -54,7 +54,9 @@ struct Registers {
     typedef std::uint16_t U16 __attribute__((vector_size(R)));
     typedef std::uint16_t U16Half __attribute__((vector_size(R / 2)));
     typedef std::int16_t I16Half __attribute__((vector_size(R / 2)));
+    typedef std::int16_t I16 __attribute__((vector_size(R)));
     typedef std::int32_t I32 __attribute__((vector_size(R)));
+    typedef std::uint32_t U32 __attribute__((vector_size(R)));
     typedef float F32 __attribute__((vector_size(R)));
 };
 
@@ -92,6 +94,21 @@ KOVIS_INLINE auto LowHalf(V v, std::index_sequence<I...>) {
 template <class V, std::size_t... I>
 KOVIS_INLINE auto HighHalf(V v, std::index_sequence<I...>) {
     return __builtin_shufflevector(v, v, (I + sizeof...(I))...);
+}
+
+// The lanes of `a` followed by those of `b` (pass std::make_index_sequence<2 x the lanes of a>()).
+template <class V, std::size_t... I>
+KOVIS_INLINE auto Concatenate(V a, V b, std::index_sequence<I...>) {
+    return __builtin_shufflevector(a, b, I...);
+}
+
+// The bytes of `v` zero-extended to 16 bits (little-endian), as twice as many bytes; pass
+// std::make_index_sequence<2 x the lanes of v>(). Compilers turn this shuffle into one widening
+// load (vpmovzxbw) where a conversion of a half-register vector becomes three or four steps.
+template <class V, std::size_t... I>
+KOVIS_INLINE auto ZeroExtendBytes(V v, std::index_sequence<I...>) {
+    constexpr std::size_t n = sizeof...(I) / 2;
+    return __builtin_shufflevector(v, V{}, (I % 2 ? n : I / 2)...);
 }
 
 // The lowest byte of each 32-bit lane of `v` (little-endian: the lane's value when it is 0..255),
