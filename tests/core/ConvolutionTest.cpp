@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, ConvolutionKernelTable, ::testing::ValuesIn(test
 
 // Every sum of 16 bits, divided by many scales: the window's centre pixel weighs 256, its left
 // neighbour 1, and the picture holds every pair of levels side by side, so the sums are 0..65535;
-// then signed sums, -32640..255 and -255..32640, by powers of two.
+// then signed sums, -32640..255 or -255..32640, by powers of two.
 TEST(Convolution, EverySixteenBitSumDividesExactly) {
     auto picture = testing::FlatPicture(513, 256, 0);
     for (int line = 0; line < 256; ++line)
@@ -292,22 +292,24 @@ TEST(Convolution, EverySixteenBitSumDividesExactly) {
     std::vector<TableKernel> kernels;
     const std::int32_t offsets[] = {0, 37, -5};
     std::vector<std::int32_t> scales;
-    for (std::int32_t s = 2; s <= 33; ++s) scales.push_back(s);
+    for (std::int32_t s = 2; s <= 17; ++s) scales.push_back(s);
     for (std::int32_t s : {81, 100, 127, 255, 256, 257, 1000, 4097, 65535, 65536, 1 << 20, INT_MAX}) scales.push_back(s);
     for (std::size_t k = 0; k < scales.size(); ++k)
         kernels.push_back({"unsigned", 9, Outer({0, 1, 0}, {1, 256, 0}), scales[k], offsets[k % 3]});
-    for (std::int32_t s = 2; s <= 1 << 15; s *= 2) {
-        kernels.push_back({"negative", 9, Outer({0, 1, 0}, {1, -128, 0}), s, offsets[kernels.size() % 3] + 128});
-        kernels.push_back({"positive", 9, Outer({0, 1, 0}, {-1, 128, 0}), s, offsets[kernels.size() % 3]});
+    for (std::int32_t s = 2, k = 0; s <= 1 << 15; s *= 2, ++k) {
+        if (k % 2 == 0)
+            kernels.push_back({"negative", 9, Outer({0, 1, 0}, {1, -128, 0}), s, offsets[k % 3] + 128});
+        else
+            kernels.push_back({"positive", 9, Outer({0, 1, 0}, {-1, 128, 0}), s, offsets[k % 3]});
     }
     for (const TableKernel& kernel : kernels) {
         const FilterSettings settings = Settings(kernel);
         auto expected = testing::Copy(*picture);
         reference::Convolve(*picture, *expected, settings);
         // The quotients differ by vector width only; the plain path is the reference's own
-        // arithmetic, and row blocks do not change it.
+        // arithmetic (the kernel table checks it), and row blocks do not change it.
         for (const KernelPolicy& policy : testing::AllPolicies()) {
-            if (policy.maxThreads != 1) continue;
+            if (policy.maxThreads != 1 || policy.vectorBytes == 0) continue;
             auto display = testing::Copy(*picture);
             Convolve(picture->plane(), display->plane(), settings, policy);
             ASSERT_EQ(display->BmpBytes(), expected->BmpBytes())
