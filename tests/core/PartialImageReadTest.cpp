@@ -117,6 +117,40 @@ TEST(PartialRead, LargePlanesContiguousAndChunked) {
     for (const char* path : {"/u16", "/field", "/003"}) ExpectSamePictures(dir.file("image.h5"), path);
 }
 
+// A plane wider than a screen: the top left screenful of its first chunk row shows first (no
+// complete line yet), and the finished picture is the one read without being shown.
+TEST(PartialRead, TheFirstScreenfulShowsFirst) {
+    fixtures::TempDir dir;
+    fixtures::WriteDeflatePlane(dir.file("wide.h5"), 2300, 256, true);
+    hdf::HdfFile h5 = hdf::HdfFile::Open(dir.file("wide.h5"));
+    ImageDataset dataset;
+    ASSERT_FALSE(InspectImageDataset(h5, "/plane", dataset));
+    SetDefaultRegion(dataset.plane);
+    ASSERT_TRUE(ComputeCounts(dataset.plane));
+    ImageDisplay display;
+    display.stretch = kStretchMinMax;
+    BandImage plain;
+    ASSERT_FALSE(ReadImage(h5, "/plane", dataset, display, plain));
+    std::vector<int> linesIn;
+    bool rightEdgeBlank = false;
+    ImageReadOptions shown;
+    shown.partialPicture = [&](BandImage& partial, int lines) {
+        if (linesIn.empty()) {  // the first piece: columns 0..2047 of lines 0..255
+            const std::uint8_t* top = partial.plane().line(0);
+            rightEdgeBlank = top[3 * 2299] == 0 && top[3 * 2299 + 1] == 0 && top[3 * 2299 + 2] == 0;
+        }
+        linesIn.push_back(lines);
+        return true;
+    };
+    BandImage picture;
+    ASSERT_FALSE(ReadImage(h5, "/plane", dataset, display, picture, shown));
+    EXPECT_EQ(picture.BmpBytes(), plain.BmpBytes());
+    ASSERT_FALSE(linesIn.empty());
+    EXPECT_EQ(linesIn.front(), 0);
+    EXPECT_TRUE(rightEdgeBlank);
+    EXPECT_EQ(linesIn.back(), 2300);
+}
+
 // A read shown in pieces stops when the caller says so, and leaves the caller's picture as it was.
 TEST(PartialRead, AReadShownInPiecesStopsWhenAsked) {
     fixtures::TempDir dir;
@@ -134,7 +168,7 @@ TEST(PartialRead, AReadShownInPiecesStopsWhenAsked) {
     int calls = 0;
     ImageReadOptions shown;
     shown.partialPicture = [&calls](BandImage& partial, int lines) {
-        EXPECT_GT(lines, 0);
+        EXPECT_GE(lines, 0);
         EXPECT_LT(lines, partial.height());
         return ++calls < 2;
     };

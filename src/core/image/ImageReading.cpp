@@ -1,6 +1,7 @@
 #include "core/image/ImageReading.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -284,9 +285,37 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
 // whole read), while the caller shows the lines that are in: the first kProgressiveLines lines
 // are drawn at once with a stretch from the first chunk row's values. The finished picture is
 // the conversion of the whole region, the same bytes as the whole read gives.
+// Reads columns [firstColumn, endColumn) of `block`'s lines into their places in `lines` (rows of
+// the region's full width).
+void ReadColumns(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                 const PlaneSelection& block, std::uint64_t firstColumn, std::uint64_t endColumn, std::byte* lines) {
+    const std::size_t elementBytes = RegionElementSize(dataset.info);
+    PlaneSelection part = block;
+    part.region.startPixel = block.region.pixelOf(firstColumn);
+    part.countPixel = endColumn - firstColumn;
+    const std::size_t partLineBytes = elementBytes * static_cast<std::size_t>(part.countPixel);
+    const std::size_t lineBytes = elementBytes * static_cast<std::size_t>(block.countPixel);
+    std::vector<std::byte> values(partLineBytes * static_cast<std::size_t>(block.countLine));
+    ReadRegion(file, path, part, values.data(), values.size());
+    for (std::size_t line = 0; line < static_cast<std::size_t>(block.countLine); ++line)
+        std::memcpy(lines + line * lineBytes + static_cast<std::size_t>(firstColumn) * elementBytes,
+                    values.data() + line * partLineBytes, partLineBytes);
+}
+
+// The columns of the region that the first chunk columns hold, up to about a screen's width: the
+// part of the first chunk row read (and shown) before the rest of it.
+std::uint64_t FirstPieceColumns(const PlaneSelection& plane, std::uint64_t chunkColumns) {
+    constexpr std::uint64_t kScreenColumns = 2048;
+    if (chunkColumns == 0 || plane.countPixel <= kScreenColumns) return plane.countPixel;
+    const Region& r = plane.region;
+    const std::uint64_t boundary = (r.pixelOf(kScreenColumns - 1) / chunkColumns + 1) * chunkColumns;
+    return std::min(plane.countPixel, (boundary - r.startPixel + r.stridePixel - 1) / r.stridePixel);
+}
+
 ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
-                                 const ImageDisplay& display, int width, int height, std::uint64_t chunkRows,
-                                 BandConversion conversion, const ImageReadOptions& options, BandImage& picture) {
+                                 const ImageDisplay& display, int width, int height,
+                                 const std::vector<std::uint64_t>& chunk, BandConversion conversion,
+                                 const ImageReadOptions& options, BandImage& picture) {
     const PlaneSelection& plane = dataset.plane;
     const std::size_t elementBytes = RegionElementSize(dataset.info);
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, elementBytes);
@@ -295,7 +324,11 @@ ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& pa
     BandImage made;
     if (!buffer || !made.Create(width, height)) return {msg::kImageTooLarge, {}};
     const std::size_t lineBytes = elementBytes * static_cast<std::size_t>(width);
+    const std::uint64_t chunkRows = chunk[static_cast<std::size_t>(plane.lineDim)];
     const std::uint64_t chunkRowLines = (chunkRows + plane.region.strideLine - 1) / plane.region.strideLine;
+    // The first piece shown is the top left screenful: only its chunks are decoded before it shows.
+    const std::uint64_t firstColumns = FirstPieceColumns(plane, chunk[static_cast<std::size_t>(plane.pixelDim)]);
+    bool showFirstPiece = firstColumns < plane.countPixel;
     const ColourMap map(display.colourMap);
     BandConversion early = conversion;
     early.dataWidth = width;
@@ -307,10 +340,38 @@ ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& pa
         block.region.startLine = plane.region.lineOf(first);
         block.countLine = end - first;
         std::byte* values = buffer.data() + static_cast<std::size_t>(first) * lineBytes;
-        ReadRegion(file, path, block, values, static_cast<std::size_t>(block.countLine) * lineBytes);
+        if (showFirstPiece) {
+            // The first chunk row in two reads of disjoint chunks: the screenful, shown with a
+            // stretch of its own values, then the rest of the row.
+            showFirstPiece = false;
+            ReadColumns(file, path, dataset, block, 0, firstColumns, values);
+            const int lines = static_cast<int>(std::min<std::uint64_t>(end, kProgressiveLines));
+            std::vector<std::byte> pieceValues(elementBytes * static_cast<std::size_t>(firstColumns) *
+                                               static_cast<std::size_t>(lines));
+            for (std::size_t line = 0; line < static_cast<std::size_t>(lines); ++line)
+                std::memcpy(pieceValues.data() + line * elementBytes * static_cast<std::size_t>(firstColumns),
+                            values + line * lineBytes, elementBytes * static_cast<std::size_t>(firstColumns));
+            const int pieceWidth = static_cast<int>(firstColumns);
+            earlyStatistics = GatherSampleStatisticsOfType(dataset.info.elementType, pieceValues.data(), pieceWidth,
+                                                           lines, display.excludeZero, &dataset.rules.exclusion);
+            BandConversion pieceConversion = early;
+            pieceConversion.statistics = &earlyStatistics;
+            pieceConversion.dataWidth = pieceWidth;
+            pieceConversion.dataHeight = lines;
+            const PixelPlane drawn = made.plane().lines(0, lines).columns(0, pieceWidth);
+            ConvertBandOfType(drawn, dataset.info.elementType, pieceValues.data(), pieceConversion);
+            if (!map.isGrey()) {
+                std::vector<std::uint8_t> levels = DisplayLevels(ConstPixelPlane(drawn));
+                PaintLevels(levels.data(), drawn, map);
+            }
+            if (!options.partialPicture(made, 0)) return {msg::kCancel, {}};
+            ReadColumns(file, path, dataset, block, firstColumns, plane.countPixel, values);
+        } else {
+            ReadRegion(file, path, block, values, static_cast<std::size_t>(block.countLine) * lineBytes);
+        }
         if (first < static_cast<std::uint64_t>(kProgressiveLines)) {
             const int lines = static_cast<int>(std::min<std::uint64_t>(end, kProgressiveLines) - first);
-            if (first == 0)
+            if (first == 0 && !early.statistics)
                 earlyStatistics = GatherSampleStatisticsOfType(dataset.info.elementType, values, width, lines,
                                                                display.excludeZero, &dataset.rules.exclusion);
             early.statistics = &earlyStatistics;
@@ -353,7 +414,7 @@ ReadingMessage ReadDisplayValues(const hdf::HdfFile& file, const std::string& pa
                                      options.blockBytes > 0 ? options.blockBytes : kStreamBlockBytes, conversion,
                                      picture);
         if (options.partialPicture && chunkRows > 0)
-            return ReadProgressively(file, path, dataset, display, width, height, chunkRows, conversion, options, picture);
+            return ReadProgressively(file, path, dataset, display, width, height, chunk, conversion, options, picture);
     }
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     if (!bytes || !PictureSize(plane, width, height)) return {msg::kImageTooLarge, {}};

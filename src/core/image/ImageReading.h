@@ -89,7 +89,8 @@ struct ImageReadOptions {
     std::size_t blockBytes = 0;  // values per block; 0: about 16 MiB
     // For a caller that shows the picture while it is read: where the region is read whole
     // (chunked data with a min-max or 3-sigma stretch), it is read chunk row by chunk row and this
-    // is called after each with the picture as made so far and how many of its lines are in. Up
+    // is called after each with the picture as made so far and how many of its lines are in (0
+    // after the first piece: the top left screenful of the first chunk row, shown first). Up
     // to kProgressiveLines lines are drawn with a stretch taken from the first chunk row; the
     // finished picture (the same bytes as without this) replaces them at the end. Returning false
     // stops the read: ReadImage then returns kCancel and leaves its picture as it was.

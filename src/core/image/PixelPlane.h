@@ -22,6 +22,10 @@ struct PixelPlane {
     PixelPlane lines(int firstLine, int count) const {
         return {bufferRow(height - (firstLine + count)), width, count, stride};
     }
+    // Pixels [firstColumn, firstColumn + count) of every line, as a plane of their own.
+    PixelPlane columns(int firstColumn, int count) const {
+        return {bits + 3 * static_cast<std::size_t>(firstColumn), count, height, stride};
+    }
 };
 
 struct ConstPixelPlane {
