@@ -90,7 +90,7 @@ TEST_F(DamagedFiles, APlaneBeyondTheRegionLimitAsksForAPart) {
                              "part of it with --start and --size: --size pixel 0 から 4294967295 までの整数を入力してください。\n");
         CliResult typed = RunKovis({"table", file.path, "/Data/Huge", "--size", "4294967296,1"}, kTimeLimitSeconds);
         EXPECT_EQ(typed.status, 2);
-        EXPECT_EQ(typed.err, "0 から 4294967295 までの整数を入力してください。\n");
+        EXPECT_EQ(typed.err, "正の整数を入力してください。\n");  // typed: beyond a field's range
         CliResult part = RunKovis({"table", file.path, "/Data/Huge", "--start", "4294967000,7", "--size", "2,1"},
                                   kTimeLimitSeconds);
         EXPECT_EQ(part.status, 0) << part.err;
