@@ -97,6 +97,38 @@ TEST_F(ChunkInflateTest, ParallelInflationGivesHdf5sBytesOverTypesChunksAndRegio
     }
 }
 
+// Decoded chunks are kept from one read to the next; a kept chunk never stands for the chunk at
+// the same place of another file, nor for another part of the same dataset.
+TEST_F(ChunkInflateTest, KeptChunksBelongToTheirFileAndPlace) {
+    fixtures::TempDir dir;
+    fixtures::WriteUniformChunkedPlane(dir.file("a.h5"), 1111);
+    fixtures::WriteUniformChunkedPlane(dir.file("b.h5"), 2222);
+    const HdfFile a = HdfFile::Open(dir.file("a.h5")), b = HdfFile::Open(dir.file("b.h5"));
+    auto first = [&](const HdfFile& file, const Hyperslab& slab) {
+        const Read read = ReadWith(file, "/plane", slab, ChunkDecoding::Parallel);
+        EXPECT_EQ(read.route, ReadRoute::InflatedChunks);
+        std::uint16_t value = 0;
+        std::memcpy(&value, read.bytes.data(), sizeof value);
+        return value;
+    };
+    const Hyperslab whole = Slab({0, 0}, {64, 64}, {1, 1}), corner = Slab({40, 50}, {3, 3}, {1, 1});
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(first(a, whole), 1111);
+        EXPECT_EQ(first(b, whole), 2222);
+        EXPECT_EQ(first(a, corner), 1111);
+        EXPECT_EQ(first(b, corner), 2222);
+    }
+    // Another dataset of the first file after its chunks were kept: the same bytes as HDF5's.
+    const HdfFile chunked = HdfFile::Open(FilePath());
+    for (const fixtures::ChunkedDataset& set : fixtures::InflatableDatasets()) {
+        const Hyperslab slab = RegionsOf(set.extent).front().second;
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(ReadWith(chunked, set.path, slab, ChunkDecoding::Parallel).bytes,
+                      ReadWith(chunked, set.path, slab, ChunkDecoding::Library).bytes)
+                << set.path;
+    }
+}
+
 TEST_F(ChunkInflateTest, EverythingElseStaysWithHdf5) {
     HdfFile file = HdfFile::Open(FilePath());
     const Hyperslab whole = Slab({0, 0}, {23, 31}, {1, 1}), strided = Slab({1, 1}, {11, 10}, {2, 3});

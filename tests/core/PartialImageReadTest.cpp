@@ -4,11 +4,13 @@
 // chunked deflate, shuffle + deflate, HDF5's own filters), region, scale and stretch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/dataset/RegionReader.h"
 #include "core/image/ImageReading.h"
+#include "core/strings/Messages.h"
 #include "fixtures/ChunkedFiles.h"
 #include "fixtures/ImageFiles.h"
 #include "fixtures/TempDir.h"
@@ -82,6 +84,18 @@ void ExpectSamePictures(const std::string& file, const std::string& path) {
                     ASSERT_FALSE(ReadImage(h5, path, dataset, display, picture, {blockBytes}));
                     EXPECT_EQ(picture.BmpBytes(), whole) << "blocks of " << blockBytes << " bytes";
                 }
+                // Shown while it is read: the same picture at the end, its lines coming in order.
+                std::vector<int> linesIn;
+                ImageReadOptions shown;
+                shown.partialPicture = [&linesIn](BandImage&, int lines) {
+                    linesIn.push_back(lines);
+                    return true;
+                };
+                BandImage picture;
+                ASSERT_FALSE(ReadImage(h5, path, dataset, display, picture, shown));
+                EXPECT_EQ(picture.BmpBytes(), whole) << "shown while read";
+                EXPECT_TRUE(std::is_sorted(linesIn.begin(), linesIn.end()));
+                if (!linesIn.empty()) EXPECT_EQ(linesIn.back(), picture.height());
             }
     }
 }
@@ -101,6 +115,33 @@ TEST(PartialRead, LargePlanesContiguousAndChunked) {
     fixtures::WriteImageFile(dir.file("image.h5"));
     for (const char* path : {"/contig", "/chunked"}) ExpectSamePictures(dir.file("large.h5"), path);
     for (const char* path : {"/u16", "/field", "/003"}) ExpectSamePictures(dir.file("image.h5"), path);
+}
+
+// A read shown in pieces stops when the caller says so, and leaves the caller's picture as it was.
+TEST(PartialRead, AReadShownInPiecesStopsWhenAsked) {
+    fixtures::TempDir dir;
+    fixtures::WriteLargeRegionFile(dir.file("large.h5"));
+    hdf::HdfFile h5 = hdf::HdfFile::Open(dir.file("large.h5"));
+    ImageDataset dataset;
+    ASSERT_FALSE(InspectImageDataset(h5, "/chunked", dataset));
+    SetDefaultRegion(dataset.plane);
+    ASSERT_TRUE(ComputeCounts(dataset.plane));
+    ImageDisplay display;
+    display.stretch = kStretchMinMax;
+    BandImage picture;
+    ASSERT_TRUE(picture.Create(3, 2));
+    const std::string before = picture.BmpBytes();
+    int calls = 0;
+    ImageReadOptions shown;
+    shown.partialPicture = [&calls](BandImage& partial, int lines) {
+        EXPECT_GT(lines, 0);
+        EXPECT_LT(lines, partial.height());
+        return ++calls < 2;
+    };
+    const ReadingMessage stopped = ReadImage(h5, "/chunked", dataset, display, picture, shown);
+    EXPECT_EQ(stopped.number, msg::kCancel);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(picture.BmpBytes(), before);
 }
 
 }  // namespace

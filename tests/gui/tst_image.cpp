@@ -432,7 +432,35 @@ void ImageTest::anotherWindowShowsTheSamePicture() {
 QTEST_MAIN(ImageTest)
 // A picture larger than the window (2100 x 2100 float32, contiguous) first shows its preview
 // (every 2nd line and pixel) while saving and processing wait; the picture that replaces it is
-// the one a read without preview gives. A chunked dataset of that size is read at once.
+// the one a read without preview gives. A chunked dataset of that size shows its lines as its
+// chunk rows (512 lines) come in, then the same picture.
+// Records, for each paint of a view showing a picture read in pieces, how many of its lines
+// were drawn (lines not read yet are black).
+class PartialPaints : public QObject {
+public:
+    explicit PartialPaints(CImageView* view) : m_view(view) { view->viewport()->installEventFilter(this); }
+    std::vector<int> linesShown;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !m_view->isReading() || m_view->preview().empty()) return false;
+        const BandImage& partial = m_view->preview();
+        int lines = 0;
+        while (lines < partial.height() && LineDrawn(partial, lines)) ++lines;
+        if (linesShown.empty() || linesShown.back() != lines) linesShown.push_back(lines);
+        return false;
+    }
+
+private:
+    static bool LineDrawn(const BandImage& picture, int line) {
+        const std::uint8_t* pixel = picture.plane().line(line);
+        for (int i = 0; i < 3 * picture.width(); ++i)
+            if (pixel[i] != 0) return true;
+        return false;
+    }
+    CImageView* m_view;
+};
+
 void ImageTest::largePictureShowsAPreviewFirst() {
     AppFixture fixture;
     const std::string file = fixture.dir().file("large.h5"), chunked = fixture.dir().file("chunked.h5");
@@ -473,8 +501,14 @@ void ImageTest::largePictureShowsAPreviewFirst() {
     QVERIFY(fixture.run(cmd::kOpenImage));
     CImageView* second = ActiveImageView(fixture);
     QVERIFY(second && second != view);
+    QVERIFY(second->isReading());
+    QVERIFY(second->preview().empty());  // nothing read yet
+    PartialPaints paints(second);
+    QSignalSpy chunkedRead(qobject_cast<CImageDoc*>(second->document()), &CImageDoc::pictureRead);
+    QVERIFY(chunkedRead.wait(120000));
+    QCOMPARE(paints.linesShown, (std::vector<int>{512, 1024, 1536, 2048, 2100}));
     QVERIFY(!second->isReading());
-    QCOMPARE(second->m_image.width(), 2100);
+    QVERIFY(second->m_image.BmpBytes() == CoreImage(chunked, "/plane", {{}, kStretchMinMax, false}));
     // The window opened on the preview has the size of one opened on the picture.
     QCOMPARE(view->frame()->size(), second->frame()->size());
 }

@@ -98,6 +98,7 @@ private slots:
     void oneDimensionalDatasetOpensAsPlot();
     void longSeriesDrawsAtScreenResolution();
     void profilesAndSpectraFromAPicture();
+    void namedDimensionsLabelTheAxes();
     void spectrumFollowsTheMouse();
     void statisticsOfThePicturesRegion();
     void logScaleValueUnderMouseAndSaves();
@@ -183,6 +184,38 @@ void PlotsTest::profilesAndSpectraFromAPicture() {
     const auto windows = fixture.frame().childFrames().size();
     Click(image, QPoint(3, 3), Qt::NoModifier);
     QCOMPARE(fixture.frame().childFrames().size(), windows);
+}
+
+void PlotsTest::namedDimensionsLabelTheAxes() {
+    AppFixture fixture;
+    const std::string file = PlotFile(fixture, 10);
+    RunImage(fixture, file, "/named/scan", 1);
+    auto* image = ActiveView<CImageView>(fixture);
+    QVERIFY(image);
+    auto value = [](int b, int l, int p) { return static_cast<double>(fixtures::NamedScanValue(b, l, p)); };
+    // Through the bands: against the wavelengths of the scale attached to them (decreasing).
+    Click(image, QPoint(4, 2), Qt::ShiftModifier | Qt::ControlModifier);
+    auto* plot = ActiveView<CPlotView>(fixture);
+    QVERIFY(plot);
+    ExpectSeries(plot->GetDocument()->data(), {865.5, 645.25, 469.75}, {value(0, 2, 4), value(1, 2, 4), value(2, 2, 4)});
+    QCOMPARE(plot->GetDocument()->data().xLabel, QString("wavelength [nm]"));
+    // Along a line: the attached scale is not monotonic, so the pixels keep their index and the name.
+    fixture.frame().mdiArea()->setActiveSubWindow(image->frame());
+    Click(image, QPoint(4, 2), Qt::ShiftModifier);
+    plot = ActiveView<CPlotView>(fixture);
+    ExpectSeries(plot->GetDocument()->data(), {0, 1, 2, 3, 4},
+                 {value(1, 2, 0), value(1, 2, 1), value(1, 2, 2), value(1, 2, 3), value(1, 2, 4)});
+    QCOMPARE(plot->GetDocument()->data().xLabel, QString("x (pixel)"));
+    // Down a column: a label without a scale.
+    fixture.frame().mdiArea()->setActiveSubWindow(image->frame());
+    Click(image, QPoint(4, 2), Qt::ControlModifier);
+    QCOMPARE(ActiveView<CPlotView>(fixture)->GetDocument()->data().xLabel, QString("y (line)"));
+    // A 1-D dataset against its attached scale, though its group holds another of the same length.
+    RunImage(fixture, file, "/named/profile");
+    plot = ActiveView<CPlotView>(fixture);
+    QVERIFY(plot);
+    ExpectSeries(plot->GetDocument()->data(), {40, 30, 20, 10, 0}, {1, 2, 3, 4, 5});
+    QCOMPARE(plot->GetDocument()->data().xLabel, QString("depth [m]"));
 }
 
 void PlotsTest::spectrumFollowsTheMouse() {

@@ -3,7 +3,8 @@
 
 Writes CF files with netCDF4-python (scale and offset, _Unsigned at every integer width, fill
 values inside and outside the region, missing_value, valid ranges, netCDF default fills, small
-and large magnitudes), then checks every cell and every statistic.
+and large magnitudes), then checks every cell and every statistic, and that each variable's
+dimensions are read as netCDF-4 attaches them.
 Usage: netcdf_compare.py KOVIS WORKDIR. Exit 77 (skipped) when netCDF4 is not installed.
 """
 import os
@@ -130,6 +131,15 @@ def check_stats(path, name, masked):
             FAILURES.append("%s stats %s: %s, expected %r" % (name, key, got[key], value))
 
 
+def check_dimensions(path, variables):
+    """Each variable's dimensions, as netCDF-4 attaches them, print as the paths of their scales."""
+    for name, dims in variables.items():
+        out = run("info", path, "/" + name) or ""
+        want = "DIMENSION_LIST  vlen  %d  %s" % (len(dims), ", ".join('"/%s"' % d for d in dims))
+        if want not in out:
+            FAILURES.append("%s: no line %r in kovis info" % (name, want))
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     path = os.path.join(WORK, "cf.nc")
@@ -143,6 +153,7 @@ def main():
         for region in ((0, 0, 6, 4), (2, 1, 3, 2)):
             check_table(path, name, masked, region)
         check_stats(path, name, masked)
+    check_dimensions(path, {name: ds[name].dimensions for name in ("soil_moisture", "partial")})
     ds.close()
     for failure in FAILURES:
         print(failure)

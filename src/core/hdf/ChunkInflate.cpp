@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/hdf/Handle.h"
+#include "core/hdf/HdfCall.h"
 #include "core/memory/LargeBuffer.h"
 #include "core/parallel/KernelPolicy.h"
 
@@ -238,6 +240,137 @@ bool DecodeChunks(const std::vector<StoredChunk>& batch, int first, int end, con
     return true;
 }
 
+// ---- The inflated chunks of the last read ----
+// A "1/n" picture reads each chunk row twice (the stretch's sample lines, then the kept lines);
+// the second read finds the row's chunks here instead of decoding them again. The cache
+// holds the chunks of the last read that fitted it, nothing older, so its memory is at most
+// kCacheBytes. A chunk is known by the file's number (HDF5 numbers a file opened anew afresh),
+// the dataset's address and the chunk's origin: it never stands for another file's or dataset's.
+constexpr std::size_t kCacheBytes = std::size_t{64} << 20;
+constexpr std::size_t kCacheChunks = 1024;  // also bounds the search for a chunk
+
+struct CachedChunk {
+    unsigned long fileNumber = 0;
+    std::uint64_t dataset = 0;
+    std::array<hsize_t, kMaxRank> origin{};
+    LargeBuffer values;  // one inflated (and unshuffled) chunk
+    std::size_t bytes = 0;
+};
+
+struct ChunkCache {
+    std::mutex mutex;
+    std::vector<CachedChunk> chunks;
+    // Buffers of chunks let go, of spareBytes each, for the next chunks of that size: fresh
+    // memory would be zero-filled and first-touched on every read.
+    std::vector<LargeBuffer> spare;
+    std::size_t spareBytes = 0;
+};
+ChunkCache& Cache() {
+    static ChunkCache cache;
+    return cache;
+}
+
+bool SameChunk(const CachedChunk& c, const detail::ObjectInfo& id, const ChunkPart& part, int rank) {
+    return c.dataset == id.address && c.fileNumber == id.fileNumber &&
+           std::equal(part.origin.begin(), part.origin.begin() + rank, c.origin.begin());
+}
+
+// Inflates (and unshuffles) the batch's chunks [first, end) into the buffers of `into` from
+// `intoFirst` on.
+bool InflateInto(const std::vector<StoredChunk>& batch, int first, int end, const ChunkFormat& format,
+                 std::vector<CachedChunk>& into, std::size_t intoFirst) {
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    std::byte* inflated = format.shuffleSize ? Scratch(t_inflated, format.chunkBytes) : nullptr;
+    if (!inflater || (format.shuffleSize && !inflated)) return false;
+    for (int i = first; i < end; ++i) {
+        const StoredChunk& chunk = batch[static_cast<std::size_t>(i)];
+        std::byte* target = into[intoFirst + static_cast<std::size_t>(i)].values.data();
+        std::size_t produced = 0;
+        if (libdeflate_zlib_decompress(inflater.get(), chunk.bytes.get(), chunk.size, inflated ? inflated : target,
+                                       format.chunkBytes, &produced) != LIBDEFLATE_SUCCESS ||
+            produced != format.chunkBytes)
+            return false;
+        if (format.shuffleSize)
+            Unshuffle(reinterpret_cast<const std::uint8_t*>(inflated), format.chunkBytes, format.shuffleSize,
+                      reinterpret_cast<std::uint8_t*>(target));
+    }
+    return true;
+}
+
+// The read of a slab whose chunks fit the cache: chunks found there are placed from it, the
+// others decoded into buffers of their own (those the cache lets go first) and placed; the
+// cache then holds this read's chunks.
+bool ReadThroughCache(hid_t dataset, const ChunkFormat& format, const std::vector<ChunkPart>& parts,
+                      const Scatter& scatter) {
+    detail::ObjectInfo id;
+    if (detail::GetObjectInfo(dataset, ".", id) < 0) {
+        H5Eclear2(H5E_DEFAULT);
+        return false;
+    }
+    ChunkCache& cache = Cache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.spareBytes != format.chunkBytes) cache.spare.clear();
+    cache.spareBytes = format.chunkBytes;
+    std::vector<CachedChunk> kept, decoded;
+    std::vector<ChunkPart> missing;
+    std::vector<std::size_t> keptOf(parts.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (CachedChunk& c : cache.chunks)
+            if (c.values && SameChunk(c, id, parts[i], format.rank)) {
+                keptOf[i] = kept.size();
+                kept.push_back(std::move(c));
+                break;
+            }
+        if (keptOf[i] == SIZE_MAX) missing.push_back(parts[i]);
+    }
+    for (CachedChunk& c : cache.chunks)  // the chunks this read does not need
+        if (c.values && c.bytes == cache.spareBytes) cache.spare.push_back(std::move(c.values));
+    cache.chunks.clear();
+    decoded.resize(missing.size());
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        CachedChunk& c = decoded[i];
+        c.fileNumber = id.fileNumber;
+        c.dataset = id.address;
+        c.origin = missing[i].origin;
+        c.bytes = format.chunkBytes;
+        if (!cache.spare.empty()) {
+            c.values = std::move(cache.spare.back());
+            cache.spare.pop_back();
+        } else {
+            c.values = LargeBuffer::Allocate(format.chunkBytes);
+        }
+        if (!c.values) return false;
+    }
+    static thread_local std::vector<StoredChunk> t_cacheBatch;
+    std::vector<StoredChunk>& batch = t_cacheBatch;
+    for (std::size_t first = 0; first < missing.size();) {
+        std::size_t used = 0;
+        const std::size_t end = FetchBatch(dataset, missing, first, format.rank, batch, used);
+        if (end == 0) {
+            H5Eclear2(H5E_DEFAULT);
+            return false;
+        }
+        std::atomic<bool> failed{false};
+        ForEachRowBlock(static_cast<int>(used), format.chunkBytes, KernelPolicy{}, [&](int from, int to) {
+            if (!InflateInto(batch, from, to, format, decoded, first)) failed = true;
+        });
+        if (failed) return false;
+        first = end;
+    }
+    std::vector<const std::uint8_t*> sources(parts.size());
+    for (std::size_t i = 0, next = 0; i < parts.size(); ++i) {
+        const CachedChunk& c = keptOf[i] != SIZE_MAX ? kept[keptOf[i]] : decoded[next++];
+        sources[i] = reinterpret_cast<const std::uint8_t*>(c.values.data());
+    }
+    ForEachRowBlock(static_cast<int>(parts.size()), format.chunkBytes, KernelPolicy{}, [&](int from, int to) {
+        for (int i = from; i < to; ++i) scatter(parts[static_cast<std::size_t>(i)], sources[static_cast<std::size_t>(i)]);
+    });
+    for (CachedChunk& c : kept) cache.chunks.push_back(std::move(c));
+    for (CachedChunk& c : decoded) cache.chunks.push_back(std::move(c));
+    return true;
+}
+
 }  // namespace
 
 bool ReadInflatingChunks(hid_t dataset, hid_t memoryType, const Hyperslab& slab, void* buffer) {
@@ -249,6 +382,8 @@ bool ReadInflatingChunks(hid_t dataset, hid_t memoryType, const Hyperslab& slab,
     if (slab.start.size() != format.chunk.size()) return false;
     const std::vector<ChunkPart> parts = ChunksOfSlab(format, slab);
     const Scatter scatter(format, slab, static_cast<std::uint8_t*>(buffer));
+    if (parts.size() <= std::min(kCacheChunks, kCacheBytes / format.chunkBytes))
+        return ReadThroughCache(dataset, format, parts, scatter);
     // The calling thread's batch, named by a reference so the workers see this one, not their own.
     static thread_local std::vector<StoredChunk> t_batch;
     std::vector<StoredChunk>& batch = t_batch;

@@ -126,6 +126,9 @@ hid_t NewDatasetAccess() {
 }
 
 bool HasExternalSources(hid_t dataset) {
+    // Contiguous values at an address of this file: no property list (a copy per question) needed.
+    if (H5Dget_offset(dataset) != HADDR_UNDEF) return false;
+    H5Eclear2(H5E_DEFAULT);
     hid_t id = H5Dget_create_plist(dataset);
     if (id < 0) {
         H5Eclear2(H5E_DEFAULT);

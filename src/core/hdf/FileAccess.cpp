@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/hdf/BlockCacheDriver.h"
 #include "core/hdf/HdfCall.h"
 #include "core/hdf/RemoteFiles.h"
 
@@ -49,6 +50,8 @@ Handle FileAccessList(const std::string& path) {
     setenv("HDF5_USE_FILE_LOCKING", "FALSE", 1);  // older libraries read it at every open
 #endif
     if (IsRemotePath(path)) UseRemoteDriver(list.get(), path);
+    // A reader of a file that a writer holds must see what the writer adds, not blocks read before.
+    else if (!(OpenFlags(path) & H5F_ACC_SWMR_READ)) UseLocalBlockCache(list.get());
     return list;
 }
 

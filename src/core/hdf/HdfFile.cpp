@@ -306,9 +306,12 @@ std::int64_t WidenedInteger(const TypeTraits& traits, const unsigned char* bytes
     }
 }
 
-OneValue ReadOneValueOpen(hid_t dataset, const DatasetInfo& info, std::size_t maxTextBytes) {
+// `sourcesChecked`: the caller knows the dataset keeps its values in this file (the walk asks
+// before it reads; each question copies the dataset's property list, a tenth of a walk's time).
+OneValue ReadOneValueOpen(hid_t dataset, const DatasetInfo& info, std::size_t maxTextBytes,
+                          bool sourcesChecked = false) {
     if (info.elementCount() != 1) throw HdfError("the dataset does not hold exactly one value");
-    detail::CheckExternalSources(dataset);
+    if (!sourcesChecked) detail::CheckExternalSources(dataset);
     OneValue value;
     value.elementType = info.elementType;
     Hyperslab slab;
@@ -450,6 +453,9 @@ bool WantsValue(WalkValues values, const DatasetInfo& info) {
 
 namespace {
 
+// A group's member count comes from the file, so a damaged one cannot make the walk reserve more.
+constexpr hsize_t kMaxReservedMembers = hsize_t{1} << 20;
+
 class Walker {
 public:
     Walker(const WalkOptions& options, WalkStatistics& statistics) : m_options(options), m_statistics(statistics) {}
@@ -507,6 +513,10 @@ private:
     }
 
     bool listMembers(hid_t group, WalkedMember& out) {
+        // Members are large: growing the list by doubling moves each of them about twice.
+        H5G_info_t info;
+        if (H5Gget_info(group, &info) >= 0) out.members.reserve(static_cast<std::size_t>(std::min<hsize_t>(info.nlinks, kMaxReservedMembers)));
+        else H5Eclear2(H5E_DEFAULT);
         Iteration iteration{this, &out, nullptr};
         hsize_t index = 0;
         herr_t status = H5Literate(group, H5_INDEX_NAME, H5_ITER_INC, &index, Visit, &iteration);
@@ -542,7 +552,7 @@ private:
                     // A value kept in another file is not read for a name's suffix: the walk
                     // reads nothing outside the file it was asked to walk.
                     if (WantsValue(m_options.values, member.info) && !detail::HasExternalSources(id))
-                        member.value = ReadOneValueOpen(id, member.info, m_options.maxTextBytes);
+                        member.value = ReadOneValueOpen(id, member.info, m_options.maxTextBytes, true);
                 } catch (const HdfError& error) {
                     member.error = Failure(error);
                     H5Eclear2(H5E_DEFAULT);

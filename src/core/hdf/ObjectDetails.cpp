@@ -7,6 +7,7 @@
 #include "core/hdf/Handle.h"
 #include "core/hdf/HdfCall.h"
 #include "core/hdf/ObjectDetailsCalls.h"
+#include "core/hdf/ReferenceNames.h"
 
 namespace kovis::hdf::detail {
 namespace {
@@ -132,6 +133,10 @@ AttributeInfo ReadAttribute(hid_t attribute, const char* name) {
     info.typeName = TypeName(type.get());
     info.shape = Extents(space.get(), &info.nullSpace);
     const hssize_t points = info.nullSpace ? 0 : H5Sget_simple_extent_npoints(space.get());
+    if (IsObjectReferenceType(type.get())) {
+        info.values = ReadReferenceNames(attribute, type.get(), points < 0 ? 0 : static_cast<std::uint64_t>(points));
+        return info;
+    }
     info.values = ReadValues(type.get(), points < 0 ? 0 : static_cast<std::uint64_t>(points),
                              [&](hid_t memType, void* buffer) {
                                  CheckStatus(H5Aread(attribute, memType, buffer), "cannot read the attribute");

@@ -143,18 +143,71 @@ bool ReadSampleStatistics(const hdf::HdfFile& file, const std::string& path, con
     return true;
 }
 
+// Reads the lines of `region` (counts computed) that lie in dataset rows [firstRow, endRow) of
+// the line axis into their places in `buffer`, which holds the whole region.
+void ReadLinesInRows(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                     const PlaneSelection& region, std::uint64_t firstRow, std::uint64_t endRow, std::byte* buffer) {
+    const Region& r = region.region;
+    auto lineFrom = [&](std::uint64_t row) {
+        return row <= r.startLine ? 0 : std::min(region.countLine, (row - r.startLine + r.strideLine - 1) / r.strideLine);
+    };
+    const std::uint64_t first = lineFrom(firstRow), end = lineFrom(endRow);
+    if (first >= end) return;
+    PlaneSelection lines = region;
+    lines.region.startLine = r.lineOf(first);
+    lines.countLine = end - first;
+    const std::size_t lineBytes = RegionElementSize(dataset.info) * static_cast<std::size_t>(region.countPixel);
+    ReadRegion(file, path, lines, buffer + static_cast<std::size_t>(first) * lineBytes,
+               static_cast<std::size_t>(lines.countLine) * lineBytes);
+}
+
+// Reads the sample grid and the kept elements of chunked data together, one chunk row of the line
+// axis at a time: the sample's lines in the chunk row, then the kept lines, so the second read
+// finds the chunk row's chunks among those the decoding keeps from the read before (each chunk is
+// decoded once, not once per read).
+void ReadSampleAndKeptByChunkRows(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                                  const PlaneSelection& sample, std::byte* sampleValues, const PlaneSelection& kept,
+                                  std::byte* keptValues, std::uint64_t chunkRows) {
+    const Region& r = dataset.plane.region;
+    const std::uint64_t lastRow = r.lineOf(dataset.plane.countLine - 1);
+    for (std::uint64_t row = r.startLine / chunkRows * chunkRows; row <= lastRow; row += chunkRows) {
+        ReadLinesInRows(file, path, dataset, sample, row, row + chunkRows, sampleValues);
+        ReadLinesInRows(file, path, dataset, kept, row, row + chunkRows, keptValues);
+    }
+}
+
 // A "1/scale" picture reads only what it shows: the sample grid for the statistics, then every
-// scale-th element of every scale-th line with one strided read. Memory is the picture and its
-// values, whatever the size of the region; the bytes are those of converting the whole region.
+// scale-th element of every scale-th line with one strided read (chunked data: both by chunk
+// rows). Memory is the picture and its values, whatever the size of the region; the bytes are
+// those of converting the whole region.
 ReadingMessage ReadDecimatedImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
                                   const ImageDisplay& display, int width, int height, BandConversion conversion,
                                   BandImage& picture) {
     const PlaneSelection& plane = dataset.plane;
     SampleStatistics statistics;
     const bool takesStatistics = TakesStatistics(conversion.mode);
-    if (takesStatistics && !ReadSampleStatistics(file, path, dataset, display, statistics))
-        return {msg::kImageTooLarge, {}};
-    hdf::ReadBuffer kept = ReadWhole(file, path, dataset, PreviewRegion(plane, 1));
+    const PlaneSelection keptRegion = PreviewRegion(plane, 1);
+    hdf::ReadBuffer kept;
+    const std::vector<std::uint64_t> chunk = takesStatistics ? file.ChunkShape(path) : std::vector<std::uint64_t>{};
+    const std::uint64_t chunkRows = chunk.empty() ? 0 : chunk[static_cast<std::size_t>(plane.lineDim)];
+    if (takesStatistics && chunkRows > 0) {
+        const PlaneSelection sample = SampleRegion(plane);
+        const std::size_t elementBytes = RegionElementSize(dataset.info);
+        const std::optional<std::size_t> sampleBytes = RegionBufferBytes(sample, elementBytes);
+        const std::optional<std::size_t> keptBytes = RegionBufferBytes(keptRegion, elementBytes);
+        if (!sampleBytes || !keptBytes) return {msg::kImageTooLarge, {}};
+        hdf::ReadBuffer values = hdf::ReadBuffer::Allocate(*sampleBytes);
+        kept = hdf::ReadBuffer::Allocate(*keptBytes);
+        if (!values || !kept) return {msg::kImageTooLarge, {}};
+        ReadSampleAndKeptByChunkRows(file, path, dataset, sample, values.data(), keptRegion, kept.data(), chunkRows);
+        statistics = GatherSampleStatisticsOfType(dataset.info.elementType, values.data(),
+                                                  static_cast<int>(sample.countPixel), static_cast<int>(sample.countLine),
+                                                  display.excludeZero, &dataset.rules.exclusion);
+    } else {
+        if (takesStatistics && !ReadSampleStatistics(file, path, dataset, display, statistics))
+            return {msg::kImageTooLarge, {}};
+        kept = ReadWhole(file, path, dataset, keptRegion);
+    }
     if (!kept) return {msg::kImageTooLarge, {}};
     if (!picture.Create(width, height)) return {msg::kImageTooLarge, {}};
     conversion.dataWidth = width;
@@ -227,6 +280,59 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
 }
 
 
+// The whole region read chunk row by chunk row into one buffer (each chunk decoded once, as by a
+// whole read), while the caller shows the lines that are in: the first kProgressiveLines lines
+// are drawn at once with a stretch from the first chunk row's values. The finished picture is
+// the conversion of the whole region, the same bytes as the whole read gives.
+ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                                 const ImageDisplay& display, int width, int height, std::uint64_t chunkRows,
+                                 BandConversion conversion, const ImageReadOptions& options, BandImage& picture) {
+    const PlaneSelection& plane = dataset.plane;
+    const std::size_t elementBytes = RegionElementSize(dataset.info);
+    std::optional<std::size_t> bytes = RegionBufferBytes(plane, elementBytes);
+    if (!bytes) return {msg::kImageTooLarge, {}};
+    hdf::ReadBuffer buffer = hdf::ReadBuffer::Allocate(*bytes);
+    BandImage made;
+    if (!buffer || !made.Create(width, height)) return {msg::kImageTooLarge, {}};
+    const std::size_t lineBytes = elementBytes * static_cast<std::size_t>(width);
+    const std::uint64_t chunkRowLines = (chunkRows + plane.region.strideLine - 1) / plane.region.strideLine;
+    const ColourMap map(display.colourMap);
+    BandConversion early = conversion;
+    early.dataWidth = width;
+    early.usedBounds = nullptr;
+    SampleStatistics earlyStatistics;
+    PlaneSelection block = plane;
+    for (std::uint64_t first = 0; first < plane.countLine;) {
+        const std::uint64_t end = BlockEnd(plane, first, std::max<std::uint64_t>(chunkRowLines, 1), chunkRows);
+        block.region.startLine = plane.region.lineOf(first);
+        block.countLine = end - first;
+        std::byte* values = buffer.data() + static_cast<std::size_t>(first) * lineBytes;
+        ReadRegion(file, path, block, values, static_cast<std::size_t>(block.countLine) * lineBytes);
+        if (first < static_cast<std::uint64_t>(kProgressiveLines)) {
+            const int lines = static_cast<int>(std::min<std::uint64_t>(end, kProgressiveLines) - first);
+            if (first == 0)
+                earlyStatistics = GatherSampleStatisticsOfType(dataset.info.elementType, values, width, lines,
+                                                               display.excludeZero, &dataset.rules.exclusion);
+            early.statistics = &earlyStatistics;
+            early.dataHeight = lines;
+            const PixelPlane drawn = made.plane().lines(static_cast<int>(first), lines);
+            ConvertBandOfType(drawn, dataset.info.elementType, values, early);
+            if (!map.isGrey()) {
+                std::vector<std::uint8_t> levels = DisplayLevels(ConstPixelPlane(drawn));
+                PaintLevels(levels.data(), drawn, map);
+            }
+        }
+        if (!options.partialPicture(made, static_cast<int>(end))) return {msg::kCancel, {}};
+        first = end;
+    }
+    conversion.dataWidth = width;
+    conversion.dataHeight = height;
+    ConvertBandOfType(made.plane(), dataset.info.elementType, buffer.data(), conversion);
+    values::PaintNoData(made.plane(), buffer.data(), 1, width, dataset.model, kNoDataMark);
+    picture.Swap(made);
+    return {};
+}
+
 // The picture of display values (grey) by the cheapest road for its region.
 ReadingMessage ReadDisplayValues(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
                                  const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options,
@@ -246,6 +352,8 @@ ReadingMessage ReadDisplayValues(const hdf::HdfFile& file, const std::string& pa
             return ReadStreamedImage(file, path, dataset, display, width, height, chunkRows,
                                      options.blockBytes > 0 ? options.blockBytes : kStreamBlockBytes, conversion,
                                      picture);
+        if (options.partialPicture && chunkRows > 0)
+            return ReadProgressively(file, path, dataset, display, width, height, chunkRows, conversion, options, picture);
     }
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     if (!bytes || !PictureSize(plane, width, height)) return {msg::kImageTooLarge, {}};

@@ -13,6 +13,7 @@
 // HDF5 failures arrive as hdf::HdfError; the documents show 60468 for them.
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,17 @@ bool PictureSize(const PlaneSelection& region, int& width, int& height);
 // 3-sigma stretch), which is read whole first. Every block size gives the same picture.
 struct ImageReadOptions {
     std::size_t blockBytes = 0;  // values per block; 0: about 16 MiB
+    // For a caller that shows the picture while it is read: where the region is read whole
+    // (chunked data with a min-max or 3-sigma stretch), it is read chunk row by chunk row and this
+    // is called after each with the picture as made so far and how many of its lines are in. Up
+    // to kProgressiveLines lines are drawn with a stretch taken from the first chunk row; the
+    // finished picture (the same bytes as without this) replaces them at the end. Returning false
+    // stops the read: ReadImage then returns kCancel and leaves its picture as it was.
+    std::function<bool(BandImage& partial, int linesIn)> partialPicture;
 };
+
+// Lines of a picture read in pieces that are drawn before the whole is in (a screen's height).
+inline constexpr int kProgressiveLines = 2160;
 
 // Reads the region (counts computed) and fills `picture`: Create at countPixel / scale by
 // countLine / scale, one conversion into display values, then their colour map. 60449 when the

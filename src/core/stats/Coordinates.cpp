@@ -3,6 +3,8 @@
 #include <sstream>
 #include <vector>
 
+#include "core/stats/DimensionScales.h"
+
 namespace kovis {
 namespace {
 
@@ -32,6 +34,14 @@ std::optional<CoordinateVariable> FindCoordinateVariable(const hdf::HdfFile& fil
     if (info.rank != 1) return std::nullopt;
     const std::vector<hdf::AttributeInfo> own = AttributesOf(file, datasetPath);
     if (IsScale(own)) return std::nullopt;
+    const std::vector<DimensionScale> scales = ReadDimensionScales(file, datasetPath, info);
+    if (!scales.empty()) {
+        const std::string attached = UsableCoordinateScale(file, datasetPath, info, scales[0], 0);
+        if (!attached.empty()) {
+            const std::size_t cut = attached.find_last_of('/');
+            return CoordinateVariable{attached, cut == std::string::npos ? attached : attached.substr(cut + 1)};
+        }
+    }
     const std::size_t slash = datasetPath.find_last_of('/');
     const std::string group = slash == std::string::npos || slash == 0 ? "/" : datasetPath.substr(0, slash);
     const std::string prefix = group == "/" ? "/" : group + "/";

@@ -16,6 +16,7 @@
 #include "gui/framework/ValueSettings.h"
 #include "gui/framework/ModalQuestions.h"
 #include "gui/image/CImageView.h"
+#include "gui/image/PartialPictureShow.h"
 #include "core/image/PictureTitle.h"
 #include "gui/colour/CColourMapDlg.h"
 #include "gui/image/WaitCursor.h"
@@ -87,20 +88,27 @@ bool CImageDoc::onNewDocument(const HandOff& handOff) {
     return true;
 }
 
-// Only for pictures larger than the main window, and not for chunked datasets: there a strided
-// read decodes every stored chunk the picture needs, so its preview would cost as much as the
-// picture itself.
+// Only for pictures larger than the main window. Chunked datasets get no decimated preview (a
+// strided read decodes every stored chunk the picture needs, so it would cost as much as the
+// picture itself): their lines appear as their chunk rows are read.
 bool CImageDoc::ShowPreviewFirst(const hdf::HdfFile& file, const ImageDataset& dataset) {
     CImageView* view = FirstView();
     const QSize window = MainFrame() ? MainFrame()->size() : view->size();
     const int step = PreviewStep(dataset.plane, window.width(), window.height());
-    if (step <= 1 || !file.ChunkShape(m_strObjectPath).empty()) return false;
+    if (step <= 1) return false;
+    int width = 0, height = 0;
+    PictureSize(dataset.plane, width, height);
+    if (!file.ChunkShape(m_strObjectPath).empty()) {
+        BandImage nothingYet;
+        view->ShowPreview(nothingYet, 1, width, height);
+        m_pending = dataset;
+        QTimer::singleShot(0, this, [this] { ReadPictureAfterPreview(); });
+        return true;
+    }
     ImageDataset decimated = dataset;
     decimated.plane = PreviewRegion(dataset.plane, step);
     BandImage preview;
     if (ReadImage(file, m_strObjectPath, decimated, m_display, preview)) return false;  // read the picture at once
-    int width = 0, height = 0;
-    PictureSize(dataset.plane, width, height);
     view->ShowPreview(preview, step, width, height);
     m_pending = dataset;
     // After the template has shown the window: the read waits for the preview's first paint.
@@ -117,8 +125,11 @@ void CImageDoc::ReadPictureAfterPreview() {
         hdf::HdfFile file = hdf::HdfFile::Open(m_filePath);
         BandImage picture;
         PictureLevels levels;
-        if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, *m_pending, m_display, picture, {}, &levels)) {
-            ShowMessage(refusal.number);
+        PartialPictureShow show(view);
+        ImageReadOptions options;
+        options.partialPicture = [&show](BandImage& partial, int linesIn) { return show(partial, linesIn); };
+        if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, *m_pending, m_display, picture, options, &levels)) {
+            if (refusal.number != msg::kCancel) ShowMessage(refusal.number);
             return false;
         }
         view->ShowPicture(picture);

@@ -226,6 +226,15 @@ void CImageView::ShowPreview(BandImage& preview, int step, int pictureWidth, int
     RefreshCommands();
 }
 
+void CImageView::LendPartial(BandImage& partial) {
+    m_preview.Swap(partial);
+    m_previewStep = 1;
+    m_renderer.Clear();
+    viewport()->repaint();
+}
+
+void CImageView::TakeBackPartial(BandImage& partial) { m_preview.Swap(partial); }
+
 void CImageView::ShowPicture(BandImage& picture) {
     m_image.Swap(picture);
     m_previewStep = 0;

@@ -67,6 +67,10 @@ public:
     // painted step times larger) until ShowPicture. Saving and processing wait for the picture.
     void ShowPreview(BandImage& preview, int step, int pictureWidth, int pictureHeight);
     void ShowPicture(BandImage& picture);
+    // While a picture is read in pieces: `partial` (picture-sized, its lines filled as they come)
+    // is shown in place of the preview until TakeBackPartial hands it back to the reader.
+    void LendPartial(BandImage& partial);
+    void TakeBackPartial(BandImage& partial);
     bool isReading() const { return m_previewStep > 0; }
     const BandImage& preview() const { return m_preview; }
     int previewStep() const { return m_previewStep; }

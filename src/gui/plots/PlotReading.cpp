@@ -9,6 +9,7 @@
 
 #include "core/dataset/RegionReader.h"
 #include "core/stats/Coordinates.h"
+#include "core/stats/DimensionScales.h"
 #include "core/strings/Messages.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
@@ -35,8 +36,39 @@ bool Monotonic(const std::vector<double>& x) {
     return !std::isnan(x.front());
 }
 
-QString DimensionLabel(int dimension, const char* role) {
-    return QStringLiteral("次元%1 %2").arg(dimension + 1).arg(QString::fromUtf8(role));
+// The dimension's own name where the file gives one ("lat (line)"), else its number.
+QString DimensionLabel(const std::vector<DimensionScale>& scales, int dimension, const char* role) {
+    const std::size_t d = static_cast<std::size_t>(dimension);
+    const QString name = d < scales.size() && !scales[d].name.empty() ? QString::fromStdString(scales[d].name)
+                                                                       : QStringLiteral("次元%1").arg(dimension + 1);
+    return name + QStringLiteral(" ") + QString::fromUtf8(role);
+}
+
+struct AxisValues {
+    std::vector<double> values;
+    QString label;
+};
+
+// The coordinates of the run's positions from the scale attached to the dimension it follows
+// (wavelengths of a spectrum, longitudes of a line), when that scale is numeric and monotonic.
+std::optional<AxisValues> ReadAxisValues(const hdf::HdfFile& file, const std::string& datasetPath,
+                                                const hdf::DatasetInfo& info, const std::vector<DimensionScale>& scales,
+                                                const SeriesSelection& selection) {
+    const std::size_t d = static_cast<std::size_t>(selection.along);
+    if (d >= scales.size()) return std::nullopt;
+    const std::string scalePath = UsableCoordinateScale(file, datasetPath, info, scales[d], selection.along);
+    if (scalePath.empty()) return std::nullopt;
+    const hdf::DatasetInfo scaleInfo = file.Inspect(scalePath);
+    const PhysicalValues scaleValues = PhysicalValues::Read(file, scalePath, scaleInfo, false);
+    std::optional<std::vector<double>> all =
+        ReadSeriesWithProgress(file, scalePath, scaleInfo, scaleValues, WholeSeries(scaleInfo.extent[0]));
+    if (!all || !Monotonic(*all)) return std::nullopt;
+    AxisValues axis;
+    axis.values.reserve(static_cast<std::size_t>(selection.count));
+    for (std::uint64_t i = 0; i < selection.count; ++i)
+        axis.values.push_back((*all)[static_cast<std::size_t>(selection.positionOf(i))]);
+    axis.label = WithUnits(QString::fromStdString(scales[d].name), scaleValues.units());
+    return axis;
 }
 
 }  // namespace
@@ -86,7 +118,7 @@ std::optional<PlotData> ReadDatasetPlot(const std::string& filePath, const std::
     data.y = std::move(*y);
     data.singlePrecision = values.singlePrecision();
     data.yLabel = WithUnits(LastPart(datasetPath), values.units());
-    data.xLabel = DimensionLabel(0, "(index)");
+    data.xLabel = DimensionLabel(ReadDimensionScales(file, datasetPath, info), 0, "(index)");
     if (std::optional<CoordinateVariable> coordinate = FindCoordinateVariable(file, datasetPath, info)) {
         const hdf::DatasetInfo cinfo = file.Inspect(coordinate->path);
         const PhysicalValues cvalues = PhysicalValues::Read(file, coordinate->path, cinfo, false);
@@ -137,7 +169,12 @@ std::optional<PlotData> ReadProfile(const std::string& filePath, const std::stri
     data.singlePrecision = values.singlePrecision();
     data.yLabel = WithUnits(LastPart(datasetPath), values.units());
     const char* role = kind == ProfileKind::Line ? "(pixel)" : kind == ProfileKind::Column ? "(line)" : "(band)";
-    data.xLabel = DimensionLabel(selection->along, role);
+    const std::vector<DimensionScale> scales = ReadDimensionScales(file, datasetPath, info);
+    data.xLabel = DimensionLabel(scales, selection->along, role);
+    if (std::optional<AxisValues> axis = ReadAxisValues(file, datasetPath, info, scales, *selection)) {
+        data.x = std::move(axis->values);
+        data.xLabel = axis->label;
+    }
     data.caption = QStringLiteral("%1 : %2 (%3)").arg(what, QString::fromStdString(datasetPath), QString::fromStdString(filePath));
     return data;
 }

@@ -1,0 +1,34 @@
+#pragma once
+// Shows a picture while it is read in pieces: each piece's lines appear at once, and a read that
+// takes longer than half a second gets a progress dialog whose Cancel stops it.
+#include <QElapsedTimer>
+#include <QPointer>
+
+class QProgressDialog;
+
+namespace kovis {
+class BandImage;
+}
+
+namespace kovis::gui {
+
+class CImageView;
+
+class PartialPictureShow {
+public:
+    explicit PartialPictureShow(CImageView* view);
+    ~PartialPictureShow();
+    PartialPictureShow(const PartialPictureShow&) = delete;
+    PartialPictureShow& operator=(const PartialPictureShow&) = delete;
+
+    // Shows `partial` (its first `linesIn` lines read) and lets the window live; false once the
+    // user cancelled.
+    bool operator()(BandImage& partial, int linesIn);
+
+private:
+    QPointer<CImageView> m_view;
+    QPointer<QProgressDialog> m_dialog;
+    QElapsedTimer m_clock;
+};
+
+}  // namespace kovis::gui
