@@ -146,5 +146,18 @@ TEST(DamagedSizes, AreReportedAsDamageNotAsTheMemoryCap) {
     }
 }
 
+// A damaged object's name reaches the warning escaped, HDF5's stack included: no escape sequence
+// or bell from the file gets to the terminal.
+TEST(DamagedSizes, WalkWarningsEscapeNamesFromTheFile) {
+    fixtures::TempDir dir;
+    const std::string file = fixtures::WriteDamagedSizeFiles(dir.path().string()).escapedDamage;
+    const CliResult result = RunKovis({"ls", file}, kTimeLimitSeconds);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("/ok\tdataset"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.rfind("kovis: " + file + ": /bad\\x1b[2J\\x07: ", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\x07'), std::string::npos) << result.err;
+}
+
 }  // namespace
 }  // namespace kovis
