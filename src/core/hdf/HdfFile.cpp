@@ -132,6 +132,10 @@ DatasetInfo InspectOpen(hid_t dataset) {
 // allocation may then exceed four chunks (a filter's doubling overshoots by less than two) or
 // 64 MiB, whichever is more, and such a stream fails at once as damaged data.
 std::uint64_t CheckChunkSize(hid_t dataset) {
+    // Contiguous values at an address of this file: no chunks, and no property list to copy (a
+    // copy per question is a tenth of a walk's time).
+    if (H5Dget_offset(dataset) != HADDR_UNDEF) return 0;
+    H5Eclear2(H5E_DEFAULT);
     Handle plist(Check(H5Dget_create_plist(dataset), "cannot read the dataset's storage"), H5Pclose);
     if (H5Pget_layout(plist.get()) != H5D_CHUNKED) return 0;
     hsize_t chunk[H5S_MAX_RANK];
