@@ -1,4 +1,5 @@
 // kovis composite FILE RED GREEN BLUE: the colour composite window's picture for three band texts.
+#include <algorithm>
 #include <new>
 #include <ostream>
 #include <sstream>
@@ -51,6 +52,18 @@ bool ParseArguments(const std::vector<std::string>& args, CompositeArguments& pa
     return true;
 }
 
+// Why a band's dataset is not in the catalogue: HDF5's reason when opening it fails (a damaged
+// object the walk left out, a missing path component), else that it is no dataset.
+std::string MissingBandDetail(const std::string& filePath, const std::string& datasetPath) {
+    try {
+        hdf::HdfFile::Open(filePath).Inspect(datasetPath);
+    } catch (const hdf::HdfError& error) {
+        const ReadFailure failure = DescribeReadFailure(error);
+        return failure.detail.empty() ? failure.libraryDetail : failure.detail;
+    }
+    return filePath + ": " + datasetPath + ": no dataset of the catalogue";
+}
+
 std::string OptionsHelp() {
     CompositeArguments unused;
     return CompositeOptions(unused).help();
@@ -77,10 +90,15 @@ int RunComposite(CommandContext& context) {
     }
     auto paths = ResolveCompositeBands(numbers, args.bands, &walk.catalogue);
     if (!paths) {
-        std::string missing;
-        for (std::size_t s = 0; s < args.bands.size(); ++s)
-            if (numbers[s] < 0) missing += (missing.empty() ? "" : ", ") + BandDatasetPath(args.bands[s]);
-        return Refuse(context, LoadString(msg::kHdfError) + "\n" + args.file + ": no dataset " + missing);
+        std::string text = LoadString(msg::kHdfError);
+        std::vector<std::string> missing;
+        for (std::size_t s = 0; s < args.bands.size(); ++s) {
+            const std::string path = BandDatasetPath(args.bands[s]);
+            if (numbers[s] >= 0 || std::find(missing.begin(), missing.end(), path) != missing.end()) continue;
+            missing.push_back(path);
+            text += "\n" + MissingBandDetail(args.file, path);
+        }
+        return Refuse(context, text);
     }
     try {
         hdf::HdfFile file = hdf::HdfFile::Open(args.file);

@@ -29,7 +29,9 @@ int RunInfo(CommandContext& context) {
     try {
         context.out << ObjectReport(*file, filePath, objectPath);
     } catch (const hdf::HdfError& error) {
-        context.err << "kovis info: " << error.what() << "\n";  // names the file and the object
+        // Names the file and the object, and why (HDF5's innermost reason).
+        const ReadFailure failure = DescribeReadFailure(error);
+        context.err << "kovis info: " << (failure.detail.empty() ? failure.libraryDetail : failure.detail) << "\n";
         return kExitBadInput;
     }
     return kExitOk;

@@ -78,6 +78,7 @@ int RunProduct(CommandContext& context) {
     }
     if (reading.status == ProductStatus::Refused) {
         context.err << reading.message.text() << "\n";
+        if (!reading.detail.empty()) context.err << reading.detail << "\n";
         return kExitBadInput;
     }
     const GeoReference where = PictureGeolocation::OfProduct(product).reference();

@@ -83,7 +83,15 @@ std::string ApplyRegion(const RegionOptions& options, PlaneSelection& plane, std
         if (!scale) return notUnsigned;
         plane.region.scale = *scale;
     }
-    if (auto refusal = CheckRegionFields(plane, scaleLimit)) return RangePrompt(refusal->low, refusal->high);
+    if (auto refusal = CheckRegionFields(plane, scaleLimit)) {
+        // A size nobody typed is the plane's own: the plane is larger than a region can be.
+        const bool pixel = refusal->field == RegionField::SizePixel;
+        if ((pixel || refusal->field == RegionField::SizeLine) && options.size.empty())
+            return "the plane of " + std::to_string(plane.width) + " x " + std::to_string(plane.height) +
+                   " values is too large for one region; choose a part of it with --start and --size: --size " +
+                   (pixel ? "pixel " : "line ") + RangePrompt(refusal->low, refusal->high);
+        return RangePrompt(refusal->low, refusal->high);
+    }
     ComputeCounts(plane);
     if (auto overrun = FindRegionOverrun(plane)) {
         const bool start = overrun->field == RegionField::StartPixel || overrun->field == RegionField::StartLine;

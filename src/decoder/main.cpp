@@ -45,6 +45,10 @@ void ApplyLimits(unsigned long long memoryLimit) {
 
 }  // namespace
 
+namespace kovis::decoder {
+void WatchAllocations();
+}
+
 int main(int argc, char** argv) {
     int socket = -1;
     unsigned long long memoryLimit = 0;
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ApplyLimits(memoryLimit);
+    kovis::decoder::WatchAllocations();
     // The decoder decodes in its own process: its limit and folders are its settings.
     kovis::hdf::DecoderSettings settings;
     settings.memoryLimit = memoryLimit;

@@ -44,26 +44,59 @@ TEST(KovisBoundedWork, LargeAttributesAreNotDecoded) {
     fixtures::TempDir dir;
     fixtures::WriteLargeAttributeFile(dir.file("large.h5"), std::uint64_t{65} << 20);
     fixtures::WriteLargeAttributeFile(dir.file("medium.h5"), std::uint64_t{2} << 20);
+    // The decoder reads the small attributes beside a large one; decoding in-process (or under a
+    // sanitizer's allocator, which cannot refuse one request alone) reads none of that object's.
+#if defined(__SANITIZE_ADDRESS__)
+    const bool oneByOne = false;
+#else
+    const bool oneByOne = true;
+#endif
+    const std::string notRead = "  not read: 1 attribute of more than the 67,108,864 bytes read at most (their name is "
+                                "stored with their values; 68,1";
     struct Case {
         const char* file;
         const char* object;
+        bool inProcess;
         std::string expected;
     } cases[] = {
-        {"large.h5", "/", "Attributes (3):\n  not read: they take 68,1"},
-        {"large.h5", "/Data/x", "Attributes (1):\n  units  string[2]  scalar  \"K\"\n"},
-        {"medium.h5", "/",
+        {"large.h5", "/", false,
+         oneByOne ? "Attributes (3):\n  small  int32  scalar  7\n  title  string[8]  scalar  \"granule\"\n" + notRead
+                  : "Attributes (3):\n  not read: they take 68,1"},
+        {"large.h5", "/", true, "Attributes (3):\n  not read: they take 68,1"},
+        {"large.h5", "/Data/x", false, "Attributes (1):\n  units  string[2]  scalar  \"K\"\n"},
+        {"medium.h5", "/", false,
          "Attributes (3):\n  big  float64  262144  0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, ... (262144 values)\n"
          "  small  int32  scalar  7\n  title  string[8]  scalar  \"granule\"\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " " + c.object);
-        auto result = RunKovis({"--memory-limit", "96", "info", dir.file(c.file), c.object});
+        SCOPED_TRACE(std::string(c.file) + " " + c.object + (c.inProcess ? " in-process" : ""));
+        std::vector<std::string> args{"--memory-limit", "96", "info", dir.file(c.file), c.object};
+        if (c.inProcess) args.insert(args.begin(), "--in-process");
+        auto result = RunKovis(args);
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
         EXPECT_NE(result.out.find(c.expected), std::string::npos) << result.out;
     }
-    auto large = RunKovis({"--memory-limit", "96", "info", dir.file("large.h5")});
+    auto large = RunKovis({"--in-process", "info", dir.file("large.h5")});
     EXPECT_NE(large.out.find(" bytes, more than the 67,108,864 read at most\n"), std::string::npos) << large.out;
+}
+
+// The scale, offset and units beside a large attribute still make the physical values.
+TEST(KovisBoundedWork, SmallAttributesBesideALargeOneAreRead) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator cannot refuse one request alone";
+#endif
+    fixtures::TempDir dir;
+    fixtures::WriteScaledLargeAttributeFile(dir.file("scaled.h5"), std::uint64_t{65} << 20);
+    auto stats = RunKovis({"--memory-limit", "96", "stats", dir.file("scaled.h5"), "/Data/scaled"});
+    ASSERT_EQ(stats.status, 0) << stats.err;
+    EXPECT_NE(stats.out.find("min 10.5\nmax 11.5\n"), std::string::npos) << stats.out;
+    auto info = RunKovis({"--memory-limit", "96", "info", dir.file("scaled.h5"), "/Data/scaled"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("Attributes (4):\n  add_offset  float32  scalar  10\n  scale_factor  float32  scalar  0.5\n"
+                            "  units  string[2]  scalar  \"K\"\n  not read: 1 attribute of more than"),
+              std::string::npos)
+        << info.out;
 }
 
 // Random bytes, a wrong size or a word among the numbers are no filter list.

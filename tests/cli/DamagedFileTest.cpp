@@ -6,6 +6,7 @@
 
 #include "CliRunner.h"
 #include "fixtures/DamagedFiles.h"
+#include "fixtures/DamagedSizeFiles.h"
 #include "fixtures/TempDir.h"
 
 namespace kovis {
@@ -78,11 +79,85 @@ TEST_F(DamagedFiles, IntactBasesReadCompletely) {
     }
 }
 
+// A plane wider than a region can be says so when no size was typed, and a typed part of it reads.
+TEST_F(DamagedFiles, APlaneBeyondTheRegionLimitAsksForAPart) {
+    for (const auto& file : s_files) {
+        if (file.name.find("-intact") == std::string::npos || file.dataset != "/Data/Chunked") continue;
+        SCOPED_TRACE(file.name);
+        CliResult whole = RunKovis({"table", file.path, "/Data/Huge"}, kTimeLimitSeconds);
+        EXPECT_EQ(whole.status, 2);
+        EXPECT_EQ(whole.err, "the plane of 1099511627776 x 1099511627776 values is too large for one region; choose a "
+                             "part of it with --start and --size: --size pixel 0 から 4294967295 までの整数を入力してください。\n");
+        CliResult typed = RunKovis({"table", file.path, "/Data/Huge", "--size", "4294967296,1"}, kTimeLimitSeconds);
+        EXPECT_EQ(typed.status, 2);
+        EXPECT_EQ(typed.err, "正の整数を入力してください。\n");  // typed: beyond a field's range
+        CliResult part = RunKovis({"table", file.path, "/Data/Huge", "--start", "4294967000,7", "--size", "2,1"},
+                                  kTimeLimitSeconds);
+        EXPECT_EQ(part.status, 0) << part.err;
+        EXPECT_EQ(part.out, "   0.000,   0.000\n");
+    }
+}
+
 TEST_F(DamagedFiles, ListingEndsCleanly) { ExpectCleanEnds({"ls", "FILE"}); }
 
 TEST_F(DamagedFiles, TableEndsCleanly) { ExpectCleanEnds({"table", "FILE", "DATASET"}); }
 
 TEST_F(DamagedFiles, ImageEndsCleanly) { ExpectCleanEnds({"image", "FILE", "DATASET", "-o", "OUT"}); }
+
+// A damaged size is the file's fault, told with HDF5's reason; only a refused allocation within
+// the machine's means is the decoder's memory cap.
+TEST(DamagedSizes, AreReportedAsDamageNotAsTheMemoryCap) {
+    fixtures::TempDir dir;
+    const fixtures::DamagedSizeFiles files = fixtures::WriteDamagedSizeFiles(dir.path().string());
+    const std::string hugeEnum = files.hugeEnum, overlong = files.overlongAttribute;
+    struct Case {
+        std::vector<std::string> args;
+        std::string begins;    // the first line(s) of standard error
+        std::string contains;  // the detail
+        bool needsTheRecord;   // only the decoder's own allocator knows the refused size
+    };
+    const std::string damaged = "(the object is damaged: HDF5 asked for 281470681677825 bytes at once, more than this "
+                                "machine's memory; memory allocation failed)";
+    const Case cases[] = {
+        {{"--memory-limit", "256", "table", hugeEnum, "/e"}, "HDFファイルオープンエラー\n" + hugeEnum + ": /e: ",
+         "cannot open the dataset " + damaged, true},
+        {{"--memory-limit", "256", "info", hugeEnum, "/e"}, "kovis info: " + hugeEnum + ": /e: ",
+         "cannot open the object " + damaged, true},
+        {{"--memory-limit", "256", "info", overlong, "/d"}, "kovis info: " + overlong + ": /d: ",
+         "(data size exceeds buffer size)", false},
+        // Stopped at the first allocation past what a chunk of 8 KiB can need, not after 256 MiB.
+        {{"--memory-limit", "256", "table", files.deflateBomb, "/b"},
+         "HDFファイルオープンエラー\n" + files.deflateBomb + ": /b: ",
+         "cannot read the dataset (the stored data are damaged: decoding them asked for ", true},
+        {{"--memory-limit", "256", "stats", files.deflateBomb, "/b"},
+         "HDFファイルオープンエラー\n" + files.deflateBomb + ": /b: ",
+         " bytes they can need; memory allocation failed for deflate uncompression)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[2] + " " + c.args[4]);
+#if defined(__SANITIZE_ADDRESS__)
+        if (c.needsTheRecord) continue;  // the sanitizer's allocator keeps no record of refusals
+#endif
+        const CliResult result = RunKovis(c.args, kTimeLimitSeconds);
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_EQ(result.err.rfind(c.begins, 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.contains), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("memory limit"), std::string::npos) << result.err;
+    }
+}
+
+// A damaged object's name reaches the warning escaped, HDF5's stack included: no escape sequence
+// or bell from the file gets to the terminal.
+TEST(DamagedSizes, WalkWarningsEscapeNamesFromTheFile) {
+    fixtures::TempDir dir;
+    const std::string file = fixtures::WriteDamagedSizeFiles(dir.path().string()).escapedDamage;
+    const CliResult result = RunKovis({"ls", file}, kTimeLimitSeconds);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("/ok\tdataset"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err.rfind("kovis: " + file + ": /bad\\x1b[2J\\x07: ", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\x07'), std::string::npos) << result.err;
+}
 
 }  // namespace
 }  // namespace kovis

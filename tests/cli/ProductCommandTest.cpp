@@ -57,16 +57,36 @@ TEST_F(ProductCommand, RefusalsExitWithStatusTwo) {
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("no product name"), std::string::npos) << result.err;
 
+    // Each refusal says below the message what failed: the file, the object and why.
     fixtures::L1BGranule blank = fixtures::MakeL1BGranule();
     blank.name.text = "KWQ L1B data ";
     fixtures::WriteGranule(File(), blank);
     result = RunKovis({"product", File(), "-o", Out()});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "HDFファイルオープンエラー\n");
+    EXPECT_EQ(result.err, "HDFファイルオープンエラー\n" + File() +
+                              ": /Global/metadata/ProductName: the product name is neither \"KWQ L1B data\" nor "
+                              "\"KWQ L1B+ data\"\n");
+
+    fixtures::L1BGranule narrow = fixtures::MakeL1BGranule();
+    narrow.band3Columns = 3;
+    fixtures::WriteGranule(File(), narrow);
+    result = RunKovis({"product", File(), "-o", Out()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "HDFファイルオープンエラー\n" + File() + ": /Data/radiance/band3Radiance: its size differs from band 1's\n");
+
+    fixtures::L1BPlusGranule noScale = fixtures::MakeL1BPlusGranule();
+    noScale.mapScaleY = 0.0;
+    fixtures::WriteGranule(File(), noScale);
+    result = RunKovis({"product", File(), "-o", Out()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "HDFファイルオープンエラー\n" + File() +
+                              ": /frameAttribute/mapProjection/mapScale/mapScaleY: the map scale is 0 or not a number\n");
 
     result = RunKovis({"product", m_dir.file("missing.h5"), "-o", Out()});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "HDFファイルオープンエラー\n");
+    EXPECT_EQ(result.err.rfind("HDFファイルオープンエラー\n" + m_dir.file("missing.h5") + ": cannot open the file (", 0), 0u)
+        << result.err;
 
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"product", File()},

@@ -152,7 +152,14 @@ void ProductTest::refusedGranulesOpenNoWindow() {
     granule.gridRows = granule.height - 1;
     fixtures::WriteGranule(small, granule);
     QVERIFY(!OpenProduct(fixture, small));
-    QCOMPARE(fixture.questions().messages, (QStringList{"HDFファイルオープンエラー", "HDFファイルオープンエラー"}));
+    // Each message says below it what is wrong, as kovis product prints it.
+    QCOMPARE(fixture.questions().messages,
+             (QStringList{QString::fromStdString("HDFファイルオープンエラー\n\n" + blank +
+                                                 ": /Global/metadata/ProductName: the product name is neither "
+                                                 "\"KWQ L1B data\" nor \"KWQ L1B+ data\""),
+                          QString::fromStdString("HDFファイルオープンエラー\n\n" + small +
+                                                 ": /Data/geolocation/latitude: fewer values than the picture has "
+                                                 "pixels")}));
     QCOMPARE(fixture.frame().childFrames().size(), std::size_t(3));  // three trees, no picture
 }
 

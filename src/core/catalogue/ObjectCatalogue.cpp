@@ -5,11 +5,13 @@
 #include <ostream>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "core/catalogue/ObjectText.h"
 #include "core/hdf/Decoding.h"
 #include "core/hdf/HdfFile.h"
+#include "core/strings/VisibleText.h"
 
 namespace kovis {
 namespace {
@@ -97,8 +99,17 @@ private:
         return record;
     }
 
+    // The path and HDF5's stack repeat names from the file: escaped line by line, so a name
+    // cannot break the lines or send escape sequences to a terminal.
     void report(const std::string& path, const std::string& error) {
-        m_errors << "kovis: " << m_file << ": " << path << ": " << error;
+        m_errors << "kovis: " << m_file << ": " << VisibleText(path, true) << ": ";
+        for (std::size_t start = 0; start < error.size();) {
+            std::size_t end = error.find('\n', start);
+            const bool lineEnd = end != std::string::npos;
+            if (!lineEnd) end = error.size();
+            m_errors << VisibleText(std::string_view(error).substr(start, end - start), false) << (lineEnd ? "\n" : "");
+            start = end + 1;
+        }
         m_errors.flush();
     }
 

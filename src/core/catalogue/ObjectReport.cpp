@@ -187,15 +187,19 @@ std::string FormatObjectReport(const hdf::ObjectDetails& details, const std::str
     out << "File: " << VisibleText(filePath, true) << "\n";
     out << "Object: " << VisibleText(objectPath, true) << " (" << KindText(details.kind) << ")\n";
     if (details.kind == hdf::DetailKind::Group) out << "Members: " << details.memberCount << "\n";
-    if (details.unlistedAttributeBytes > 0) {
-        out << "\nAttributes (" << details.unlistedAttributes << "):\n  not read: they take "
-            << Bytes(details.unlistedAttributeBytes) << " bytes, more than the " << Bytes(hdf::kMaxReadAttributeBytes)
-            << " read at most\n";
-    } else {
-        out << "\nAttributes (" << details.attributes.size() << "):\n";
-        if (details.attributes.empty()) out << "  none\n";
+    out << "\nAttributes (" << details.attributes.size() + details.unlistedAttributes << "):\n";
+    if (details.attributes.empty() && details.unlistedAttributes > 0) {
+        out << "  not read: they take " << Bytes(details.unlistedAttributeBytes) << " bytes, more than the "
+            << Bytes(hdf::kMaxReadAttributeBytes) << " read at most\n";
+    } else if (details.attributes.empty()) {
+        out << "  none\n";
     }
     for (const hdf::AttributeInfo& attribute : details.attributes) out << "  " << AttributeLine(attribute) << "\n";
+    if (!details.attributes.empty() && details.unlistedAttributes > 0)
+        out << "  not read: " << details.unlistedAttributes
+            << (details.unlistedAttributes == 1 ? " attribute" : " attributes") << " of more than the "
+            << Bytes(hdf::kMaxReadAttributeBytes) << " bytes read at most (their name is stored with their values; "
+            << Bytes(details.unlistedAttributeBytes) << " bytes of attribute storage)\n";
     if (details.kind == hdf::DetailKind::Dataset) {
         out << "\n";
         AppendStorage(out, details);

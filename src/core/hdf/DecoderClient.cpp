@@ -315,9 +315,7 @@ private:
         std::string description = in.text(), file = in.text(), object = in.text(), stack = in.text();
         const auto failure = static_cast<HdfFailure>(in.u8());
         if (code != Reply::OutOfMemory) throw HdfError(ReportedFailure(failure), description, file, object, stack);
-        std::uint64_t limit = CurrentDecoderSettings().memoryLimit;
-        if (limit > 0)
-            description += " (the decoder's memory limit of " + std::to_string(limit >> 20) + " MiB was reached)";
+        // The decoder's description says whether the cap was reached or one request passed it.
         throw HdfError(HdfFailure::MemoryLimit, description, file, object, stack);
     }
 

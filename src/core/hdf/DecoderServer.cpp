@@ -19,6 +19,7 @@
 #include "core/hdf/ExternalAccess.h"
 #include "core/hdf/ExternalGuard.h"
 #include "core/hdf/HdfFile.h"
+#include "core/hdf/MemoryVerdict.h"
 #include "core/hdf/RegionPieces.h"
 #include "core/hdf/SharedWindow.h"
 #include "core/memory/LargeBuffer.h"
@@ -31,11 +32,34 @@ using protocol::Reply;
 using protocol::Request;
 using protocol::Writer;
 
-// An allocation failure that HDF5 turned into an error of its own.
-bool IsMemoryFailure(const HdfError& error) {
-    const std::string& stack = error.errorStack();
-    return stack.find("Resource unavailable") != std::string::npos ||
-           stack.find("memory allocation failed") != std::string::npos;
+// What the allocator refused while a request ran: HDF5's words alone cannot tell a refused
+// allocation from a damaged size field, nor a damaged size from the cap being reached.
+MemoryFailureFacts FactsOfFailure(bool fromLibrary, const std::string& stack) {
+    MemoryFailureFacts facts;
+    facts.fromLibrary = fromLibrary;
+    facts.stack = stack;
+    facts.watched = FailedAllocationsWatched();
+    facts.refused = PeekFailedAllocations();
+    facts.memoryLimit = CurrentDecoderSettings().memoryLimit;
+    facts.machineBytes = MachineMemoryBytes();
+    return facts;
+}
+
+// A failure of the library as the client is told of it: a refused allocation says whether the
+// cap was reached or one request passed it (Reply::OutOfMemory); a size no machine could hold
+// is the object's damage (Reply::Failed, saying so).
+struct JudgedFailure {
+    Reply code = Reply::Failed;
+    HdfError error;
+};
+
+JudgedFailure Judge(const HdfError& error) {
+    const MemoryFailureFacts facts = FactsOfFailure(true, error.errorStack());
+    const MemoryVerdict verdict = JudgeMemoryFailure(facts);
+    if (verdict == MemoryVerdict::NotMemory) return {Reply::Failed, error};
+    const Reply code = verdict == MemoryVerdict::Damaged ? Reply::Failed : Reply::OutOfMemory;
+    return {code, HdfError(error.failure(), error.description() + " (" + MemoryVerdictText(verdict, facts) + ")",
+                           error.file(), error.object(), error.errorStack())};
 }
 
 // Faults for the tests of the client: KOVIS_DECODER_FAULT="abort:TEXT" makes opening a file whose
@@ -93,6 +117,7 @@ public:
 
 private:
     std::string answer(const std::string& frame) {
+        TakeFailedAllocations();  // refusals of an earlier request are not this one's
         try {
             Writer out;
             out.u8(static_cast<std::uint8_t>(Reply::Ok));
@@ -100,12 +125,15 @@ private:
             handle(static_cast<Request>(in.u8()), in, out);
             return out.bytes();
         } catch (const HdfError& error) {
-            Writer out;
-            out.u8(static_cast<std::uint8_t>(IsMemoryFailure(error) ? Reply::OutOfMemory : Reply::Failed));
-            return failure(out, error).bytes();
+            const JudgedFailure judged = Judge(error);
+            return failure(Writer().u8(static_cast<std::uint8_t>(judged.code)), judged.error).bytes();
         } catch (const std::bad_alloc&) {
-            Writer out;
-            return failure(out.u8(static_cast<std::uint8_t>(Reply::OutOfMemory)), HdfError("out of memory")).bytes();
+            const MemoryFailureFacts facts = FactsOfFailure(false, {});
+            MemoryVerdict verdict = JudgeMemoryFailure(facts);
+            if (verdict == MemoryVerdict::NotMemory) verdict = MemoryVerdict::LimitReached;  // thrown without a refusal
+            return failure(Writer().u8(static_cast<std::uint8_t>(Reply::OutOfMemory)),
+                           HdfError(MemoryVerdictText(verdict, facts)))
+                .bytes();
         } catch (const std::exception& error) {
             Writer out;
             return failure(out.u8(static_cast<std::uint8_t>(Reply::Failed)), HdfError(error.what())).bytes();
@@ -222,8 +250,12 @@ private:
         try {
             request();
         } catch (const HdfError& error) {
-            if (IsMemoryFailure(error)) throw;
-            failure(out.u8(0), error);
+            // Out of memory ends the whole request (what follows would fail the same way); a
+            // damaged member fails alone.
+            JudgedFailure judged = Judge(error);
+            if (judged.code == Reply::OutOfMemory) throw;
+            TakeFailedAllocations();
+            failure(out.u8(0), judged.error);
             return false;
         }
         out.u8(1);

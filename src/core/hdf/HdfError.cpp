@@ -29,6 +29,20 @@ HdfError::HdfError(const std::string& description, const std::string& file, cons
       m_object(object),
       m_stack(std::move(stack)) {}
 
+std::string InnermostReason(const std::string& stack) {
+    std::string reason;
+    for (std::size_t start = 0; start < stack.size();) {
+        std::size_t end = stack.find('\n', start);
+        if (end == std::string::npos) end = stack.size();
+        const std::string line = stack.substr(start, end - start);
+        start = end + 1;
+        const std::size_t mark = line.find('#');
+        const std::size_t call = line.find("(): ");
+        if (mark != std::string::npos && call != std::string::npos && call > mark) reason = line.substr(call + 4);
+    }
+    return reason;
+}
+
 void SilenceLibraryErrors() {
     // HDF5's thread-safe build keeps an error stack, and its printing switch, per thread.
     thread_local bool silenced = false;

@@ -42,6 +42,10 @@ private:
     HdfFailure m_failure = HdfFailure::Library;
 };
 
+// The innermost message of an HDF5 error stack ("  #005: H5Gtraverse.c line 635 in
+// H5G__traverse_real(): component not found"): the most specific of its reasons ("" for none).
+std::string InnermostReason(const std::string& stack);
+
 // Turns off HDF5's automatic error printing for the calling thread (HdfFile::Open does it for
 // the thread that opens). Safe to call repeatedly.
 void SilenceLibraryErrors();

@@ -15,6 +15,7 @@
 #include "core/hdf/FilterPlugins.h"
 #include "core/hdf/RemoteFiles.h"
 #include "core/hdf/ExternalGuard.h"
+#include "core/hdf/FailedAllocations.h"
 #include "core/hdf/Handle.h"
 #include "core/hdf/HdfCall.h"
 #include "core/hdf/ObjectDetailsCalls.h"
@@ -125,29 +126,40 @@ DatasetInfo InspectOpen(hid_t dataset) {
 
 // HDF5 allocates a whole chunk to decode any of its values: a chunk that the memory limit cannot
 // hold (a damaged or hostile file can declare 4 GiB ones) is refused before the library tries.
-void CheckChunkSize(hid_t dataset) {
-    const std::uint64_t limit = CurrentDecoderSettings().memoryLimit;
-    if (limit == 0) return;
+// Returns the ceiling for single allocations while the dataset's chunks are decoded (0: none).
+// A filtered chunk decodes to its own size, but HDF5's filters grow their output until the
+// stream ends, so a few compressed bytes (a deflate bomb) could claim gigabytes and minutes: no
+// allocation may then exceed four chunks (a filter's doubling overshoots by less than two) or
+// 64 MiB, whichever is more, and such a stream fails at once as damaged data.
+std::uint64_t CheckChunkSize(hid_t dataset) {
+    // Contiguous values at an address of this file: no chunks, and no property list to copy (a
+    // copy per question is a tenth of a walk's time).
+    if (H5Dget_offset(dataset) != HADDR_UNDEF) return 0;
+    H5Eclear2(H5E_DEFAULT);
     Handle plist(Check(H5Dget_create_plist(dataset), "cannot read the dataset's storage"), H5Pclose);
-    if (H5Pget_layout(plist.get()) != H5D_CHUNKED) return;
+    if (H5Pget_layout(plist.get()) != H5D_CHUNKED) return 0;
     hsize_t chunk[H5S_MAX_RANK];
     const int rank = H5Pget_chunk(plist.get(), H5S_MAX_RANK, chunk);
-    if (rank <= 0) return;
+    if (rank <= 0) return 0;
     Handle type(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
     std::uint64_t bytes = H5Tget_size(type.get());
     for (int i = 0; i < rank; ++i) {
         if (chunk[i] != 0 && bytes > std::numeric_limits<std::uint64_t>::max() / chunk[i]) bytes = UINT64_MAX;
         else bytes *= chunk[i];
     }
-    if (bytes > limit / 2)
+    const std::uint64_t limit = CurrentDecoderSettings().memoryLimit;
+    if (limit > 0 && bytes > limit / 2)
         throw HdfError("the dataset's chunks of " + std::to_string(bytes) + " bytes each are too large to decode within the memory limit of " +
                        std::to_string(limit >> 20) + " MiB");
+    if (H5Pget_nfilters(plist.get()) <= 0) return 0;
+    constexpr std::uint64_t kLeastCeiling = std::uint64_t{64} << 20;
+    return bytes > kLeastCeiling / 4 ? std::max(bytes, bytes * 4) : kLeastCeiling;
 }
 
 ReadRoute ReadRegionOpen(hid_t dataset, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
                          MemoryType memoryType, ChunkDecoding decoding = ChunkDecoding::Library) {
     detail::CheckExternalSources(dataset);
-    CheckChunkSize(dataset);
+    const std::uint64_t ceiling = CheckChunkSize(dataset);
     Handle fileType(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
     TypeTraits traits = ReadTraits(fileType.get());
     hid_t memType = MemoryTypeFor(traits, memoryType);
@@ -169,8 +181,12 @@ ReadRoute ReadRegionOpen(hid_t dataset, const Hyperslab& slab, void* buffer, std
     if (decoding == ChunkDecoding::Parallel && rank > 0 && ReadInflatingChunks(dataset, memType, slab, buffer))
         return ReadRoute::InflatedChunks;
     Handle memorySpace = MemorySpace(slab, rank, count);
-    CheckRead(H5Dread(dataset, memType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, buffer), dataset,
-              "cannot read the dataset");
+    herr_t status = 0;
+    {
+        AllocationCeiling decoding(ceiling);
+        status = H5Dread(dataset, memType, memorySpace.get(), fileSpace.get(), H5P_DEFAULT, buffer);
+    }
+    CheckRead(status, dataset, "cannot read the dataset");
     return ReadRoute::Library;
 }
 
@@ -195,7 +211,7 @@ void BudgetFree(void* memory, void*) { std::free(memory); }
 struct TextTooLong {};
 std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, std::size_t maxTextBytes) {
     detail::CheckExternalSources(dataset);
-    CheckChunkSize(dataset);
+    const std::uint64_t ceiling = CheckChunkSize(dataset);
     Handle fileType(Check(H5Dget_type(dataset), "cannot read the datatype"), H5Tclose);
     if (H5Tget_class(fileType.get()) != H5T_STRING) throw HdfError("the dataset does not hold strings");
     Handle space(Check(H5Dget_space(dataset), "cannot read the dataspace"), H5Sclose);
@@ -216,8 +232,11 @@ std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, s
         // HDF5 allocates the texts through the budget; the guard frees them the same way, however
         // this block is left.
         detail::VlenReclaimGuard reclaim(memType.get(), memorySpace.get(), pointers.data(), transfer.get());
-        herr_t status = H5Dread(dataset, memType.get(), memorySpace.get(), fileSpace.get(), transfer.get(),
-                                pointers.data());
+        herr_t status = 0;
+        {
+            AllocationCeiling decoding(ceiling);
+            status = H5Dread(dataset, memType.get(), memorySpace.get(), fileSpace.get(), transfer.get(), pointers.data());
+        }
         if (status < 0 && budget.exceeded) {
             H5Eclear2(H5E_DEFAULT);
             throw TextTooLong{};
@@ -231,8 +250,12 @@ std::vector<std::string> ReadStringsOpen(hid_t dataset, const Hyperslab& slab, s
     if (size == 0 || count > std::numeric_limits<std::size_t>::max() / size)
         throw HdfError("the strings are too large");
     std::vector<char> bytes(static_cast<std::size_t>(count) * size);
-    CheckRead(H5Dread(dataset, memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT, bytes.data()), dataset,
-              "cannot read the strings");
+    herr_t status = 0;
+    {
+        AllocationCeiling decoding(ceiling);
+        status = H5Dread(dataset, memType.get(), memorySpace.get(), fileSpace.get(), H5P_DEFAULT, bytes.data());
+    }
+    CheckRead(status, dataset, "cannot read the strings");
     for (std::size_t i = 0; i < count; ++i) {
         const char* p = bytes.data() + i * size;
         texts.emplace_back(p, strnlen(p, size));
@@ -261,8 +284,13 @@ hid_t OneElementTransfer() {
 void ReadOnlyElement(hid_t dataset, const TypeTraits& traits, void* out) {
     hid_t memType = MemoryTypeFor(traits, MemoryType::Native);
     if (memType < 0) throw HdfError("the dataset is not numeric");
-    CheckRead(H5Dread(dataset, memType, H5S_ALL, H5S_ALL, OneElementTransfer(), out), dataset,
-              "cannot read the dataset");
+    const std::uint64_t ceiling = CheckChunkSize(dataset);  // one value may sit in a declared 4 GiB chunk
+    herr_t status = 0;
+    {
+        AllocationCeiling decoding(ceiling);
+        status = H5Dread(dataset, memType, H5S_ALL, H5S_ALL, OneElementTransfer(), out);
+    }
+    CheckRead(status, dataset, "cannot read the dataset");
 }
 
 // The one integer read in its native type, widened as a read into a 64-bit type would widen it.

@@ -176,8 +176,9 @@ public:
 
     // Attributes of the object at `objectPath` (a group, dataset or named type), in name order.
     // Values larger than kMaxAttributeBytes are left unread; an attribute that cannot be read
-    // is listed with the type name "unreadable". An object whose dense attribute storage takes
-    // more than kMaxReadAttributeBytes gives none (see ObjectDetails::unlistedAttributes).
+    // is listed with the type name "unreadable". Of an object whose dense attribute storage takes
+    // more than kMaxReadAttributeBytes, those larger than that are left out (all of them when
+    // decoding in-process; see ObjectDetails::unlistedAttributes).
     std::vector<AttributeInfo> ReadAttributes(const std::string& objectPath) const;
     // Everything the metadata text shows of one object: its kind, its attributes and, for a
     // dataset, its shape and storage.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/hdf/FailedAllocations.h"
 #include "core/hdf/Handle.h"
 #include "core/hdf/HdfCall.h"
 #include "core/hdf/ObjectDetailsCalls.h"
@@ -162,37 +163,85 @@ DenseAttributes DenseAttributesOf(hid_t object) {
     return {info.num_attrs, info.meta_size.attr.heap_size};
 }
 
-std::vector<AttributeInfo> AttributesOf(hid_t object, DenseAttributes* unlisted = nullptr) {
+// What was left out: how many attributes, and the dense storage's bytes that hold them.
+struct UnlistedAttributes {
+    std::uint64_t count = 0;
+    std::uint64_t storageBytes = 0;
+};
+
+AttributeInfo UnreadableAttribute(const char* name) {
+    AttributeInfo unreadable;
+    unreadable.name = name;
+    unreadable.typeName = "unreadable";
+    return unreadable;
+}
+
+struct Listing {
+    std::vector<AttributeInfo>* out;
+    hsize_t visited = 0;  // attributes the current iteration reached
+};
+
+herr_t ListOne(hid_t location, const char* name, const H5A_info_t*, void* data) {
+    auto* listing = static_cast<Listing*>(data);
+    ++listing->visited;
+    hid_t attribute = H5Aopen(location, name, H5P_DEFAULT);
+    if (attribute < 0) {
+        listing->out->push_back(UnreadableAttribute(name));
+        H5Eclear2(H5E_DEFAULT);
+        return 0;
+    }
+    Handle owned(attribute, H5Aclose);
+    try {
+        listing->out->push_back(ReadAttribute(attribute, name));
+    } catch (const HdfError&) {
+        listing->out->push_back(UnreadableAttribute(name));
+    }
+    return 0;
+}
+
+// Dense storage too large to decode whole, where the allocator can refuse single requests: the
+// attributes are visited in the name index's own order (HDF5 decodes none that it skips), under
+// a ceiling of kMaxReadAttributeBytes per allocation. An attribute larger than that fails at its
+// first allocation, before any of it is read, and is counted as not read; the walk resumes after
+// it. Its name is inside what was not decoded. Any other failure is the storage's damage.
+std::vector<AttributeInfo> AttributesOneByOne(hid_t object, const DenseAttributes& dense, UnlistedAttributes* unlisted) {
+    std::vector<AttributeInfo> attributes;
+    UnlistedAttributes left{0, dense.bytes};
+    Listing listing{&attributes};
+    for (hsize_t next = 0; next < dense.count;) {
+        listing.visited = 0;
+        hsize_t position = next;
+        herr_t status = 0;
+        TakeFailedAllocations();
+        {
+            AllocationCeiling ceiling(kMaxReadAttributeBytes);
+            status = H5Aiterate2(object, H5_INDEX_NAME, H5_ITER_NATIVE, &position, ListOne, &listing);
+        }
+        const FailedAllocations refused = TakeFailedAllocations();
+        if (status >= 0) break;
+        if (refused.count == 0) CheckStatus(status, "cannot list the attributes");
+        H5Eclear2(H5E_DEFAULT);
+        ++left.count;
+        next += listing.visited + 1;
+    }
+    // Name order, as HDF5 lists them otherwise (its names compare bytewise, as std::string does).
+    std::sort(attributes.begin(), attributes.end(),
+              [](const AttributeInfo& a, const AttributeInfo& b) { return a.name < b.name; });
+    if (unlisted && left.count > 0) *unlisted = left;
+    return attributes;
+}
+
+std::vector<AttributeInfo> AttributesOf(hid_t object, UnlistedAttributes* unlisted = nullptr) {
     std::vector<AttributeInfo> attributes;
     const DenseAttributes dense = DenseAttributesOf(object);
     if (dense.bytes > kMaxReadAttributeBytes) {
-        if (unlisted) *unlisted = dense;
+        if (FailedAllocationsWatched()) return AttributesOneByOne(object, dense, unlisted);
+        if (unlisted) *unlisted = {dense.count, dense.bytes};  // none can be decoded safely here
         return attributes;
     }
-    auto visit = [](hid_t location, const char* name, const H5A_info_t*, void* data) -> herr_t {
-        auto* out = static_cast<std::vector<AttributeInfo>*>(data);
-        hid_t attribute = H5Aopen(location, name, H5P_DEFAULT);
-        if (attribute < 0) {
-            AttributeInfo unreadable;
-            unreadable.name = name;
-            unreadable.typeName = "unreadable";
-            out->push_back(std::move(unreadable));
-            H5Eclear2(H5E_DEFAULT);
-            return 0;
-        }
-        Handle owned(attribute, H5Aclose);
-        try {
-            out->push_back(ReadAttribute(attribute, name));
-        } catch (const HdfError&) {
-            AttributeInfo unreadable;
-            unreadable.name = name;
-            unreadable.typeName = "unreadable";
-            out->push_back(std::move(unreadable));
-        }
-        return 0;
-    };
+    Listing listing{&attributes};
     hsize_t index = 0;
-    CheckStatus(H5Aiterate2(object, H5_INDEX_NAME, H5_ITER_INC, &index, visit, &attributes),
+    CheckStatus(H5Aiterate2(object, H5_INDEX_NAME, H5_ITER_INC, &index, ListOne, &listing),
                 "cannot list the attributes");
     return attributes;
 }
@@ -284,10 +333,10 @@ std::vector<AttributeInfo> ReadAttributesAt(hid_t file, const std::string& objec
 ObjectDetails DescribeAt(hid_t file, const std::string& objectPath) {
     Handle object(Check(H5Oopen(file, objectPath.c_str(), H5P_DEFAULT), "cannot open the object"), H5Oclose);
     ObjectDetails details;
-    DenseAttributes unlisted;
+    UnlistedAttributes unlisted;
     details.attributes = AttributesOf(object.get(), &unlisted);
     details.unlistedAttributes = unlisted.count;
-    details.unlistedAttributeBytes = unlisted.bytes;
+    details.unlistedAttributeBytes = unlisted.storageBytes;
     switch (H5Iget_type(object.get())) {
         case H5I_GROUP: {
             details.kind = DetailKind::Group;

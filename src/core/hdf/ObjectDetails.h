@@ -66,18 +66,21 @@ struct ObjectDetails {
     StorageInfo storage;
     // Groups only: the number of links the group holds.
     std::uint64_t memberCount = 0;
-    // Set when the attributes were not listed (then `attributes` is empty): HDF5 decodes an
-    // attribute whole, values included, even to name it, and the ones kept in the object's dense
-    // attribute storage (where every attribute over 64 KiB lives) take more than
-    // kMaxReadAttributeBytes together. How many attributes the object has and those bytes.
+    // Attributes left undecoded: HDF5 decodes an attribute whole, values included, even to name
+    // it. When the object's dense attribute storage (where every attribute over 64 KiB lives)
+    // takes more than kMaxReadAttributeBytes, the decoder reads its attributes one by one and
+    // leaves out each one larger than that (its name is stored with its values, so unknown);
+    // without the decoder's allocator none of them is decoded (then `attributes` is empty). How
+    // many were left out, and the bytes of the dense storage.
     std::uint64_t unlistedAttributes = 0;
     std::uint64_t unlistedAttributeBytes = 0;
 };
 
 // Attribute values above this many bytes keep only their first kMaxLargeAttributeValues values
 // (StoredValues::count still says how many there are); above kMaxReadAttributeBytes they are not
-// read at all (HDF5 reads an attribute whole), only their type and shape. An object whose dense
-// attribute storage is larger than kMaxReadAttributeBytes has none of its attributes decoded.
+// read at all (HDF5 reads an attribute whole), only their type and shape. In an object whose dense
+// attribute storage is larger than kMaxReadAttributeBytes, attributes above it are not decoded
+// (see ObjectDetails::unlistedAttributes).
 inline constexpr std::uint64_t kMaxAttributeBytes = std::uint64_t{1} << 20;
 inline constexpr std::uint64_t kMaxReadAttributeBytes = std::uint64_t{64} << 20;
 inline constexpr std::size_t kMaxLargeAttributeValues = 8;

@@ -7,6 +7,7 @@
 #include <new>
 #include <numbers>
 
+#include "core/dataset/ReadFailure.h"
 #include "core/dataset/ScalarValue.h"
 #include "core/parallel/KernelPolicy.h"
 #include "core/product/Reflectance.h"
@@ -41,20 +42,26 @@ constexpr std::size_t kBlockBytes = std::size_t{8} << 20;  // per dataset and bl
 // A block aligned to tall chunks may grow to this (per dataset) before alignment is given up.
 constexpr std::size_t kMaxAlignedBlockBytes = std::size_t{64} << 20;
 
-// A product that does not hold what its level needs; ends the reading with 60468.
-struct ProductRefused {};
+// A product that does not hold what its level needs; ends the reading with 60468. Names the
+// object and what is wrong with it.
+struct ProductRefused {
+    std::string object;
+    std::string reason;
+};
 // The picture, a grid or a block cannot be had; ends the reading with 60449.
 struct ProductTooLarge {};
 
 // A 2-D dataset of the element type `type` (5: 32-bit real, 23: unsigned 16-bit).
 hdf::DatasetInfo InspectPlane(const hdf::HdfFile& file, const char* path, ElementType type) {
     hdf::DatasetInfo info = file.Inspect(path);
-    if (info.rank != 2 || info.elementType != type) throw ProductRefused{};
+    if (info.rank != 2 || info.elementType != type)
+        throw ProductRefused{path, type == element::Float32 ? "not a 2-D dataset of 32-bit reals"
+                                                            : "not a 2-D dataset of unsigned 16-bit integers"};
     return info;
 }
 
-void RequireExtent(const hdf::DatasetInfo& info, const hdf::DatasetInfo& band1) {
-    if (info.extent != band1.extent) throw ProductRefused{};
+void RequireExtent(const char* path, const hdf::DatasetInfo& info, const hdf::DatasetInfo& band1) {
+    if (info.extent != band1.extent) throw ProductRefused{path, "its size differs from band 1's"};
 }
 
 // The picture's size from band 1: H rows, W columns.
@@ -167,9 +174,9 @@ std::vector<float> ReadGrid(const hdf::HdfFile& file, const char* path, const hd
 hdf::DatasetInfo InspectRadiance(const hdf::HdfFile& file) {
     hdf::DatasetInfo bands[3];
     for (int b = 0; b < 3; ++b) bands[b] = InspectPlane(file, kRadiancePaths[b], element::Float32);
-    RequireExtent(bands[1], bands[0]);
-    RequireExtent(bands[2], bands[0]);
-    RequireExtent(InspectPlane(file, kZenithPath, element::Float32), bands[0]);
+    RequireExtent(kRadiancePaths[1], bands[1], bands[0]);
+    RequireExtent(kRadiancePaths[2], bands[2], bands[0]);
+    RequireExtent(kZenithPath, InspectPlane(file, kZenithPath, element::Float32), bands[0]);
     return bands[0];
 }
 
@@ -177,7 +184,8 @@ hdf::DatasetInfo InspectRadiance(const hdf::HdfFile& file) {
 // text indexes it as a picture of the picture's width).
 hdf::DatasetInfo InspectGrid(const hdf::HdfFile& file, const char* path, const hdf::DatasetInfo& band1) {
     const hdf::DatasetInfo grid = InspectPlane(file, path, element::Float32);
-    if (grid.elementCount() < band1.extent[0] * band1.extent[1]) throw ProductRefused{};
+    if (grid.elementCount() < band1.extent[0] * band1.extent[1])
+        throw ProductRefused{path, "fewer values than the picture has pixels"};
     constexpr std::uint64_t kMaxSide = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
     if (grid.extent[0] > kMaxSide || grid.extent[1] > kMaxSide) throw ProductTooLarge{};
     return grid;
@@ -197,7 +205,7 @@ void ReadL1B(const hdf::HdfFile& file, const ProductReadOptions& options, Imager
 // One real value of the frame, narrowed to 32 bits; missing or of another kind: refused.
 float ReadFrameValue(const hdf::HdfFile& file, const char* path) {
     std::optional<ScalarValue> value = ReadScalarValue(file, path);
-    if (!value || value->kind != ScalarValue::Real) throw ProductRefused{};
+    if (!value || value->kind != ScalarValue::Real) throw ProductRefused{path, "not one real value"};
     return static_cast<float>(value->real);
 }
 
@@ -210,13 +218,15 @@ void ReadFrame(const hdf::HdfFile& file, ImagerProduct& product) {
     product.m_mapScaleY = ReadFrameValue(file, kMapScaleYPath);
     product.m_projectionCenterLongitude = ReadFrameValue(file, kProjectionCenterLongitudePath);
     // The status text divides by the scale.
-    for (float scale : {product.m_mapScaleX, product.m_mapScaleY})
-        if (!std::isfinite(scale) || scale == 0.0f) throw ProductRefused{};
+    const std::pair<float, const char*> scales[] = {{product.m_mapScaleX, kMapScaleXPath},
+                                                    {product.m_mapScaleY, kMapScaleYPath}};
+    for (const auto& [scale, path] : scales)
+        if (!std::isfinite(scale) || scale == 0.0f) throw ProductRefused{path, "the map scale is 0 or not a number"};
     const double phi = static_cast<double>(product.m_lowerRightLatitude) * std::numbers::pi / 180.0;
     const double northing =
         std::trunc(std::log(std::tan(std::numbers::pi / 4 + phi / 2)) * product.m_mapScaleY * kMercatorSphereRadius);
     if (!(northing >= std::numeric_limits<std::int32_t>::min() && northing <= std::numeric_limits<std::int32_t>::max()))
-        throw ProductRefused{};  // not a number, infinite, or beyond 32 bits
+        throw ProductRefused{kLowerRightLatitudePath, "its Mercator northing is not a number or beyond 32 bits"};
     product.m_lowerRightNorthing = static_cast<std::int32_t>(northing);
 }
 
@@ -249,8 +259,8 @@ void ReadL1BPlus(const hdf::HdfFile& file, const ProductReadOptions& options, Im
     ReadFrame(file, product);
     hdf::DatasetInfo bands[3];
     for (int b = 0; b < 3; ++b) bands[b] = InspectPlane(file, kImagePaths[b], element::UInt16);
-    RequireExtent(bands[1], bands[0]);
-    RequireExtent(bands[2], bands[0]);
+    RequireExtent(kImagePaths[1], bands[1], bands[0]);
+    RequireExtent(kImagePaths[2], bands[2], bands[0]);
     CreatePicture(bands[0], picture, product);
     ConvertImageBands(file, options, picture);
 }
@@ -262,20 +272,29 @@ std::optional<ScalarValue> ReadProductName(const hdf::HdfFile& file) {
     return std::nullopt;
 }
 
-ProductReading Refuse(ImagerProduct& product, int message) {
+// Where the product name was found (the first of the two paths that holds one value).
+std::string ProductNamePath(const hdf::HdfFile& file) {
+    for (const char* path : kProductNamePaths)
+        if (ReadScalarValue(file, path)) return path;
+    return kProductNamePaths[0];
+}
+
+ProductReading Refuse(ImagerProduct& product, int message, std::string detail = {}) {
     product = ImagerProduct{};
-    return {ProductStatus::Refused, {message, {}}};
+    return {ProductStatus::Refused, {message, {}}, std::move(detail)};
 }
 
 // Runs a reading; every way it can fail becomes the refusal with its message.
 template <typename Work>
-ProductReading Guarded(ImagerProduct& product, Work&& work) {
+ProductReading Guarded(const hdf::HdfFile& file, ImagerProduct& product, Work&& work) {
     try {
         return work();
-    } catch (const hdf::HdfError&) {
-        return Refuse(product, msg::kHdfError);
-    } catch (const ProductRefused&) {
-        return Refuse(product, msg::kHdfError);
+    } catch (const hdf::HdfError& error) {
+        const ReadFailure failure = DescribeReadFailure(error);
+        return Refuse(product, failure.message, failure.detail.empty() ? failure.libraryDetail : failure.detail);
+    } catch (const ProductRefused& refused) {
+        const std::string object = refused.object.starts_with('/') ? refused.object : "/" + refused.object;
+        return Refuse(product, msg::kHdfError, file.path() + ": " + object + ": " + refused.reason);
     } catch (const ProductTooLarge&) {
         return Refuse(product, msg::kImageTooLarge);
     } catch (const std::bad_alloc&) {
@@ -294,9 +313,9 @@ void AppendFixed(std::string& text, double value) {
 ProductReading ReadImagerProduct(const hdf::HdfFile& file, ImagerProduct& product, BandImage& picture,
                                  const ProductReadOptions& options) {
     product = ImagerProduct{};
-    return Guarded(product, [&]() -> ProductReading {
+    return Guarded(file, product, [&]() -> ProductReading {
         const std::optional<ScalarValue> name = ReadProductName(file);
-        if (!name) return {ProductStatus::NoProductName, {}};
+        if (!name) return {ProductStatus::NoProductName, {}, {}};
         const bool isText = name->kind == ScalarValue::Text;
         if (isText && name->text == kProductNameL1BPlus) {
             product.kind = kProductL1BPlus;
@@ -305,18 +324,19 @@ ProductReading ReadImagerProduct(const hdf::HdfFile& file, ImagerProduct& produc
             product.kind = kProductL1B;
             ReadL1B(file, options, product, picture);
         } else {
-            throw ProductRefused{};
+            throw ProductRefused{ProductNamePath(file), std::string("the product name is neither \"") + kProductNameL1B +
+                                                            "\" nor \"" + kProductNameL1BPlus + "\""};
         }
-        return {ProductStatus::Read, {}};
+        return {ProductStatus::Read, {}, {}};
     });
 }
 
 ProductReading ReadL1BPicture(const hdf::HdfFile& file, BandImage& picture, const ProductReadOptions& options) {
     ImagerProduct product;
-    return Guarded(product, [&]() -> ProductReading {
+    return Guarded(file, product, [&]() -> ProductReading {
         CreatePicture(InspectRadiance(file), picture, product);
         ConvertRadianceBands(file, options, picture);
-        return {ProductStatus::Read, {}};
+        return {ProductStatus::Read, {}, {}};
     });
 }
 
@@ -325,8 +345,9 @@ ProductReading ReadImagerProductFile(const std::string& path, ImagerProduct& pro
     try {
         const hdf::HdfFile file = hdf::HdfFile::Open(path);
         return ReadImagerProduct(file, product, picture, options);
-    } catch (const hdf::HdfError&) {
-        return Refuse(product, msg::kHdfError);
+    } catch (const hdf::HdfError& error) {
+        const ReadFailure failure = DescribeReadFailure(error);
+        return Refuse(product, failure.message, failure.detail.empty() ? failure.libraryDetail : failure.detail);
     }
 }
 

@@ -54,6 +54,9 @@ enum class ProductStatus { Read, NoProductName, Refused };
 struct ProductReading {
     ProductStatus status = ProductStatus::Refused;
     ReadingMessage message;  // Refused: 60468 or 60449
+    // Refused: what failed, on a line of its own below the message (the file, the object and why:
+    // HDF5's reason, or what the product lacks); may be empty.
+    std::string detail;
 };
 
 // How the bands travel from the file into the picture: in blocks of rows, so memory holds the

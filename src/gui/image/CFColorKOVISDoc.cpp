@@ -1,5 +1,6 @@
 #include "gui/image/CFColorKOVISDoc.h"
 
+#include "core/dataset/ReadFailure.h"
 #include "gui/framework/InputFiles.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
@@ -29,8 +30,13 @@ bool CFColorKOVISDoc::onNewDocument(const HandOff& handOff) {
             return true;
         case ProductStatus::NoProductName: return false;
         case ProductStatus::Refused:
-            ShowMessage(reading.message.number);
+        {
+            ReadFailure failure;
+            failure.message = reading.message.number;
+            failure.detail = reading.detail;
+            ShowReadFailure(failure);
             return false;
+        }
     }
     return false;
 }
