@@ -117,16 +117,22 @@ TEST(PartialRead, LargePlanesContiguousAndChunked) {
     for (const char* path : {"/u16", "/field", "/003"}) ExpectSamePictures(dir.file("image.h5"), path);
 }
 
+// The dataset's whole plane, counts computed.
+ImageDataset WholePlane(const hdf::HdfFile& file, const std::string& path) {
+    ImageDataset dataset;
+    EXPECT_FALSE(InspectImageDataset(file, path, dataset));
+    SetDefaultRegion(dataset.plane);
+    EXPECT_TRUE(ComputeCounts(dataset.plane));
+    return dataset;
+}
+
 // A plane wider than a screen: the top left screenful of its first chunk row shows first (no
 // complete line yet), and the finished picture is the one read without being shown.
 TEST(PartialRead, TheFirstScreenfulShowsFirst) {
     fixtures::TempDir dir;
     fixtures::WriteDeflatePlane(dir.file("wide.h5"), 2300, 256, true);
     hdf::HdfFile h5 = hdf::HdfFile::Open(dir.file("wide.h5"));
-    ImageDataset dataset;
-    ASSERT_FALSE(InspectImageDataset(h5, "/plane", dataset));
-    SetDefaultRegion(dataset.plane);
-    ASSERT_TRUE(ComputeCounts(dataset.plane));
+    const ImageDataset dataset = WholePlane(h5, "/plane");
     ImageDisplay display;
     display.stretch = kStretchMinMax;
     BandImage plain;
@@ -156,10 +162,7 @@ TEST(PartialRead, AReadShownInPiecesStopsWhenAsked) {
     fixtures::TempDir dir;
     fixtures::WriteLargeRegionFile(dir.file("large.h5"));
     hdf::HdfFile h5 = hdf::HdfFile::Open(dir.file("large.h5"));
-    ImageDataset dataset;
-    ASSERT_FALSE(InspectImageDataset(h5, "/chunked", dataset));
-    SetDefaultRegion(dataset.plane);
-    ASSERT_TRUE(ComputeCounts(dataset.plane));
+    const ImageDataset dataset = WholePlane(h5, "/chunked");
     ImageDisplay display;
     display.stretch = kStretchMinMax;
     BandImage picture;

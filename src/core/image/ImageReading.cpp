@@ -286,9 +286,10 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
 // are drawn at once with a stretch from the first chunk row's values. The finished picture is
 // the conversion of the whole region, the same bytes as the whole read gives.
 // Reads columns [firstColumn, endColumn) of `block`'s lines into their places in `lines` (rows of
-// the region's full width).
-void ReadColumns(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
-                 const PlaneSelection& block, std::uint64_t firstColumn, std::uint64_t endColumn, std::byte* lines) {
+// the region's full width); returns them as read, line after line.
+std::vector<std::byte> ReadColumns(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                                   const PlaneSelection& block, std::uint64_t firstColumn, std::uint64_t endColumn,
+                                   std::byte* lines) {
     const std::size_t elementBytes = RegionElementSize(dataset.info);
     PlaneSelection part = block;
     part.region.startPixel = block.region.pixelOf(firstColumn);
@@ -300,6 +301,17 @@ void ReadColumns(const hdf::HdfFile& file, const std::string& path, const ImageD
     for (std::size_t line = 0; line < static_cast<std::size_t>(block.countLine); ++line)
         std::memcpy(lines + line * lineBytes + static_cast<std::size_t>(firstColumn) * elementBytes,
                     values.data() + line * partLineBytes, partLineBytes);
+    return values;
+}
+
+// Draws values (`conversion`'s data width by height, line after line) into `drawn` with the
+// provisional stretch of a picture shown while it is read, in the display's colours.
+void DrawEarly(const PixelPlane& drawn, ElementType type, const std::byte* values, const BandConversion& conversion,
+               const ColourMap& map) {
+    ConvertBandOfType(drawn, type, values, conversion);
+    if (map.isGrey()) return;
+    std::vector<std::uint8_t> levels = DisplayLevels(ConstPixelPlane(drawn));
+    PaintLevels(levels.data(), drawn, map);
 }
 
 // The columns of the region that the first chunk columns hold, up to about a screen's width: the
@@ -344,26 +356,17 @@ ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& pa
             // The first chunk row in two reads of disjoint chunks: the screenful, shown with a
             // stretch of its own values, then the rest of the row.
             showFirstPiece = false;
-            ReadColumns(file, path, dataset, block, 0, firstColumns, values);
+            const std::vector<std::byte> piece = ReadColumns(file, path, dataset, block, 0, firstColumns, values);
             const int lines = static_cast<int>(std::min<std::uint64_t>(end, kProgressiveLines));
-            std::vector<std::byte> pieceValues(elementBytes * static_cast<std::size_t>(firstColumns) *
-                                               static_cast<std::size_t>(lines));
-            for (std::size_t line = 0; line < static_cast<std::size_t>(lines); ++line)
-                std::memcpy(pieceValues.data() + line * elementBytes * static_cast<std::size_t>(firstColumns),
-                            values + line * lineBytes, elementBytes * static_cast<std::size_t>(firstColumns));
             const int pieceWidth = static_cast<int>(firstColumns);
-            earlyStatistics = GatherSampleStatisticsOfType(dataset.info.elementType, pieceValues.data(), pieceWidth,
-                                                           lines, display.excludeZero, &dataset.rules.exclusion);
+            earlyStatistics = GatherSampleStatisticsOfType(dataset.info.elementType, piece.data(), pieceWidth, lines,
+                                                           display.excludeZero, &dataset.rules.exclusion);
             BandConversion pieceConversion = early;
             pieceConversion.statistics = &earlyStatistics;
             pieceConversion.dataWidth = pieceWidth;
             pieceConversion.dataHeight = lines;
-            const PixelPlane drawn = made.plane().lines(0, lines).columns(0, pieceWidth);
-            ConvertBandOfType(drawn, dataset.info.elementType, pieceValues.data(), pieceConversion);
-            if (!map.isGrey()) {
-                std::vector<std::uint8_t> levels = DisplayLevels(ConstPixelPlane(drawn));
-                PaintLevels(levels.data(), drawn, map);
-            }
+            DrawEarly(made.plane().lines(0, lines).columns(0, pieceWidth), dataset.info.elementType, piece.data(),
+                      pieceConversion, map);
             if (!options.partialPicture(made, 0)) return {msg::kCancel, {}};
             ReadColumns(file, path, dataset, block, firstColumns, plane.countPixel, values);
         } else {
@@ -376,12 +379,7 @@ ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& pa
                                                                display.excludeZero, &dataset.rules.exclusion);
             early.statistics = &earlyStatistics;
             early.dataHeight = lines;
-            const PixelPlane drawn = made.plane().lines(static_cast<int>(first), lines);
-            ConvertBandOfType(drawn, dataset.info.elementType, values, early);
-            if (!map.isGrey()) {
-                std::vector<std::uint8_t> levels = DisplayLevels(ConstPixelPlane(drawn));
-                PaintLevels(levels.data(), drawn, map);
-            }
+            DrawEarly(made.plane().lines(static_cast<int>(first), lines), dataset.info.elementType, values, early, map);
         }
         if (!options.partialPicture(made, static_cast<int>(end))) return {msg::kCancel, {}};
         first = end;
