@@ -107,8 +107,10 @@ int RunImage(CommandContext& context) {
         if (args.picture.colourBar && PictureFormatOf(args.picture.output) != PictureFormat::Png)
             return Refuse(context, "kovis image: --colorbar needs a PNG output (-o OUT.png)");
         BandImage picture;
+        // The display values are a byte a pixel more: asked for only when the colour bar needs them.
         PictureLevels levels;
-        if (ReadingMessage refusal = ReadImage(file, args.dataset, dataset, display, picture, {}, &levels))
+        if (ReadingMessage refusal = ReadImage(file, args.dataset, dataset, display, picture, {},
+                                               args.picture.colourBar ? &levels : nullptr))
             return Refuse(context, refusal.text());
         if (args.picture.colourBar) {
             ColourBar bar = ColourBar::Of(ColourMap(display.colourMap), LevelScaleOf(levels.bounds, TransformOf(dataset.model)));

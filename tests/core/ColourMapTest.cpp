@@ -94,6 +94,28 @@ TEST(ColourMaps, PaintLevelsColoursEachPixelAndLeavesThePadding) {
     EXPECT_EQ(DisplayLevels(picture.plane())[1], viridis[100][2]);
 }
 
+TEST(ColourMaps, PaintingAGreyPictureInPlaceGivesTheColoursOfItsLevels) {
+    BandImage grey;
+    ASSERT_TRUE(grey.Create(5, 3));  // padding bytes too, left alone by both
+    for (std::size_t i = 0; i < grey.imageSize(); ++i) grey.bits()[i] = 0xCD;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const auto level = static_cast<std::uint8_t>(53 * (5 * y + x) + 11);
+            for (int c = 0; c < 3; ++c) grey.plane().line(y)[3 * x + c] = level;
+        }
+    for (const ColourMapChoice& choice : {ColourMapChoice{ColourMapId::Rainbow, false},
+                                          ColourMapChoice{ColourMapId::Magma, true}}) {
+        BandImage painted, reference;
+        ASSERT_TRUE(painted.CopyFrom(grey));
+        ASSERT_TRUE(reference.CopyFrom(grey));
+        const ColourMap map(choice);
+        PaintLevels(DisplayLevels(std::as_const(reference).plane()).data(), reference.plane(), map);
+        PaintGreyInPlace(painted.plane(), map);
+        EXPECT_TRUE(std::equal(painted.bits(), painted.bits() + painted.imageSize(), reference.bits()))
+            << DescribeColourMap(choice);
+    }
+}
+
 // The display value of a physical value v in [lo, hi]: clamp(trunc(255 (v - lo) / (hi - lo) + 0.5)).
 int LinearLevel(double v, double lo, double hi) {
     const double t = 255.0 * (v - lo) / (hi - lo) + 0.5;

@@ -16,6 +16,7 @@
 #include "core/hdf/Decoding.h"
 #include "core/hdf/HdfFile.h"
 #include "core/hdf/ReadBuffer.h"
+#include "core/image/ImageReading.h"
 #include "fixtures/CatalogueFiles.h"
 #include "fixtures/ChunkedFiles.h"
 #include "fixtures/DatasetFiles.h"
@@ -231,6 +232,33 @@ TEST_F(Decoder, LargeRegionsArriveWholeAndInPlace) {
             ASSERT_EQ(local.size(), remote.size());
             EXPECT_TRUE(local == remote);
         }
+}
+
+// A whole picture is converted from the pieces the decoder lends, lines cut between two pieces
+// included: the same bytes as made in this process.
+TEST_F(Decoder, PicturesAreMadeFromTheLentPieces) {
+    const std::string path = s_dir->file("large.h5");
+    if (!std::filesystem::exists(path)) fixtures::WriteLargeRegionFile(path);
+    for (const char* dataset : {"/contig", "/chunked", "/wide"})
+        for (int stretch : {kStretchMinMax, kStretchNone})
+            for (std::size_t blockBytes : {std::size_t{0}, std::size_t{20000}}) {
+                SCOPED_TRACE(std::string(dataset) + ", stretch " + std::to_string(stretch) + ", blocks of " +
+                             std::to_string(blockBytes));
+                auto [local, remote] = Both([&] {
+                    hdf::HdfFile file = hdf::HdfFile::Open(path);
+                    ImageDataset image;
+                    EXPECT_FALSE(InspectImageDataset(file, dataset, image));
+                    SetDefaultRegion(image.plane);
+                    EXPECT_TRUE(ComputeCounts(image.plane));
+                    ImageDisplay display;
+                    display.stretch = stretch;
+                    BandImage picture;
+                    EXPECT_FALSE(ReadImage(file, dataset, image, display, picture, {blockBytes}));
+                    return picture.BmpBytes();
+                });
+                EXPECT_GT(local.size(), 54u);
+                EXPECT_TRUE(local == remote);
+            }
 }
 
 TEST_F(Decoder, ACrashEndsOneRequestAndOpenFilesReopen) {

@@ -99,4 +99,17 @@ void PaintLevels(const std::uint8_t* levels, const PixelPlane& picture, const Co
     }
 }
 
+void PaintGreyInPlace(const PixelPlane& picture, const ColourMap& map) {
+    const std::size_t width = static_cast<std::size_t>(std::max(picture.width, 0));
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint8_t* row = picture.line(y);
+        for (std::size_t x = 0; x < width; ++x) {
+            const ColourMap::Rgb& rgb = map[row[3 * x]];
+            row[3 * x] = rgb[2];
+            row[3 * x + 1] = rgb[1];
+            row[3 * x + 2] = rgb[0];
+        }
+    }
+}
+
 }  // namespace kovis

@@ -61,5 +61,7 @@ std::vector<std::uint8_t> DisplayLevels(const ConstPixelPlane& picture);
 // Writes the colour of each display value into the picture's pixels (levels as DisplayLevels
 // gives them; the picture's size). Row padding is left alone.
 void PaintLevels(const std::uint8_t* levels, const PixelPlane& picture, const ColourMap& map);
+// The same for a grey picture coloured where it lies: each pixel's blue byte is its display value.
+void PaintGreyInPlace(const PixelPlane& picture, const ColourMap& map);
 
 }  // namespace kovis

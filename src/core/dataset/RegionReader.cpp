@@ -43,6 +43,13 @@ void ReadRegion(const hdf::HdfFile& file, const std::string& datasetPath, const 
     file.ReadRegion(datasetPath, slab, buffer, bufferBytes);
 }
 
+void ReadRegionPieces(const hdf::HdfFile& file, const std::string& datasetPath, const PlaneSelection& plane,
+                      std::size_t regionBytes, const hdf::RegionPieceSink& sink) {
+    hdf::Hyperslab slab = BuildHyperslab(plane);
+    if (!CheckRegion(file, datasetPath, plane, slab)) return;
+    file.ReadRegionPieces(datasetPath, slab, regionBytes, sink);
+}
+
 std::vector<std::string> ReadRegionTexts(const hdf::HdfFile& file, const std::string& datasetPath,
                                          const PlaneSelection& plane) {
     hdf::Hyperslab slab = BuildHyperslab(plane);

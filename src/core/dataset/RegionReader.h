@@ -23,6 +23,12 @@ std::size_t RegionElementSize(const hdf::DatasetInfo& info);
 void ReadRegion(const hdf::HdfFile& file, const std::string& datasetPath, const PlaneSelection& plane, void* buffer,
                 std::size_t bufferBytes);
 
+// The same read handed to `sink` piece by piece, line after line, as the values cross from the
+// decoder (see HdfFile::ReadRegionPieces): no buffer of the region is filled. `regionBytes` is
+// RegionBufferBytes(plane, RegionElementSize(info)).
+void ReadRegionPieces(const hdf::HdfFile& file, const std::string& datasetPath, const PlaneSelection& plane,
+                      std::size_t regionBytes, const hdf::RegionPieceSink& sink);
+
 // Reads the region of a string dataset as texts, line after line. Fixed-length strings keep their
 // stored bytes up to the first zero byte (blank pads stay); variable-length strings are read
 // through HDF5's pointers, which HDF5 also frees. Throws like ReadRegion.

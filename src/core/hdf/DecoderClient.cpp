@@ -511,6 +511,19 @@ DatasetInfo RemoteFile::Inspect(const std::string& datasetPath) {
 
 ReadRoute RemoteFile::ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer,
                                  std::size_t bufferBytes, MemoryType memoryType, ChunkDecoding decoding) {
+    auto* target = static_cast<std::byte*>(buffer);
+    std::size_t filled = 0;
+    return ReadRegionPieces(datasetPath, slab, bufferBytes, memoryType, decoding,
+                            [&](const std::byte* piece, std::size_t bytes) {
+                                if (bytes > bufferBytes - filled) return false;
+                                std::memcpy(target + filled, piece, bytes);
+                                filled += bytes;
+                                return true;
+                            });
+}
+
+ReadRoute RemoteFile::ReadRegionPieces(const std::string& datasetPath, const Hyperslab& slab, std::size_t bufferBytes,
+                                       MemoryType memoryType, ChunkDecoding decoding, const SliceSink& sink) {
     std::string message = Writer()
                               .u8(static_cast<std::uint8_t>(Request::ReadRegion))
                               .u32(id())
@@ -520,14 +533,6 @@ ReadRoute RemoteFile::ReadRegion(const std::string& datasetPath, const Hyperslab
                               .u8(static_cast<std::uint8_t>(decoding))
                               .u64(bufferBytes)
                               .bytes();
-    auto* target = static_cast<std::byte*>(buffer);
-    std::size_t filled = 0;
-    SliceSink sink = [&](const std::byte* piece, std::size_t bytes) {
-        if (bytes > bufferBytes - filled) return false;
-        std::memcpy(target + filled, piece, bytes);
-        filled += bytes;
-        return true;
-    };
     std::string reply = Call(message, &sink);
     return static_cast<ReadRoute>(Reader(reply).u8());
 }

@@ -17,7 +17,7 @@ namespace kovis::hdf::decoder {
 
 // Takes the pieces of a region read as they arrive, in order; false when a piece does not fit
 // (the decoder is then ended as damaged).
-using SliceSink = std::function<bool(const std::byte* piece, std::size_t bytes)>;
+using SliceSink = RegionPieceSink;
 
 // Sends one request and returns the payload of its Ok reply; the pieces of a region read go to
 // `sink` before it. Throws HdfError: the decoder's own failure, or (when the decoder stopped, went
@@ -46,6 +46,8 @@ public:
     DatasetInfo Inspect(const std::string& datasetPath);
     ReadRoute ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
                          MemoryType memoryType, ChunkDecoding decoding);
+    ReadRoute ReadRegionPieces(const std::string& datasetPath, const Hyperslab& slab, std::size_t regionBytes,
+                               MemoryType memoryType, ChunkDecoding decoding, const SliceSink& sink);
     std::vector<std::string> ReadStrings(const std::string& datasetPath, const Hyperslab& slab);
     OneValue ReadOneValue(const std::string& datasetPath, std::size_t maxTextBytes = SIZE_MAX);
     std::pair<unsigned long, std::uint64_t> Identity(const std::string& path);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
 #include <set>
 
 #include "core/hdf/DecoderClient.h"
@@ -19,6 +20,7 @@
 #include "core/hdf/Handle.h"
 #include "core/hdf/HdfCall.h"
 #include "core/hdf/ObjectDetailsCalls.h"
+#include "core/memory/LargeBuffer.h"
 
 namespace kovis::hdf {
 
@@ -770,6 +772,21 @@ ReadRoute HdfFile::ReadRegion(const std::string& datasetPath, const Hyperslab& s
         Handle dataset = OpenDataset(m_impl->id(), datasetPath);
         return ReadRegionOpen(dataset.get(), slab, buffer, bufferBytes, memoryType, decoding);
     });
+}
+
+ReadRoute HdfFile::ReadRegionPieces(const std::string& datasetPath, const Hyperslab& slab, std::size_t regionBytes,
+                                    const RegionPieceSink& sink) const {
+    if (m_remote)
+        return remote(datasetPath, [&] {
+            return m_remote->ReadRegionPieces(datasetPath, slab, regionBytes, MemoryType::Native,
+                                              ChunkDecoding::Parallel, sink);
+        });
+    LargeBuffer whole = LargeBuffer::Allocate(std::max<std::size_t>(regionBytes, 1));
+    if (!whole) throw std::bad_alloc();
+    const ReadRoute route = ReadRegion(datasetPath, slab, whole.data(), regionBytes);
+    if (!sink(whole.data(), regionBytes))
+        throw HdfError("the region's values did not fit their reader", path(), datasetPath, {});
+    return route;
 }
 
 std::vector<std::string> HdfFile::ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const {

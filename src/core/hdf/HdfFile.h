@@ -27,6 +27,10 @@ class RemoteFile;
 
 enum class ObjectKind { Group, Dataset, Other };
 
+// Takes the values of a region read piece by piece, in the buffer's order, while the memory they
+// lie in is lent: a piece is gone once the sink returns. False stops the read as damaged.
+using RegionPieceSink = std::function<bool(const std::byte* piece, std::size_t bytes)>;
+
 // What a soft or external link points at, read from the link itself (never followed by the walk).
 struct LinkTarget {
     enum class Kind : std::uint8_t { None, Soft, External, Other } kind = Kind::None;
@@ -167,6 +171,12 @@ public:
     ReadRoute ReadRegion(const std::string& datasetPath, const Hyperslab& slab, void* buffer, std::size_t bufferBytes,
                          MemoryType memoryType = MemoryType::Native,
                          ChunkDecoding decoding = ChunkDecoding::Parallel) const;
+    // The same read handed to `sink` in pieces (of about 2 MiB, whole rows where a row fits) as
+    // they cross from the decoder, so a caller that consumes the values needs no buffer of the
+    // region; decoding in this process gives the region as one piece. `regionBytes` is what the
+    // buffer of ReadRegion would hold.
+    ReadRoute ReadRegionPieces(const std::string& datasetPath, const Hyperslab& slab, std::size_t regionBytes,
+                               const RegionPieceSink& sink) const;
     // Reads a hyperslab of a string dataset as texts. Fixed-length strings keep their stored
     // bytes up to the first zero byte (the pad of blank-padded strings stays).
     std::vector<std::string> ReadStrings(const std::string& datasetPath, const Hyperslab& slab) const;

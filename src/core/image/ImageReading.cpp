@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "core/dataset/LineAssembler.h"
 #include "core/dataset/RegionReader.h"
 #include "core/hdf/ReadBuffer.h"
 #include "core/strings/Messages.h"
@@ -238,9 +239,10 @@ std::uint64_t BlockEnd(const PlaneSelection& plane, std::uint64_t firstLine, std
     return aligned - firstLine <= 2 * blockLines ? aligned : end;
 }
 
-// A picture of the whole region at scale 1 made block by block as the values arrive: the
-// statistics come from the sample grid, read first, so neither the region nor a second copy of
-// it is held, only the picture and one block. The bytes are those of converting the whole region.
+// A picture of the whole region at scale 1 made as the values arrive: the statistics come from
+// the sample grid, read first; then each block's values are converted where the decoder lends
+// them, piece by piece, so neither the region nor a block of it is copied or held, only the
+// picture. The bytes are those of converting the whole region.
 ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
                                  const ImageDisplay& display, int width, int height, std::uint64_t chunkRows,
                                  std::size_t blockBytes, BandConversion conversion, BandImage& picture) {
@@ -253,27 +255,28 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
     std::uint64_t blockLines = std::max<std::uint64_t>(1, blockBytes / std::max<std::size_t>(lineBytes, 1));
     // At least the lines of one chunk row: a smaller block would decode each chunk more than once.
     if (chunkRows > 0) blockLines = std::max(blockLines, (chunkRows + plane.region.strideLine - 1) / plane.region.strideLine);
-    // The largest block: BlockEnd never goes beyond twice blockLines.
-    PlaneSelection block = plane;
-    block.countLine = std::min<std::uint64_t>(plane.countLine, 2 * blockLines);
-    std::optional<std::size_t> largestBlock = RegionBufferBytes(block, RegionElementSize(dataset.info));
-    hdf::ReadBuffer values = largestBlock ? hdf::ReadBuffer::Allocate(*largestBlock) : hdf::ReadBuffer();
-    if (!values) return {msg::kImageTooLarge, {}};
     // Made aside: a read that fails half way leaves `picture` as it was.
     BandImage made;
     if (!made.Create(width, height)) return {msg::kImageTooLarge, {}};
     conversion.dataWidth = width;
     conversion.statistics = takesStatistics ? &statistics : nullptr;
     const PixelPlane whole = made.plane();
+    PlaneSelection block = plane;
     for (std::uint64_t first = 0; first < plane.countLine;) {
         const std::uint64_t end = BlockEnd(plane, first, blockLines, chunkRows);
         block.region.startLine = plane.region.lineOf(first);
         block.countLine = end - first;
-        ReadRegion(file, path, block, values.data(), values.size());
-        conversion.dataHeight = static_cast<int>(block.countLine);
-        const PixelPlane lines = whole.lines(static_cast<int>(first), conversion.dataHeight);
-        ConvertBandOfType(lines, dataset.info.elementType, values.data(), conversion);
-        kovis::values::PaintNoData(lines, values.data(), 1, width, dataset.model, kNoDataMark);
+        LineAssembler assembler(lineBytes, block.countLine,
+                                [&](const std::byte* values, std::uint64_t firstLine, std::uint64_t count) {
+                                    conversion.dataHeight = static_cast<int>(count);
+                                    const PixelPlane lines =
+                                        whole.lines(static_cast<int>(first + firstLine), conversion.dataHeight);
+                                    ConvertBandOfType(lines, dataset.info.elementType, values, conversion);
+                                    values::PaintNoData(lines, values, 1, width, dataset.model, kNoDataMark);
+                                });
+        ReadRegionPieces(file, path, block, static_cast<std::size_t>(block.countLine) * lineBytes,
+                         [&](const std::byte* piece, std::size_t bytes) { return assembler.take(piece, bytes); });
+        if (!assembler.complete()) throw hdf::HdfError("the read did not fill the region shown", file.path(), path, {});
         first = end;
     }
     picture.Swap(made);
@@ -309,9 +312,7 @@ std::vector<std::byte> ReadColumns(const hdf::HdfFile& file, const std::string& 
 void DrawEarly(const PixelPlane& drawn, ElementType type, const std::byte* values, const BandConversion& conversion,
                const ColourMap& map) {
     ConvertBandOfType(drawn, type, values, conversion);
-    if (map.isGrey()) return;
-    std::vector<std::uint8_t> levels = DisplayLevels(ConstPixelPlane(drawn));
-    PaintLevels(levels.data(), drawn, map);
+    if (!map.isGrey()) PaintGreyInPlace(drawn, map);
 }
 
 // The columns of the region that the first chunk columns hold, up to about a screen's width: the
@@ -441,11 +442,13 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
     std::vector<std::uint8_t> noData;
     if (dataset.model.HasNoData()) noData = TakeNoDataMarks(picture.plane());
     const ColourMap map(display.colourMap);
+    // The display values are the grey picture's bytes; the map colours them as the last step.
     std::vector<std::uint8_t> values;
-    if (levels || !map.isGrey()) {
-        // The display values are the grey picture's bytes; the map colours them as the last step.
+    if (levels) {
         values = DisplayLevels(std::as_const(picture).plane());
         if (!map.isGrey()) PaintLevels(values.data(), picture.plane(), map);
+    } else if (!map.isGrey()) {
+        PaintGreyInPlace(picture.plane(), map);
     }
     if (!noData.empty()) values::PaintMarked(picture.plane(), noData, display.noDataColour);
     if (levels) *levels = {std::move(values), used, std::move(noData)};
