@@ -253,7 +253,7 @@ TEST_F(Decoder, PicturesAreMadeFromTheLentPieces) {
                     ImageDisplay display;
                     display.stretch = stretch;
                     BandImage picture;
-                    EXPECT_FALSE(ReadImage(file, dataset, image, display, picture, {blockBytes}));
+                    EXPECT_FALSE(ReadImage(file, dataset, image, display, picture, {blockBytes, 0}));
                     return picture.BmpBytes();
                 });
                 EXPECT_GT(local.size(), 54u);

@@ -78,12 +78,15 @@ void ExpectSamePictures(const std::string& file, const std::string& path) {
                 display.excludeZero = excludeZero;
                 display.colourMap.id = stretch == kStretchThreeSigma ? ColourMapId::Rainbow : ColourMapId::Grey;
                 const std::string whole = WholeRegionPicture(h5, path, dataset, display);
-                // Blocks of the default size, of a few lines, of less than a line.
-                for (std::size_t blockBytes : {std::size_t{0}, std::size_t{20000}, std::size_t{1}}) {
-                    BandImage picture;
-                    ASSERT_FALSE(ReadImage(h5, path, dataset, display, picture, {blockBytes}));
-                    EXPECT_EQ(picture.BmpBytes(), whole) << "blocks of " << blockBytes << " bytes";
-                }
+                // Blocks of the default size, of a few lines, of less than a line; chunked regions
+                // held whole or decoded twice.
+                for (std::size_t blockBytes : {std::size_t{0}, std::size_t{20000}, std::size_t{1}})
+                    for (std::size_t holdUpTo : {ImageReadOptions{}.holdRegionUpTo, std::size_t{0}}) {
+                        BandImage picture;
+                        ASSERT_FALSE(ReadImage(h5, path, dataset, display, picture, {blockBytes, holdUpTo}));
+                        EXPECT_EQ(picture.BmpBytes(), whole)
+                            << "blocks of " << blockBytes << " bytes, held up to " << holdUpTo;
+                    }
                 // Shown while it is read: the same picture at the end, its lines coming in order.
                 std::vector<int> linesIn;
                 ImageReadOptions shown;

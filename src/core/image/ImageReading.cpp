@@ -222,43 +222,65 @@ ReadingMessage ReadDecimatedImage(const hdf::HdfFile& file, const std::string& p
 
 // Values of one block of a streamed read, about this many bytes.
 constexpr std::size_t kStreamBlockBytes = std::size_t{16} << 20;
+// Values of one rectangle of a chunk row, about this many bytes: the window they cross from the
+// decoder in, and the chunks the decoder keeps for them, stay this small.
+constexpr std::size_t kChunkRectangleBytes = std::size_t{2} << 20;
 
-// The lines of the blocks of a streamed read: about kStreamBlockBytes each, and for a dataset
-// stored in chunks each block ends where a chunk row of the line axis ends, so no stored chunk is
-// decoded for two blocks. Returns the end line of the block that starts at `firstLine`.
+// One axis of a region: `count` indices from dataset coordinate `start`, `stride` apart.
+struct RegionAxis {
+    std::uint64_t count, start, stride;
+};
+RegionAxis LineAxis(const PlaneSelection& plane) {
+    return {plane.countLine, plane.region.startLine, plane.region.strideLine};
+}
+RegionAxis PixelAxis(const PlaneSelection& plane) {
+    return {plane.countPixel, plane.region.startPixel, plane.region.stridePixel};
+}
+
+// The end of the range of about `want` indices that starts at `first`: for a dataset stored in
+// chunks (chunkExtent > 0 along the axis) it ends where a chunk ends, if that is not too far
+// away, so no stored chunk is decoded for two ranges.
+std::uint64_t RangeEnd(const RegionAxis& axis, std::uint64_t first, std::uint64_t want, std::uint64_t chunkExtent) {
+    std::uint64_t end = std::min(axis.count, first + want);
+    if (chunkExtent == 0 || end == axis.count) return end;
+    // The first index in the chunk after the one the range's last index lies in.
+    const std::uint64_t last = axis.start + (end - 1) * axis.stride;
+    const std::uint64_t boundary = (last / chunkExtent + 1) * chunkExtent;
+    const std::uint64_t aligned = std::min(axis.count, (boundary - axis.start + axis.stride - 1) / axis.stride);
+    return aligned - first <= 2 * want ? aligned : end;
+}
+
+// The lines of the blocks of a streamed read: about blockLines each, ending with a chunk row.
 std::uint64_t BlockEnd(const PlaneSelection& plane, std::uint64_t firstLine, std::uint64_t blockLines,
                        std::uint64_t chunkRows) {
-    std::uint64_t end = std::min(plane.countLine, firstLine + blockLines);
-    if (chunkRows == 0 || end == plane.countLine) return end;
-    // The first line of the chunk row after the one the block's last line lies in, if it is not
-    // too far away.
-    const Region& r = plane.region;
-    const std::uint64_t lastRow = r.lineOf(end - 1);
-    const std::uint64_t boundary = (lastRow / chunkRows + 1) * chunkRows;
-    const std::uint64_t aligned = std::min(plane.countLine, (boundary - r.startLine + r.strideLine - 1) / r.strideLine);
-    return aligned - firstLine <= 2 * blockLines ? aligned : end;
+    return RangeEnd(LineAxis(plane), firstLine, blockLines, chunkRows);
 }
 
 // A picture of the whole region at scale 1 made as the values arrive: the statistics come from
 // the sample grid, read first; then each block's values are converted where the decoder lends
 // them, piece by piece, so neither the region nor a block of it is copied or held, only the
-// picture. The bytes are those of converting the whole region.
+// picture. The bytes are those of converting the whole region. Chunked data is read chunk row by
+// chunk row, each in rectangles of whole chunks; chunked data with a statistics stretch is
+// decoded twice (the sample grid touches every chunk), the price of not holding the region.
 ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
-                                 const ImageDisplay& display, int width, int height, std::uint64_t chunkRows,
-                                 std::size_t blockBytes, BandConversion conversion, BandImage& picture) {
+                                 const ImageDisplay& display, int width, int height,
+                                 const std::vector<std::uint64_t>& chunk, std::size_t blockBytes,
+                                 BandConversion conversion, BandImage& picture) {
     const PlaneSelection& plane = dataset.plane;
     SampleStatistics statistics;
     const bool takesStatistics = TakesStatistics(conversion.mode);
     if (takesStatistics && !ReadSampleStatistics(file, path, dataset, display, statistics))
         return {msg::kImageTooLarge, {}};
-    const std::size_t lineBytes = RegionElementSize(dataset.info) * static_cast<std::size_t>(width);
+    const std::uint64_t chunkRows = chunk.empty() ? 0 : chunk[static_cast<std::size_t>(plane.lineDim)];
+    const std::uint64_t chunkColumns = chunk.empty() ? 0 : chunk[static_cast<std::size_t>(plane.pixelDim)];
+    const std::size_t elementBytes = RegionElementSize(dataset.info);
+    const std::size_t lineBytes = elementBytes * static_cast<std::size_t>(width);
     std::uint64_t blockLines = std::max<std::uint64_t>(1, blockBytes / std::max<std::size_t>(lineBytes, 1));
     // At least the lines of one chunk row: a smaller block would decode each chunk more than once.
     if (chunkRows > 0) blockLines = std::max(blockLines, (chunkRows + plane.region.strideLine - 1) / plane.region.strideLine);
     // Made aside: a read that fails half way leaves `picture` as it was.
     BandImage made;
     if (!made.Create(width, height)) return {msg::kImageTooLarge, {}};
-    conversion.dataWidth = width;
     conversion.statistics = takesStatistics ? &statistics : nullptr;
     const PixelPlane whole = made.plane();
     PlaneSelection block = plane;
@@ -266,17 +288,32 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
         const std::uint64_t end = BlockEnd(plane, first, blockLines, chunkRows);
         block.region.startLine = plane.region.lineOf(first);
         block.countLine = end - first;
-        LineAssembler assembler(lineBytes, block.countLine,
-                                [&](const std::byte* values, std::uint64_t firstLine, std::uint64_t count) {
-                                    conversion.dataHeight = static_cast<int>(count);
-                                    const PixelPlane lines =
-                                        whole.lines(static_cast<int>(first + firstLine), conversion.dataHeight);
-                                    ConvertBandOfType(lines, dataset.info.elementType, values, conversion);
-                                    values::PaintNoData(lines, values, 1, width, dataset.model, kNoDataMark);
-                                });
-        ReadRegionPieces(file, path, block, static_cast<std::size_t>(block.countLine) * lineBytes,
-                         [&](const std::byte* piece, std::size_t bytes) { return assembler.take(piece, bytes); });
-        if (!assembler.complete()) throw hdf::HdfError("the read did not fill the region shown", file.path(), path, {});
+        // At least the columns of one chunk column, for the same reason.
+        const std::uint64_t rectangleColumns =
+            chunkColumns == 0 ? plane.countPixel
+                              : std::max<std::uint64_t>(std::min(blockBytes, kChunkRectangleBytes) / (elementBytes * block.countLine),
+                                                        (chunkColumns + plane.region.stridePixel - 1) / plane.region.stridePixel);
+        for (std::uint64_t column = 0; column < plane.countPixel;) {
+            const std::uint64_t columnEnd = RangeEnd(PixelAxis(plane), column, rectangleColumns, chunkColumns);
+            block.region.startPixel = plane.region.pixelOf(column);
+            block.countPixel = columnEnd - column;
+            const int blockWidth = static_cast<int>(block.countPixel);
+            const PixelPlane target = whole.columns(static_cast<int>(column), blockWidth);
+            LineAssembler assembler(elementBytes * block.countPixel, block.countLine,
+                                    [&](const std::byte* values, std::uint64_t firstLine, std::uint64_t count) {
+                                        conversion.dataWidth = blockWidth;
+                                        conversion.dataHeight = static_cast<int>(count);
+                                        const PixelPlane lines =
+                                            target.lines(static_cast<int>(first + firstLine), conversion.dataHeight);
+                                        ConvertBandOfType(lines, dataset.info.elementType, values, conversion);
+                                        values::PaintNoData(lines, values, 1, blockWidth, dataset.model, kNoDataMark);
+                                    });
+            ReadRegionPieces(file, path, block, static_cast<std::size_t>(block.countLine * block.countPixel) * elementBytes,
+                             [&](const std::byte* piece, std::size_t bytes) { return assembler.take(piece, bytes); });
+            if (!assembler.complete())
+                throw hdf::HdfError("the read did not fill the region shown", file.path(), path, {});
+            column = columnEnd;
+        }
         first = end;
     }
     picture.Swap(made);
@@ -402,18 +439,20 @@ ReadingMessage ReadDisplayValues(const hdf::HdfFile& file, const std::string& pa
     int width = 0, height = 0;
     if (plane.region.scale > 1 && PictureSize(plane, width, height) && width > 0 && height > 0)
         return ReadDecimatedImage(file, path, dataset, display, width, height, conversion, picture);
-    // At scale 1 the statistics' sample of chunked data would cost a second decoding of every
-    // chunk (the grid touches them all), which is dearer than holding the region: that case reads
-    // the region whole first.
+    // At scale 1 the statistics' sample of chunked data costs a second decoding of every chunk
+    // (the grid touches them all): that is the price of holding only the picture for a large
+    // region, while a small one is held and decoded once. A picture shown while it is read holds
+    // the region too: it is drawn as the values arrive, before the statistics are known.
     if (plane.region.scale == 1 && PictureSize(plane, width, height) && width > 0 && height > 0 && plane.rank >= 2) {
         const std::vector<std::uint64_t> chunk = file.ChunkShape(path);
-        const std::uint64_t chunkRows = chunk.empty() ? 0 : chunk[static_cast<std::size_t>(plane.lineDim)];
-        if (chunk.empty() || !TakesStatistics(conversion.mode))
-            return ReadStreamedImage(file, path, dataset, display, width, height, chunkRows,
+        const bool sampleDecodes = !chunk.empty() && TakesStatistics(conversion.mode);
+        if (sampleDecodes && options.partialPicture)
+            return ReadProgressively(file, path, dataset, display, width, height, chunk, conversion, options, picture);
+        const std::optional<std::size_t> regionBytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
+        if (!sampleDecodes || !regionBytes || *regionBytes > options.holdRegionUpTo)
+            return ReadStreamedImage(file, path, dataset, display, width, height, chunk,
                                      options.blockBytes > 0 ? options.blockBytes : kStreamBlockBytes, conversion,
                                      picture);
-        if (options.partialPicture && chunkRows > 0)
-            return ReadProgressively(file, path, dataset, display, width, height, chunk, conversion, options, picture);
     }
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     if (!bytes || !PictureSize(plane, width, height)) return {msg::kImageTooLarge, {}};

@@ -82,11 +82,13 @@ ReadingMessage InspectImageDataset(const hdf::HdfFile& file, const std::string& 
 bool PictureSize(const PlaneSelection& region, int& width, int& height);
 
 // How the values travel into the picture. A "1/n" picture reads only the elements it shows (and
-// the statistics' sample grid); a whole picture is made in blocks of lines as they are read,
-// except where the statistics' sample would cost a second decoding (chunked data with a min-max or
-// 3-sigma stretch), which is read whole first. Every block size gives the same picture.
+// the statistics' sample grid); a whole picture is made in blocks of lines as the values arrive,
+// after the statistics' sample. Chunked data with a min-max or 3-sigma stretch is then decoded
+// twice (the sample grid touches every chunk) unless the region is small enough to hold: that
+// is read whole first. Every block size and route gives the same picture.
 struct ImageReadOptions {
     std::size_t blockBytes = 0;  // values per block; 0: about 16 MiB
+    std::size_t holdRegionUpTo = std::size_t{64} << 20;  // values of chunked regions read whole
     // For a caller that shows the picture while it is read: where the region is read whole
     // (chunked data with a min-max or 3-sigma stretch), it is read chunk row by chunk row and this
     // is called after each with the picture as made so far and how many of its lines are in (0
