@@ -7,11 +7,15 @@ The aim: <= 0.3 x GDAL's time, peak <= 200 MiB at 16384^2 and < 300 MiB at 32768
     bench/decimated_read.py build/release/src/cli/kovis [--runs 3] [--sizes 16384,32768] [--dir DIR]
 
 The plane files (512 x 512 chunks, deflate level 4, a smooth field with noise) are written once
-into DIR and kept for later runs; 32768^2 takes about 2 GB of disk.
+into DIR and kept for later runs; 32768^2 takes about 2 GB of disk. Larger sizes (65536^2: 8 GiB
+of values) repeat one compressed chunk of a noiseless field, written directly, so the file stays
+small and quick to write while every chunk must still be inflated.
 """
 import argparse
 import os
 import statistics
+
+import zlib
 
 import h5py
 import numpy as np
@@ -33,6 +37,19 @@ def write_plane(path, size):
     os.rename(path + ".part", path)
 
 
+def write_repeated_plane(path, size):
+    with h5py.File(path + ".part", "w") as f:
+        data = f.create_dataset("gzip", (size, size), dtype="<u2", chunks=(512, 512), compression="gzip",
+                                compression_opts=4)
+        rows, cols = np.mgrid[0:512, 0:512].astype(np.float32)
+        field = (0.5 + 0.4 * np.sin(np.hypot(rows - 256, cols - 200) / 40.0)) * 40000
+        stored = zlib.compress(field.astype("<u2").tobytes(), 4)
+        for first in range(0, size, 512):
+            for column in range(0, size, 512):
+                data.id.write_direct_chunk((first, column), stored)
+    os.rename(path + ".part", path)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("kovis")
@@ -51,7 +68,7 @@ def main():
         plane = os.path.join(args.dir, f"u16_{size}.h5")
         if not os.path.exists(plane):
             print(f"writing {plane} ...", flush=True)
-            write_plane(plane, size)
+            (write_plane if size <= 32768 else write_repeated_plane)(plane, size)
         ours, theirs = [], []
         for _ in range(args.runs):
             ours.append(run([args.kovis, "image", plane, "/gzip", "--scale", str(args.scale), "-o", out]))

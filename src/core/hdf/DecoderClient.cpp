@@ -63,6 +63,10 @@ std::vector<std::string> DecoderEnvironment(const DecoderSettings& settings) {
     for (const auto& [name, value] : s3)
         if (!value->empty()) variables.push_back(name + *value);
     std::string asan = "ASAN_OPTIONS=";
+    // The decoder builds many small objects (a walk makes a record of every member): with malloc's
+    // heap in huge pages it takes one page fault for 2 MiB instead of one for 4 KiB, which was a
+    // fifth of a walk of 100,000 datasets. The user's own tunables stay, in front.
+    std::string tunables = "glibc.malloc.hugetlb=1";
     for (char** e = environ; *e; ++e) {
         std::string variable = *e;
         if (variable.rfind("HDF5_PLUGIN_PATH=", 0) == 0) continue;
@@ -76,11 +80,17 @@ std::vector<std::string> DecoderEnvironment(const DecoderSettings& settings) {
             asan = variable + ":";
             continue;
         }
+        if (variable.rfind("GLIBC_TUNABLES=", 0) == 0) {
+            const std::string own = variable.substr(std::strlen("GLIBC_TUNABLES="));
+            if (!own.empty()) tunables = own + (own.find("glibc.malloc.hugetlb") == std::string::npos ? ":" + tunables : "");
+            continue;
+        }
         variables.push_back(std::move(variable));
     }
     if (memoryLimit > 0)
         asan += "allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(memoryLimit >> 20);
     variables.push_back(asan);
+    variables.push_back("GLIBC_TUNABLES=" + tunables);
     return variables;
 }
 
