@@ -25,6 +25,7 @@
 #include "RatioBenchmark.h"
 #include "core/hdf/H5Writer.h"
 #include "core/hdf/HdfFile.h"
+#include "core/hdf/ReadBuffer.h"
 #include "core/product/ImagerProduct.h"
 #include "fixtures/TempDir.h"
 
@@ -68,13 +69,15 @@ const std::string& Granule() {
 }
 
 // Plain reads of whole datasets into fresh buffers: both sides pay for touching new memory, as
-// the product allocates its picture and grids.
+// the product allocates its picture and grids. The buffers are the read buffers of the system's
+// own whole reads (huge pages where the system has them, as the picture has): a plain `new`
+// would take a 4 KiB page fault per 4 KiB and flatter the product.
 void ReadWhole(const kovis::hdf::HdfFile& file, const std::vector<const char*>& paths) {
     for (const char* path : paths) {
-        std::unique_ptr<float[]> buffer(new float[kPixels]);
+        kovis::hdf::ReadBuffer buffer = kovis::hdf::ReadBuffer::Allocate(kPixels * sizeof(float));
         kovis::hdf::Hyperslab slab{{0, 0}, {kSide, kSide}, {1, 1}};
-        file.ReadRegion(path, slab, buffer.get(), kPixels * sizeof(float));
-        benchmark::DoNotOptimize(buffer.get());
+        file.ReadRegion(path, slab, buffer.data(), kPixels * sizeof(float));
+        benchmark::DoNotOptimize(buffer.data());
     }
 }
 
