@@ -2,7 +2,8 @@
 // latitude and longitude: 32-bit reals, 1.5 GB), written once per run into the temporary
 // directory. Each figure is a ratio to a baseline timed alternately in the same loop:
 //   l1b_picture : the false-colour picture (bands and zenith read in row blocks, reflectance)
-//                 vs plain HDF5 reads of the same four datasets whole into memory
+//                 vs plain HDF5 reads of the same four datasets whole into memory (`new`
+//                 buffers; a second figure against buffers in huge pages)
 //   l1b_product : the whole product (picture and the two kept grids)
 //                 vs plain reads of the six datasets
 //   peak memory : `kovis product` on the granule, the peak resident size of it and its decoder against
@@ -69,18 +70,24 @@ const std::string& Granule() {
 }
 
 // Plain reads of whole datasets into fresh buffers: both sides pay for touching new memory, as
-// the product allocates its picture and grids. The buffers are the read buffers of the system's
-// own whole reads (huge pages where the system has them, as the picture has): a plain `new`
-// would take a 4 KiB page fault per 4 KiB and flatter the product.
-void ReadWhole(const kovis::hdf::HdfFile& file, const std::vector<const char*>& paths) {
+// the product allocates its picture and grids. `new` memory takes a page fault per 4 KiB (the
+// baseline the figures were first given against); the read buffers of the system's own whole
+// reads take huge pages where the system has them, as numpy's large arrays and the picture do.
+enum class Buffers { New, ReadBuffers };
+void ReadWhole(const kovis::hdf::HdfFile& file, const std::vector<const char*>& paths, Buffers buffers = Buffers::New) {
     for (const char* path : paths) {
-        kovis::hdf::ReadBuffer buffer = kovis::hdf::ReadBuffer::Allocate(kPixels * sizeof(float));
         kovis::hdf::Hyperslab slab{{0, 0}, {kSide, kSide}, {1, 1}};
-        file.ReadRegion(path, slab, buffer.data(), kPixels * sizeof(float));
-        benchmark::DoNotOptimize(buffer.data());
+        if (buffers == Buffers::New) {
+            std::unique_ptr<float[]> buffer(new float[kPixels]);
+            file.ReadRegion(path, slab, buffer.get(), kPixels * sizeof(float));
+            benchmark::DoNotOptimize(buffer.get());
+        } else {
+            kovis::hdf::ReadBuffer buffer = kovis::hdf::ReadBuffer::Allocate(kPixels * sizeof(float));
+            file.ReadRegion(path, slab, buffer.data(), kPixels * sizeof(float));
+            benchmark::DoNotOptimize(buffer.data());
+        }
     }
 }
-
 
 void BM_L1BPicture8000(benchmark::State& state) {
     const kovis::hdf::HdfFile file = kovis::hdf::HdfFile::Open(Granule());
@@ -95,6 +102,23 @@ void BM_L1BPicture8000(benchmark::State& state) {
         [&] { ReadWhole(file, {kFourDatasets[0], kFourDatasets[1], kFourDatasets[2], kFourDatasets[3]}); });
 }
 BENCHMARK(BM_L1BPicture8000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_L1BPictureVsHugePageReads8000(benchmark::State& state) {
+    const kovis::hdf::HdfFile file = kovis::hdf::HdfFile::Open(Granule());
+    kovis::bench::RunRatio(
+        state,
+        [&] {
+            kovis::BandImage picture;
+            if (kovis::ReadL1BPicture(file, picture).status != kovis::ProductStatus::Read)
+                state.SkipWithError("the picture was refused");
+            benchmark::DoNotOptimize(picture.bits());
+        },
+        [&] {
+            ReadWhole(file, {kFourDatasets[0], kFourDatasets[1], kFourDatasets[2], kFourDatasets[3]},
+                      Buffers::ReadBuffers);
+        });
+}
+BENCHMARK(BM_L1BPictureVsHugePageReads8000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_L1BProduct8000(benchmark::State& state) {
     const kovis::hdf::HdfFile file = kovis::hdf::HdfFile::Open(Granule());
