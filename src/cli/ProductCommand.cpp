@@ -8,6 +8,7 @@
 #include "cli/ProcessingCommand.h"
 #include "core/io/SafeFileWriter.h"
 #include "core/geo/Geolocation.h"
+#include "core/geo/PictureWriter.h"
 #include "core/product/ImagerProduct.h"
 
 namespace kovis::cli {
@@ -81,7 +82,11 @@ int RunProduct(CommandContext& context) {
         if (!reading.detail.empty()) context.err << reading.detail << "\n";
         return kExitBadInput;
     }
-    const GeoReference where = PictureGeolocation::OfProduct(product).reference();
+    // Only a GeoTIFF is placed: the geolocation copies the product's grids (two planes of the
+    // picture's size) to place it.
+    const GeoReference where = PictureFormatOf(args.output) == PictureFormat::GeoTiff
+                                   ? PictureGeolocation::OfProduct(product).reference()
+                                   : GeoReference{};
     if (!SavePicture(context, picture, args.output, &where)) return kExitFailure;
     for (const auto& [x, y] : args.positions) context.out << ProductPositionText(product, x, y) << "\n";
     return kExitOk;

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "core/memory/HugePages.h"
 
 namespace kovis {
 namespace {
@@ -122,8 +123,11 @@ PictureGeolocation PictureGeolocation::OfProduct(const ImagerProduct& product) {
         const std::size_t count = static_cast<std::size_t>(product.width) * static_cast<std::size_t>(product.height);
         if (product.m_latitude.size() < count || product.m_longitude.size() < count) return {};
         geo.m_kind = Kind::Grid;
-        geo.m_latitude.assign(product.m_latitude.begin(), product.m_latitude.begin() + static_cast<std::ptrdiff_t>(count));
-        geo.m_longitude.assign(product.m_longitude.begin(), product.m_longitude.begin() + static_cast<std::ptrdiff_t>(count));
+        // Planes of the picture's size: in huge pages, as the product's own.
+        geo.m_latitude = MakeLargeVector<double>(count);
+        geo.m_longitude = MakeLargeVector<double>(count);
+        std::copy_n(product.m_latitude.begin(), count, geo.m_latitude.begin());
+        std::copy_n(product.m_longitude.begin(), count, geo.m_longitude.begin());
         geo.m_source = "Data/geolocation/latitude, Data/geolocation/longitude";
     } else if (product.kind == kProductL1BPlus) {
         geo.m_kind = Kind::Mercator;

@@ -9,6 +9,7 @@
 
 #include "core/dataset/ReadFailure.h"
 #include "core/dataset/ScalarValue.h"
+#include "core/memory/HugePages.h"
 #include "core/parallel/KernelPolicy.h"
 #include "core/product/Reflectance.h"
 #include "core/strings/Messages.h"
@@ -76,7 +77,7 @@ void CreatePicture(const hdf::DatasetInfo& band1, BandImage& picture, ImagerProd
 template <typename T>
 std::vector<T> Allocate(std::size_t count) {
     try {
-        return std::vector<T>(count);
+        return MakeLargeVector<T>(count);
     } catch (const std::bad_alloc&) {
         throw ProductTooLarge{};
     } catch (const std::length_error&) {
