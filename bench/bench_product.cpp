@@ -89,8 +89,10 @@ void ReadWhole(const kovis::hdf::HdfFile& file, const std::vector<const char*>& 
     }
 }
 
+// The picture against plain reads into `new` buffers (range 0) or huge-page read buffers (1).
 void BM_L1BPicture8000(benchmark::State& state) {
     const kovis::hdf::HdfFile file = kovis::hdf::HdfFile::Open(Granule());
+    const Buffers buffers = state.range(0) == 0 ? Buffers::New : Buffers::ReadBuffers;
     kovis::bench::RunRatio(
         state,
         [&] {
@@ -99,26 +101,9 @@ void BM_L1BPicture8000(benchmark::State& state) {
                 state.SkipWithError("the picture was refused");
             benchmark::DoNotOptimize(picture.bits());
         },
-        [&] { ReadWhole(file, {kFourDatasets[0], kFourDatasets[1], kFourDatasets[2], kFourDatasets[3]}); });
+        [&] { ReadWhole(file, {kFourDatasets[0], kFourDatasets[1], kFourDatasets[2], kFourDatasets[3]}, buffers); });
 }
-BENCHMARK(BM_L1BPicture8000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_L1BPictureVsHugePageReads8000(benchmark::State& state) {
-    const kovis::hdf::HdfFile file = kovis::hdf::HdfFile::Open(Granule());
-    kovis::bench::RunRatio(
-        state,
-        [&] {
-            kovis::BandImage picture;
-            if (kovis::ReadL1BPicture(file, picture).status != kovis::ProductStatus::Read)
-                state.SkipWithError("the picture was refused");
-            benchmark::DoNotOptimize(picture.bits());
-        },
-        [&] {
-            ReadWhole(file, {kFourDatasets[0], kFourDatasets[1], kFourDatasets[2], kFourDatasets[3]},
-                      Buffers::ReadBuffers);
-        });
-}
-BENCHMARK(BM_L1BPictureVsHugePageReads8000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_L1BPicture8000)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_L1BProduct8000(benchmark::State& state) {
     const kovis::hdf::HdfFile file = kovis::hdf::HdfFile::Open(Granule());
