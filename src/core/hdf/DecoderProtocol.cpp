@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/memory/HugePages.h"
+
 namespace kovis::hdf::protocol {
 
 Writer& Writer::raw(const void* data, std::size_t size) {
@@ -279,8 +281,9 @@ WalkedMember Reader::walked(int depth) {
     v.address = u64();
     v.listError = text();
     // The smallest member: five empty texts and the fixed fields.
-    v.members.resize(count(8 + 1 + 8 + 1 + 8 + 8 + 1 + 1 + 1 + 8 + 8 + 8));
-    for (WalkedMember& member : v.members) member = walked(depth + 1);
+    const std::size_t members = count(8 + 1 + 8 + 1 + 8 + 8 + 1 + 1 + 1 + 8 + 8 + 8);
+    v.members.reserve(members);
+    for (std::size_t i = 0; i < members; ++i) v.members.push_back(walked(depth + 1));
     return v;
 }
 
@@ -373,6 +376,10 @@ bool ReceiveFrame(int socket, std::string& payload, int& fd, std::size_t limit) 
     std::uint32_t length = 0;
     if (!ReadAll(socket, reinterpret_cast<char*>(&length), sizeof length, &fd)) return false;
     if (length > limit) return false;
+    // A walk's reply is tens of megabytes: in huge pages it is filled without a fault per 4 KiB.
+    payload.clear();
+    payload.reserve(length);
+    AdviseHugePages(payload.data(), length);
     payload.resize(length);
     return ReadAll(socket, payload.data(), length, nullptr);
 }
