@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "core/geo/Geolocation.h"
+#include "core/geo/PictureWriter.h"
 #include "core/product/ImagerProduct.h"
 #include "fixtures/ProductFiles.h"
 #include "gui/framework/ChildFrame.h"
@@ -70,6 +72,16 @@ void ProductTest::treeCommandOpensTheL1BWindow() {
     fixture.questions().answerSave(out);
     QVERIFY(fixture.run(cmd::kSaveBmp));
     QVERIFY(fixtures::ReadFileBytes(out.toStdString()) == CorePicture(file));
+    // The GeoTIFF save places the picture by the product's grids, as core places it.
+    const QString tif = QString::fromStdString(fixture.dir().file("product.tif"));
+    fixture.questions().answerSave(tif);
+    QVERIFY(fixture.run(cmd::kSaveBmp));
+    ImagerProduct product;
+    BandImage picture;
+    ReadImagerProductFile(file, product, picture);
+    const std::string expected = fixture.dir().file("expected.tif");
+    QVERIFY(SaveGeoTiff(std::as_const(picture).plane(), PictureGeolocation::OfProduct(product).reference(), expected));
+    QVERIFY(fixtures::ReadFileBytes(tif.toStdString()) == fixtures::ReadFileBytes(expected));
     QVERIFY(fixture.questions().messages.isEmpty());
 }
 

@@ -1,5 +1,7 @@
 #include "gui/image/CFColorKOVISDoc.h"
 
+#include <new>
+
 #include "core/dataset/ReadFailure.h"
 #include "gui/framework/InputFiles.h"
 #include "gui/framework/MainFrame.h"
@@ -25,7 +27,6 @@ bool CFColorKOVISDoc::onNewDocument(const HandOff& handOff) {
     view->m_productKind = m_product.kind;
     switch (reading.status) {
         case ProductStatus::Read:
-            m_geolocation = PictureGeolocation::OfProduct(m_product);
             view->setCaption(QString::fromStdString(ProductCaption(filePath.toStdString())));
             return true;
         case ProductStatus::NoProductName: return false;
@@ -39,6 +40,17 @@ bool CFColorKOVISDoc::onNewDocument(const HandOff& handOff) {
         }
     }
     return false;
+}
+
+const PictureGeolocation* CFColorKOVISDoc::geolocation() const {
+    if (!m_geolocation) {
+        try {
+            m_geolocation = PictureGeolocation::OfProduct(m_product);
+        } catch (const std::bad_alloc&) {
+            return nullptr;  // the save then says the picture cannot be placed
+        }
+    }
+    return &*m_geolocation;
 }
 
 void CFColorKOVISDoc::ShowPosition(int x, int y) {

@@ -2,6 +2,8 @@
 // The imager product document: one granule of the mission's imager as a false-colour picture,
 // with the latitude and longitude under the mouse in the status bar. The reading and the status
 // text are core's (core/product/ImagerProduct.h); the document asks and shows.
+#include <optional>
+
 #include "core/product/ImagerProduct.h"
 #include "gui/image/CFColorDoc.h"
 
@@ -17,10 +19,12 @@ public:
     void ShowPosition(int x, int y) override;
 
     const ImagerProduct& product() const { return m_product; }
-    const PictureGeolocation* geolocation() const override { return &m_geolocation; }
+    // Made on the first GeoTIFF save: it copies the product's grids (as doubles, three times their
+    // size), which a window that is only looked at does not need. Null when it cannot be had.
+    const PictureGeolocation* geolocation() const override;
 
 private:
-    PictureGeolocation m_geolocation;  // the same positions, for GeoTIFF saves
+    mutable std::optional<PictureGeolocation> m_geolocation;  // the same positions, for GeoTIFF saves
     ImagerProduct m_product;  // level, geolocation grids or frame; kept for the document's life
 };
 
