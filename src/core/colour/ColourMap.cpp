@@ -77,7 +77,8 @@ ColourMap::ColourMap(ColourMapChoice choice) : m_choice(choice) {
 
 std::vector<std::uint8_t> DisplayLevels(const ConstPixelPlane& picture) {
     const std::size_t width = static_cast<std::size_t>(std::max(picture.width, 0));
-    std::vector<std::uint8_t> levels = MakeLargeVector<std::uint8_t>(width * static_cast<std::size_t>(std::max(picture.height, 0)));
+    std::vector<std::uint8_t> levels =
+        MakeLargeVector<std::uint8_t>(width * static_cast<std::size_t>(std::max(picture.height, 0)));
     for (int y = 0; y < picture.height; ++y) {
         const std::uint8_t* row = picture.line(y);
         std::uint8_t* out = levels.data() + width * static_cast<std::size_t>(y);

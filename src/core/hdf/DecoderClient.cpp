@@ -82,7 +82,8 @@ std::vector<std::string> DecoderEnvironment(const DecoderSettings& settings) {
         }
         if (variable.rfind("GLIBC_TUNABLES=", 0) == 0) {
             const std::string own = variable.substr(std::strlen("GLIBC_TUNABLES="));
-            if (!own.empty()) tunables = own + (own.find("glibc.malloc.hugetlb") == std::string::npos ? ":" + tunables : "");
+            if (own.find("glibc.malloc.hugetlb") != std::string::npos) tunables = own;
+            else if (!own.empty()) tunables = own + ":" + tunables;
             continue;
         }
         variables.push_back(std::move(variable));

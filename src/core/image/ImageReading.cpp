@@ -289,19 +289,20 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
         block.region.startLine = plane.region.lineOf(first);
         block.countLine = end - first;
         // At least the columns of one chunk column, for the same reason.
+        const std::uint64_t rectangleBytes = std::min(blockBytes, kChunkRectangleBytes);
         const std::uint64_t rectangleColumns =
             chunkColumns == 0 ? plane.countPixel
-                              : std::max<std::uint64_t>(std::min(blockBytes, kChunkRectangleBytes) / (elementBytes * block.countLine),
-                                                        (chunkColumns + plane.region.stridePixel - 1) / plane.region.stridePixel);
+                              : std::max(rectangleBytes / (elementBytes * block.countLine),
+                                         (chunkColumns + plane.region.stridePixel - 1) / plane.region.stridePixel);
         for (std::uint64_t column = 0; column < plane.countPixel;) {
             const std::uint64_t columnEnd = RangeEnd(PixelAxis(plane), column, rectangleColumns, chunkColumns);
             block.region.startPixel = plane.region.pixelOf(column);
             block.countPixel = columnEnd - column;
             const int blockWidth = static_cast<int>(block.countPixel);
             const PixelPlane target = whole.columns(static_cast<int>(column), blockWidth);
+            conversion.dataWidth = blockWidth;
             LineAssembler assembler(elementBytes * block.countPixel, block.countLine,
                                     [&](const std::byte* values, std::uint64_t firstLine, std::uint64_t count) {
-                                        conversion.dataWidth = blockWidth;
                                         conversion.dataHeight = static_cast<int>(count);
                                         const PixelPlane lines =
                                             target.lines(static_cast<int>(first + firstLine), conversion.dataHeight);
@@ -483,12 +484,8 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
     const ColourMap map(display.colourMap);
     // The display values are the grey picture's bytes; the map colours them as the last step.
     std::vector<std::uint8_t> values;
-    if (levels) {
-        values = DisplayLevels(std::as_const(picture).plane());
-        if (!map.isGrey()) PaintLevels(values.data(), picture.plane(), map);
-    } else if (!map.isGrey()) {
-        PaintGreyInPlace(picture.plane(), map);
-    }
+    if (levels) values = DisplayLevels(std::as_const(picture).plane());
+    if (!map.isGrey()) PaintGreyInPlace(picture.plane(), map);
     if (!noData.empty()) values::PaintMarked(picture.plane(), noData, display.noDataColour);
     if (levels) *levels = {std::move(values), used, std::move(noData)};
     return {};
