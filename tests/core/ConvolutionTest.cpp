@@ -258,6 +258,11 @@ TEST_P(ConvolutionKernelTable, MatchesTheReference) {
         // Not separable.
         {"positive, multiplied quotient", 9, {1, 2, 1, 2, 5, 2, 1, 2, 1}, 17, 0},
         {"mixed signs, signed shift", 9, {1, -2, 3, -4, 5, -6, 7, -8, 9}, 8, 20},
+        // Cross-shaped (nothing off the middle row and column), as the sharpen and Laplacian above.
+        {"cross 5x5", 25, {0, 0, 1, 0, 0, 0, 0, 2, 0, 0, -1, -2, 12, -2, -1, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0}, 4, 0},
+        {"cross 5x5, 32-bit lanes", 25,
+         {0, 0, 7, 0, 0, 0, 0, -300, 0, 0, 9, 40, 500, -60, 3, 0, 0, 200, 0, 0, 0, 0, -8, 0, 0}, 11, 3},
+        {"cross 3x3, 32-bit lanes", 9, {0, 90, 0, -200, 300, 7, 0, -1, 0}, 1, 0},
         {"positive 5x5, shifted quotient", 25,
          {3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8, 9, 7, 9, 3, 2, 3, 8, 4, 6, 2, 6, 4, 3}, 64, 1},
         {"mixed 5x5, 32-bit lanes", 25,

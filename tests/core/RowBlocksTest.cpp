@@ -7,7 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #include "core/parallel/KernelPolicy.h"
+#include "core/parallel/UsableCores.h"
 #include "core/parallel/WorkPool.h"
 
 namespace kovis {
@@ -39,6 +42,22 @@ TEST(RowBlocks, SmallJobsStayOnTheCallingThread) {
 }
 
 // No worker at all (no thread could start): the caller does every task, also nested ones.
+// A process confined to some cores (taskset, a container's cpuset) counts only those.
+TEST(UsableCores, FollowTheAffinityMask) {
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+    EXPECT_EQ(UsableCores(), CPU_COUNT(&original));
+    int firstAllowed = 0;
+    while (!CPU_ISSET(firstAllowed, &original)) ++firstAllowed;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(firstAllowed, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int confined = UsableCores();
+    ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
+    EXPECT_EQ(confined, 1);
+}
+
 TEST(WorkPool, WithoutWorkersTheCallerDoesEverything) {
     WorkPool pool(0);
     EXPECT_EQ(pool.workers(), 0);

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <thread>
 
 #include "core/parallel/KernelPolicy.h"
+#include "core/parallel/UsableCores.h"
 #include "core/parallel/WorkPool.h"
 
 namespace kovis {
@@ -9,7 +9,7 @@ namespace kovis {
 void ForEachRowBlock(int rows, std::size_t bytesPerRow, const KernelPolicy& policy,
                      const std::function<void(int, int)>& body) {
     if (rows <= 0) return;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    static const auto cores = static_cast<std::size_t>(UsableCores());
     std::size_t blocks = policy.maxThreads > 0 ? static_cast<std::size_t>(policy.maxThreads) : cores;
     const std::size_t totalBytes = bytesPerRow * static_cast<std::size_t>(rows);
     blocks = std::min(blocks, totalBytes / std::max<std::size_t>(policy.minBytesPerThread, 1));

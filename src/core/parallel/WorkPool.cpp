@@ -1,5 +1,7 @@
 #include "core/parallel/WorkPool.h"
 
+#include "core/parallel/UsableCores.h"
+
 #include <algorithm>
 #include <exception>
 #include <system_error>
@@ -15,7 +17,7 @@ struct WorkPool::Job {
 };
 
 WorkPool& WorkPool::Shared() {
-    static WorkPool pool(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) - 1);
+    static WorkPool pool(UsableCores() - 1);
     return pool;
 }
 

@@ -12,7 +12,7 @@ namespace kovis {
 
 class WorkPool {
 public:
-    // The pool the kernels share: one worker fewer than the processor has cores (the calling
+    // The pool the kernels share: one worker fewer than the process may use cores (the calling
     // thread is the last one), started on first use.
     static WorkPool& Shared();
 

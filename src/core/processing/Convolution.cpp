@@ -7,7 +7,8 @@
 // - A kernel that is the outer product of a column and a row (a separable one: a mean, a binomial)
 //   is summed in two passes, down the columns and then along the row, n + n weights instead of
 //   n x n. Sums modulo 2^16 or 2^32 form a ring, so the two passes give the one pass's sum exactly,
-//   wrapping included. Any other kernel is summed in one pass over a ring of widened rows.
+//   wrapping included. Any other kernel is summed in one pass over a ring of widened rows; a
+//   cross-shaped one (a sharpen, a Laplacian) leaves out the weights off its middle row and column.
 // - The quotient: for |sum| < 2^19, trunc(sum x r) with r = 1/scale enlarged by 2^-20 (rounded to
 //   single precision) is never below |sum/scale| and stays below it by less than 1/|scale|, the
 //   least distance from a non-integral quotient to the next integer, so it truncates to the exact
@@ -61,6 +62,9 @@ struct Plan {
     Finish finish = Finish::kClampOnly;
     float reciprocal = 1;
     std::optional<KernelFactors> factors;  // present for a separable kernel
+    // Every weight off the middle row and the middle column is 0 (a sharpen, a Laplacian): the
+    // direct path sums 2n - 1 weights instead of n x n.
+    bool cross = false;
     // The integer quotient: (sum x multiplier) >> shift.
     std::uint32_t multiplier = 1;
     int shift = 0;
@@ -126,6 +130,10 @@ Plan MakePlan(const FilterSettings& settings) {
     plan.lift = static_cast<std::uint16_t>(std::clamp<std::int64_t>(added, 0, 255));
     plan.drop = static_cast<std::uint16_t>(std::clamp<std::int64_t>(-added, 0, 65535));
     if (plan.bound <= kExactFloatBound) plan.factors = SeparateKernel(settings.kernel, plan.n);
+    plan.cross = true;
+    for (int i = 0; i < plan.n; ++i)
+        for (int a = 0; a < plan.n; ++a)
+            if (i != plan.h && a != plan.h && settings.kernel[i][a] != 0) plan.cross = false;
     return plan;
 }
 
@@ -244,8 +252,15 @@ KOVIS_INLINE void FinishNarrow(const Finishing& f, typename G::U16 acc, std::uin
     }
 }
 
+// Whether weight (i, a) of an N x N window takes part in the sum: a cross-shaped kernel has none
+// off the middle row and column.
+template <int N, bool Cross>
+constexpr bool Taken(int i, int a) {
+    return !Cross || i == N / 2 || a == N / 2;
+}
+
 // Rows widened to 16-bit lanes: one step computes R/2 destination bytes.
-template <class G, int N, Finish F>
+template <class G, int N, Finish F, bool Cross>
 KOVIS_INLINE void ConvolveRowNarrow(const Plan& plan, const std::uint16_t* const* rows, const RowJob& job) {
     using U16 = typename G::U16;
     constexpr int kLanes = G::kBytes / 2;
@@ -260,6 +275,7 @@ KOVIS_INLINE void ConvolveRowNarrow(const Plan& plan, const std::uint16_t* const
         U16 acc = start;
         for (int i = 0; i < N; ++i)
             for (int a = 0; a < N; ++a) {
+                if (!Taken<N, Cross>(i, a)) continue;
                 U16 samples;
                 std::memcpy(&samples, rows[i] + j + 3 * (a - h), sizeof samples);
                 acc += samples * weight[i][a];
@@ -270,7 +286,7 @@ KOVIS_INLINE void ConvolveRowNarrow(const Plan& plan, const std::uint16_t* const
 }
 
 // Rows widened to 32-bit lanes: one step computes R/4 destination bytes.
-template <class G, int N, Finish F>
+template <class G, int N, Finish F, bool Cross>
 KOVIS_INLINE void ConvolveRowWide(const Plan& plan, const std::int32_t* const* rows, const RowJob& job) {
     using I32 = typename G::I32;
     constexpr int kLanes = G::kBytes / 4;
@@ -283,6 +299,7 @@ KOVIS_INLINE void ConvolveRowWide(const Plan& plan, const std::int32_t* const* r
         I32 acc = {};
         for (int i = 0; i < N; ++i)
             for (int a = 0; a < N; ++a) {
+                if (!Taken<N, Cross>(i, a)) continue;
                 I32 samples;
                 std::memcpy(&samples, rows[i] + j + 3 * (a - h), sizeof samples);
                 acc += samples * weight[i][a];
@@ -322,7 +339,7 @@ KOVIS_INLINE void WidenRow(const std::uint8_t* source, T* out, std::size_t count
 }
 
 // The destination rows [begin, end) that have a full window, through a ring of widened rows.
-template <class G, class T, int N, Finish F>
+template <class G, class T, int N, Finish F, bool Cross>
 KOVIS_INLINE void ConvolveRowsDirect(const Plan& plan, ConstPixelPlane source, PixelPlane destination, int begin,
                                      int end) {
     constexpr int h = N / 2;
@@ -346,9 +363,9 @@ KOVIS_INLINE void ConvolveRowsDirect(const Plan& plan, ConstPixelPlane source, P
             job.rows[i] = source.bufferRow(row - h + i);
         }
         if constexpr (sizeof(T) == 2)
-            ConvolveRowNarrow<G, N, F>(plan, rows, job);
+            ConvolveRowNarrow<G, N, F, Cross>(plan, rows, job);
         else
-            ConvolveRowWide<G, N, F>(plan, rows, job);
+            ConvolveRowWide<G, N, F, Cross>(plan, rows, job);
     }
 }
 
@@ -464,8 +481,10 @@ KOVIS_INLINE void ConvolveRowsVector(const Plan& plan, ConstPixelPlane source, P
                                      int end) {
     if (plan.factors)
         ConvolveRowsSeparable<G, T, N, F>(plan, source, destination, begin, end);
+    else if (plan.cross)
+        ConvolveRowsDirect<G, T, N, F, true>(plan, source, destination, begin, end);
     else
-        ConvolveRowsDirect<G, T, N, F>(plan, source, destination, begin, end);
+        ConvolveRowsDirect<G, T, N, F, false>(plan, source, destination, begin, end);
 }
 
 using RowsFunction = void (*)(const Plan&, ConstPixelPlane, PixelPlane, int, int);
