@@ -1,5 +1,6 @@
 // kovis image FILE DATASET: the picture the image window shows (and saves) for the same choices.
 #include <new>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "core/colour/ColourBarPicture.h"
 #include "core/geo/Geolocation.h"
 #include "core/geo/PictureWriter.h"
+#include "core/image/BmpLineWriter.h"
 #include "core/image/ImageReading.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
@@ -107,11 +109,28 @@ int RunImage(CommandContext& context) {
         if (args.picture.colourBar && PictureFormatOf(args.picture.output) != PictureFormat::Png)
             return Refuse(context, "kovis image: --colorbar needs a PNG output (-o OUT.png)");
         BandImage picture;
+        // A BMP file takes the lines as they are made, so a whole picture is not held on the way.
+        std::optional<BmpLineWriter> lineWriter;
+        auto saveFailed = [&] {
+            context.err << FormatString(msg::kSaveFailed, {args.picture.output, lineWriter->error()}) << "\n";
+            return kExitFailure;
+        };
+        ImageReadOptions reading;
+        int width = 0, height = 0;
+        if (args.picture.output != "-" && PictureFormatOf(args.picture.output) == PictureFormat::Bmp &&
+            PictureSize(dataset.plane, width, height)) {
+            lineWriter.emplace(args.picture.output, width, height);
+            if (!lineWriter->ok()) return saveFailed();
+            reading.finishedLines = [&](ConstPixelPlane lines, int firstLine) {
+                return lineWriter->writeLines(lines, firstLine);
+            };
+        }
         // The display values are a byte a pixel more: asked for only when the colour bar needs them.
         PictureLevels levels;
-        if (ReadingMessage refusal = ReadImage(file, args.dataset, dataset, display, picture, {},
-                                               args.picture.colourBar ? &levels : nullptr))
-            return Refuse(context, refusal.text());
+        ReadingMessage refusal =
+            ReadImage(file, args.dataset, dataset, display, picture, reading, args.picture.colourBar ? &levels : nullptr);
+        if (refusal.number == msg::kCancel && lineWriter && !lineWriter->ok()) return saveFailed();
+        if (refusal) return Refuse(context, refusal.text());
         if (args.picture.colourBar) {
             ColourBar bar = ColourBar::Of(ColourMap(display.colourMap), LevelScaleOf(levels.bounds, TransformOf(dataset.model)));
             bar.units = dataset.model.units;
@@ -121,7 +140,13 @@ int RunImage(CommandContext& context) {
                 return Refuse(context, LoadString(msg::kImageTooLarge));
             picture.Swap(withBar);
         }
-        if (!SavePicture(context, picture, args.picture.output, &where)) return kExitFailure;
+        if (lineWriter) {
+            // A picture made whole (a 1/n picture, a region read whole) is written the same way.
+            if (picture.GetSize().height > 0) lineWriter->writeLines(std::as_const(picture).plane(), 0);
+            if (!lineWriter->commit()) return saveFailed();
+        } else if (!SavePicture(context, picture, args.picture.output, &where)) {
+            return kExitFailure;
+        }
         for (const auto& [x, y] : args.positions) context.out << geolocation.positionText(x, y) << "\n";
         return kExitOk;
     } catch (const hdf::HdfError& error) {

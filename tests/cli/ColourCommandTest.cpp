@@ -118,6 +118,11 @@ TEST_F(ColourCommands, RangesArePhysicalAndNoDataKeepsItsColour) {
         const auto result = RunKovis(args);
         ASSERT_EQ(result.status, 0) << result.err;
         ASSERT_EQ(result.out.size(), 54u + 2 * 12);
+        // A BMP file is written from the lines as they are made: the same bytes.
+        args[6] = s_dir->file("scaled.bmp");
+        const auto saved = RunKovis(args);
+        ASSERT_EQ(saved.status, 0) << saved.err;
+        EXPECT_EQ(fixtures::ReadFileBytes(args[6]), result.out);
         auto pixel = [&](int x, int y) {
             return reinterpret_cast<const unsigned char*>(result.out.data()) + 54 + (1 - y) * 12 + 3 * x;
         };

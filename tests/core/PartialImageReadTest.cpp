@@ -36,6 +36,31 @@ std::string WholeRegionPicture(const hdf::HdfFile& file, const std::string& path
     return picture.BmpBytes();
 }
 
+// The picture as ReadImage hands it over in blocks of finished lines, put together again; where
+// the route makes the picture whole instead, that picture. `handedOver` tells which it was.
+std::string PictureHandedOver(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                              const ImageDisplay& display, ImageReadOptions options, bool& handedOver) {
+    int width = 0, height = 0;
+    EXPECT_TRUE(PictureSize(dataset.plane, width, height));
+    BandImage assembled, picture;
+    EXPECT_TRUE(assembled.Create(width, height));
+    int nextLine = 0;
+    options.finishedLines = [&](ConstPixelPlane lines, int firstLine) {
+        EXPECT_EQ(firstLine, nextLine);
+        EXPECT_EQ(lines.width, width);
+        for (int r = 0; r < lines.height; ++r)
+            std::copy_n(lines.line(r), 3 * static_cast<std::size_t>(width), assembled.plane().line(firstLine + r));
+        nextLine = firstLine + lines.height;
+        return true;
+    };
+    EXPECT_FALSE(ReadImage(file, path, dataset, display, picture, options));
+    handedOver = nextLine > 0;
+    if (!handedOver) return picture.BmpBytes();
+    EXPECT_EQ(nextLine, height);
+    EXPECT_EQ(picture.GetSize().height, 0) << "a picture handed over is not kept as well";
+    return assembled.BmpBytes();
+}
+
 struct RegionCase {
     const char* name;
     std::uint64_t startLine, startPixel, strideLine, stridePixel, scale;
@@ -86,6 +111,13 @@ void ExpectSamePictures(const std::string& file, const std::string& path) {
                         ASSERT_FALSE(ReadImage(h5, path, dataset, display, picture, {blockBytes, holdUpTo}));
                         EXPECT_EQ(picture.BmpBytes(), whole)
                             << "blocks of " << blockBytes << " bytes, held up to " << holdUpTo;
+                        // Handed over block by block as it is made (kovis image to a BMP file).
+                        bool handedOver = false;
+                        EXPECT_EQ(PictureHandedOver(h5, path, dataset, display, {blockBytes, holdUpTo}, handedOver),
+                                  whole)
+                            << "handed over in blocks of " << blockBytes << " bytes, held up to " << holdUpTo;
+                        // A whole picture at scale 1 is made in blocks unless its region is held.
+                        if (r.scale == 1 && holdUpTo == 0) EXPECT_TRUE(handedOver);
                     }
                 // Shown while it is read: the same picture at the end, its lines coming in order.
                 std::vector<int> linesIn;

@@ -81,27 +81,30 @@ bool BandImage::CopyFrom(const BandImage& source) {
     return true;
 }
 
-std::string BandImage::BmpHeaderBytes() const {
+std::string BmpHeaderBytes(const BitmapInfoHeader& header, std::uint32_t imageBytes) {
     std::string out;
-    std::uint32_t size = static_cast<std::uint32_t>(imageSize());
     out.reserve(54);
     out += "BM";
-    PutU32(out, size + 54);
+    PutU32(out, imageBytes + 54);
     PutU16(out, 0);
     PutU16(out, 0);
     PutU32(out, 54);
-    PutU32(out, m_header.size);
-    PutU32(out, static_cast<std::uint32_t>(m_header.width));
-    PutU32(out, static_cast<std::uint32_t>(m_header.height));
-    PutU16(out, m_header.planes);
-    PutU16(out, m_header.bitCount);
-    PutU32(out, m_header.compression);
-    PutU32(out, m_header.imageSize);
-    PutU32(out, static_cast<std::uint32_t>(m_header.xPelsPerMeter));
-    PutU32(out, static_cast<std::uint32_t>(m_header.yPelsPerMeter));
-    PutU32(out, m_header.colorsUsed);
-    PutU32(out, m_header.colorsImportant);
+    PutU32(out, header.size);
+    PutU32(out, static_cast<std::uint32_t>(header.width));
+    PutU32(out, static_cast<std::uint32_t>(header.height));
+    PutU16(out, header.planes);
+    PutU16(out, header.bitCount);
+    PutU32(out, header.compression);
+    PutU32(out, header.imageSize);
+    PutU32(out, static_cast<std::uint32_t>(header.xPelsPerMeter));
+    PutU32(out, static_cast<std::uint32_t>(header.yPelsPerMeter));
+    PutU32(out, header.colorsUsed);
+    PutU32(out, header.colorsImportant);
     return out;
+}
+
+std::string BandImage::BmpHeaderBytes() const {
+    return kovis::BmpHeaderBytes(m_header, static_cast<std::uint32_t>(imageSize()));
 }
 
 std::string BandImage::BmpBytes() const {

@@ -27,6 +27,9 @@ struct BitmapInfoHeader {
     std::uint32_t colorsImportant = 0;
 };
 
+// The 54 bytes that start a BMP file of `imageBytes` bytes of pixels described by `header`.
+std::string BmpHeaderBytes(const BitmapInfoHeader& header, std::uint32_t imageBytes);
+
 // The display raster of an image window: a 24-bit bottom-up picture, three bytes a pixel in the
 // order blue, green, red, rows padded to 4 bytes. It owns its pixels; copies are explicit.
 class BandImage {

@@ -9,6 +9,7 @@
 #include "core/dataset/LineAssembler.h"
 #include "core/dataset/RegionReader.h"
 #include "core/hdf/ReadBuffer.h"
+#include "core/parallel/UsableCores.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
 
@@ -102,6 +103,21 @@ std::vector<std::uint8_t> TakeNoDataMarks(const ConstPixelPlane& picture) {
 }
 
 bool TakesStatistics(int stretch) { return stretch == kStretchMinMax || stretch == kStretchThreeSigma; }
+
+// The last step of a picture of display values, or of a block of its lines: the pixels marked
+// as no data are taken out, the colour map colours the rest, and the no-data pixels take their
+// colour. `levels`, when given, receives the display values; `noData` the no-data mask (empty
+// when there is none).
+void FinishColours(const PixelPlane& plane, const ImageDisplay& display, const values::ValueModel& model,
+                   std::vector<std::uint8_t>* levels, std::vector<std::uint8_t>* noData) {
+    std::vector<std::uint8_t> marks;
+    if (model.HasNoData()) marks = TakeNoDataMarks(plane);
+    if (levels) *levels = DisplayLevels(plane);
+    const ColourMap map(display.colourMap);
+    if (!map.isGrey()) PaintGreyInPlace(plane, map);
+    if (!marks.empty()) values::PaintMarked(plane, marks, display.noDataColour);
+    if (noData) *noData = std::move(marks);
+}
 
 // The conversion into display values (grey: the colour map comes last) of the display's stretch,
 // or of its range in data units. `used` receives the bounds.
@@ -223,8 +239,21 @@ ReadingMessage ReadDecimatedImage(const hdf::HdfFile& file, const std::string& p
 // Values of one block of a streamed read, about this many bytes.
 constexpr std::size_t kStreamBlockBytes = std::size_t{16} << 20;
 // Values of one rectangle of a chunk row, about this many bytes: the window they cross from the
-// decoder in, and the chunks the decoder keeps for them, stay this small.
+// decoder in, and the chunks the decoder keeps for them, stay this small. A rectangle holds at
+// least one chunk for each core, though (the decoder inflates a rectangle's chunks side by side),
+// up to kParallelRectangleBytes.
 constexpr std::size_t kChunkRectangleBytes = std::size_t{2} << 20;
+constexpr std::size_t kParallelRectangleBytes = std::size_t{8} << 20;
+
+// The bytes of the rectangles of a block of `lines` lines of a dataset stored in chunks of
+// `chunkColumns` columns (0: not chunked), before they are rounded to whole chunks.
+std::uint64_t RectangleBytes(std::size_t blockBytes, std::uint64_t lines, std::size_t elementBytes,
+                             std::uint64_t chunkColumns, std::uint64_t stridePixel) {
+    const std::uint64_t chunkBytes = lines * elementBytes * ((chunkColumns + stridePixel - 1) / stridePixel);
+    const std::uint64_t sideBySide =
+        std::min<std::uint64_t>(chunkBytes * static_cast<std::uint64_t>(UsableCores()), kParallelRectangleBytes);
+    return std::min<std::uint64_t>(blockBytes, std::max<std::uint64_t>(kChunkRectangleBytes, sideBySide));
+}
 
 // One axis of a region: `count` indices from dataset coordinate `start`, `stride` apart.
 struct RegionAxis {
@@ -262,10 +291,13 @@ std::uint64_t BlockEnd(const PlaneSelection& plane, std::uint64_t firstLine, std
 // picture. The bytes are those of converting the whole region. Chunked data is read chunk row by
 // chunk row, each in rectangles of whole chunks; chunked data with a statistics stretch is
 // decoded twice (the sample grid touches every chunk), the price of not holding the region.
+// With `finishedLines`, only a block of lines is held: each is finished in its colours and handed
+// over, and `picture` stays as it was.
 ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
                                  const ImageDisplay& display, int width, int height,
                                  const std::vector<std::uint64_t>& chunk, std::size_t blockBytes,
-                                 BandConversion conversion, BandImage& picture) {
+                                 BandConversion conversion, const ImageReadOptions::LineSink& finishedLines,
+                                 BandImage& picture) {
     const PlaneSelection& plane = dataset.plane;
     SampleStatistics statistics;
     const bool takesStatistics = TakesStatistics(conversion.mode);
@@ -280,16 +312,22 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
     if (chunkRows > 0) blockLines = std::max(blockLines, (chunkRows + plane.region.strideLine - 1) / plane.region.strideLine);
     // Made aside: a read that fails half way leaves `picture` as it was.
     BandImage made;
-    if (!made.Create(width, height)) return {msg::kImageTooLarge, {}};
+    if (!finishedLines && !made.Create(width, height)) return {msg::kImageTooLarge, {}};
     conversion.statistics = takesStatistics ? &statistics : nullptr;
-    const PixelPlane whole = made.plane();
     PlaneSelection block = plane;
     for (std::uint64_t first = 0; first < plane.countLine;) {
         const std::uint64_t end = BlockEnd(plane, first, blockLines, chunkRows);
         block.region.startLine = plane.region.lineOf(first);
         block.countLine = end - first;
+        // The lines of this block: in the whole picture, or in the block's own picture (first line 0).
+        const int blockLinesIn = static_cast<int>(block.countLine);
+        if (finishedLines && made.GetSize().height < blockLinesIn && !made.Create(width, blockLinesIn))
+            return {msg::kImageTooLarge, {}};
+        const PixelPlane whole = finishedLines ? made.plane().lines(0, blockLinesIn) : made.plane();
+        const std::uint64_t firstInWhole = finishedLines ? 0 : first;
         // At least the columns of one chunk column, for the same reason.
-        const std::uint64_t rectangleBytes = std::min(blockBytes, kChunkRectangleBytes);
+        const std::uint64_t rectangleBytes =
+            RectangleBytes(blockBytes, block.countLine, elementBytes, chunkColumns, plane.region.stridePixel);
         const std::uint64_t rectangleColumns =
             chunkColumns == 0 ? plane.countPixel
                               : std::max(rectangleBytes / (elementBytes * block.countLine),
@@ -304,8 +342,8 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
             LineAssembler assembler(elementBytes * block.countPixel, block.countLine,
                                     [&](const std::byte* values, std::uint64_t firstLine, std::uint64_t count) {
                                         conversion.dataHeight = static_cast<int>(count);
-                                        const PixelPlane lines =
-                                            target.lines(static_cast<int>(first + firstLine), conversion.dataHeight);
+                                        const PixelPlane lines = target.lines(
+                                            static_cast<int>(firstInWhole + firstLine), conversion.dataHeight);
                                         ConvertBandOfType(lines, dataset.info.elementType, values, conversion);
                                         values::PaintNoData(lines, values, 1, blockWidth, dataset.model, kNoDataMark);
                                     });
@@ -315,9 +353,13 @@ ReadingMessage ReadStreamedImage(const hdf::HdfFile& file, const std::string& pa
                 throw hdf::HdfError("the read did not fill the region shown", file.path(), path, {});
             column = columnEnd;
         }
+        if (finishedLines) {
+            FinishColours(whole, display, dataset.model, nullptr, nullptr);
+            if (!finishedLines(whole, static_cast<int>(first))) return {msg::kCancel, {}};
+        }
         first = end;
     }
-    picture.Swap(made);
+    if (!finishedLines) picture.Swap(made);
     return {};
 }
 
@@ -453,7 +495,7 @@ ReadingMessage ReadDisplayValues(const hdf::HdfFile& file, const std::string& pa
         if (!sampleDecodes || !regionBytes || *regionBytes > options.holdRegionUpTo)
             return ReadStreamedImage(file, path, dataset, display, width, height, chunk,
                                      options.blockBytes > 0 ? options.blockBytes : kStreamBlockBytes, conversion,
-                                     picture);
+                                     options.finishedLines, picture);
     }
     std::optional<std::size_t> bytes = RegionBufferBytes(plane, RegionElementSize(dataset.info));
     if (!bytes || !PictureSize(plane, width, height)) return {msg::kImageTooLarge, {}};
@@ -477,17 +519,25 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
                          const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options,
                          PictureLevels* levels) {
     StretchBounds used;
-    if (ReadingMessage refusal = ReadDisplayValues(file, path, dataset, display, picture, options, used))
+    // The display values of the whole picture are only had from the whole picture.
+    ImageReadOptions route = options;
+    bool handedOver = false;
+    if (levels)
+        route.finishedLines = nullptr;
+    else if (options.finishedLines)
+        route.finishedLines = [&](ConstPixelPlane lines, int firstLine) {
+            handedOver = true;
+            return options.finishedLines(lines, firstLine);
+        };
+    BandImage made;
+    if (ReadingMessage refusal = ReadDisplayValues(file, path, dataset, display, made, route, used))
         return refusal;
-    std::vector<std::uint8_t> noData;
-    if (dataset.model.HasNoData()) noData = TakeNoDataMarks(picture.plane());
-    const ColourMap map(display.colourMap);
+    if (handedOver) return {};  // the lines went to the caller as they were made
     // The display values are the grey picture's bytes; the map colours them as the last step.
-    std::vector<std::uint8_t> values;
-    if (levels) values = DisplayLevels(std::as_const(picture).plane());
-    if (!map.isGrey()) PaintGreyInPlace(picture.plane(), map);
-    if (!noData.empty()) values::PaintMarked(picture.plane(), noData, display.noDataColour);
+    std::vector<std::uint8_t> values, noData;
+    FinishColours(made.plane(), display, dataset.model, levels ? &values : nullptr, &noData);
     if (levels) *levels = {std::move(values), used, std::move(noData)};
+    picture.Swap(made);
     return {};
 }
 

@@ -97,6 +97,14 @@ struct ImageReadOptions {
     // finished picture (the same bytes as without this) replaces them at the end. Returning false
     // stops the read: ReadImage then returns kCancel and leaves its picture as it was.
     std::function<bool(BandImage& partial, int linesIn)> partialPicture;
+    // For a caller that writes the picture as it is made (kovis image to a BMP file): where the
+    // picture is made in blocks of lines (a whole region at scale 1 that is not read whole first),
+    // each block of finished lines (in its colour map, no data painted) is handed to this from
+    // the top down instead of being kept, and ReadImage leaves `picture` as it was. Returning
+    // false stops the read: ReadImage then returns kCancel. Where the picture is made whole, it
+    // is left in `picture` as without this, and this is not called.
+    using LineSink = std::function<bool(ConstPixelPlane lines, int firstLine)>;
+    LineSink finishedLines;
 };
 
 // Lines of a picture read in pieces that are drawn before the whole is in (a screen's height).

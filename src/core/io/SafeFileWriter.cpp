@@ -333,6 +333,26 @@ void SafeFileWriter::write(const void* data, std::size_t size) {
     }
 }
 
+void SafeFileWriter::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
+    if (m_ok && m_stream) {
+        failWith("cannot write the file out of order: it is a stream");
+        return;
+    }
+    const char* p = static_cast<const char*>(data);
+    while (m_ok && size > 0) {
+        ssize_t n = ::pwrite(m_fd, p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            fail("cannot write the file");
+            return;
+        }
+        p += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
 // Copies the complete temporary over the target's own bytes, so every hard link sees the new content.
 // The space the new content needs beyond the old one is reserved first, and the ending signals are
 // held while the bytes are copied, so the target never ends up holding part of each.

@@ -35,6 +35,9 @@ public:
     bool streaming() const { return m_stream; }
     void write(const void* data, std::size_t size);
     void write(std::string_view text) { write(text.data(), text.size()); }
+    // Writes at a byte position of the file instead of after the last write (a file whose parts
+    // are made out of order). Not for streaming outputs, which fail it.
+    void writeAt(std::uint64_t offset, const void* data, std::size_t size);
     // Flushes, syncs, renames. Returns false (and removes the temporary) on any failure.
     bool commit();
     // What failed and the system's reason ("cannot write the file: No space left on device").
