@@ -236,6 +236,9 @@ ReadingMessage ReadDecimatedImage(const hdf::HdfFile& file, const std::string& p
     return {};
 }
 
+// Values of one request of a picture shown while it is read, about this many bytes (at least a
+// chunk row).
+constexpr std::size_t kProgressiveRequestBytes = std::size_t{64} << 20;
 // Values of one block of a streamed read, about this many bytes.
 constexpr std::size_t kStreamBlockBytes = std::size_t{16} << 20;
 // Values of one rectangle of a chunk row, about this many bytes: the window they cross from the
@@ -427,16 +430,33 @@ ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& pa
     early.dataWidth = width;
     early.usedBounds = nullptr;
     SampleStatistics earlyStatistics;
+    // What follows the arrival of the lines [first, end) of a chunk row: the first
+    // kProgressiveLines lines are drawn, and the caller is told; false when it cancels.
+    auto rowIn = [&](std::uint64_t first, std::uint64_t end) {
+        const std::byte* values = buffer.data() + static_cast<std::size_t>(first) * lineBytes;
+        if (first < static_cast<std::uint64_t>(kProgressiveLines)) {
+            const int lines = static_cast<int>(std::min<std::uint64_t>(end, kProgressiveLines) - first);
+            if (first == 0 && !early.statistics)
+                earlyStatistics = GatherSampleStatisticsOfType(dataset.info.elementType, values, width, lines,
+                                                               display.excludeZero, &dataset.rules.exclusion);
+            early.statistics = &earlyStatistics;
+            early.dataHeight = lines;
+            DrawEarly(made.plane().lines(static_cast<int>(first), lines), dataset.info.elementType, values, early, map);
+        }
+        return options.partialPicture(made, static_cast<int>(end));
+    };
+    const std::uint64_t rowLines = std::max<std::uint64_t>(chunkRowLines, 1);
+    auto rowEnd = [&](std::uint64_t first) { return BlockEnd(plane, first, rowLines, chunkRows); };
     PlaneSelection block = plane;
-    for (std::uint64_t first = 0; first < plane.countLine;) {
-        const std::uint64_t end = BlockEnd(plane, first, std::max<std::uint64_t>(chunkRowLines, 1), chunkRows);
-        block.region.startLine = plane.region.lineOf(first);
-        block.countLine = end - first;
-        std::byte* values = buffer.data() + static_cast<std::size_t>(first) * lineBytes;
+    // The first chunk row.
+    std::uint64_t first = 0;
+    {
+        const std::uint64_t end = rowEnd(0);
+        block.countLine = end;
+        std::byte* values = buffer.data();
         if (showFirstPiece) {
-            // The first chunk row in two reads of disjoint chunks: the screenful, shown with a
-            // stretch of its own values, then the rest of the row.
-            showFirstPiece = false;
+            // In two reads of disjoint chunks: the screenful, shown with a stretch of its own
+            // values, then the rest of the row.
             const std::vector<std::byte> piece = ReadColumns(file, path, dataset, block, 0, firstColumns, values);
             const int lines = static_cast<int>(std::min<std::uint64_t>(end, kProgressiveLines));
             const int pieceWidth = static_cast<int>(firstColumns);
@@ -451,18 +471,38 @@ ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& pa
             if (!options.partialPicture(made, 0)) return {msg::kCancel, {}};
             ReadColumns(file, path, dataset, block, firstColumns, plane.countPixel, values);
         } else {
-            ReadRegion(file, path, block, values, static_cast<std::size_t>(block.countLine) * lineBytes);
+            ReadRegion(file, path, block, values, static_cast<std::size_t>(end) * lineBytes);
         }
-        if (first < static_cast<std::uint64_t>(kProgressiveLines)) {
-            const int lines = static_cast<int>(std::min<std::uint64_t>(end, kProgressiveLines) - first);
-            if (first == 0 && !early.statistics)
-                earlyStatistics = GatherSampleStatisticsOfType(dataset.info.elementType, values, width, lines,
-                                                               display.excludeZero, &dataset.rules.exclusion);
-            early.statistics = &earlyStatistics;
-            early.dataHeight = lines;
-            DrawEarly(made.plane().lines(static_cast<int>(first), lines), dataset.info.elementType, values, early, map);
-        }
-        if (!options.partialPicture(made, static_cast<int>(end))) return {msg::kCancel, {}};
+        if (!rowIn(0, end)) return {msg::kCancel, {}};
+        first = end;
+    }
+    // The other chunk rows, several to a request: the decoder inflates a row while this process
+    // takes in and draws the one before. A cancel takes effect at the end of a request.
+    const std::uint64_t requestLines =
+        std::max<std::uint64_t>(rowLines, kProgressiveRequestBytes / std::max<std::size_t>(lineBytes, 1));
+    while (first < plane.countLine) {
+        const std::uint64_t end = BlockEnd(plane, first, requestLines, chunkRows);
+        block.region.startLine = plane.region.lineOf(first);
+        block.countLine = end - first;
+        std::byte* values = buffer.data() + static_cast<std::size_t>(first) * lineBytes;
+        const std::size_t requestBytes = static_cast<std::size_t>(block.countLine) * lineBytes;
+        std::size_t received = 0;
+        std::uint64_t row = first;  // the first line of the chunk row awaited
+        bool cancelled = false;
+        ReadRegionPieces(file, path, block, requestBytes, [&](const std::byte* piece, std::size_t bytes) {
+            if (bytes > requestBytes - received) return false;
+            std::memcpy(values + received, piece, bytes);
+            received += bytes;
+            while (!cancelled && row < end) {
+                const std::uint64_t last = std::min(rowEnd(row), end);
+                if (received < (last - first) * lineBytes) break;
+                cancelled = !rowIn(row, last);
+                row = last;
+            }
+            return true;
+        });
+        if (cancelled) return {msg::kCancel, {}};
+        if (received != requestBytes) throw hdf::HdfError("the read did not fill the region shown", file.path(), path, {});
         first = end;
     }
     conversion.dataWidth = width;
