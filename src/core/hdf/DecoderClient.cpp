@@ -65,8 +65,12 @@ std::vector<std::string> DecoderEnvironment(const DecoderSettings& settings) {
     std::string asan = "ASAN_OPTIONS=";
     // The decoder builds many small objects (a walk makes a record of every member): with malloc's
     // heap in huge pages it takes one page fault for 2 MiB instead of one for 4 KiB, which was a
-    // fifth of a walk of 100,000 datasets. The user's own tunables stay, in front.
-    std::string tunables = "glibc.malloc.hugetlb=1";
+    // fifth of a walk of 100,000 datasets. Its inflating threads allocate next to nothing, but
+    // malloc would give each an arena of its own: 64 MiB of address space (an address-space
+    // limit of a few hundred MiB was reached on a machine of 15 cores) and, in huge pages, 2 MiB
+    // of memory each. The user's own tunables stay, in front, and win over these.
+    const char* const defaults[] = {"glibc.malloc.hugetlb=1", "glibc.malloc.arena_max=2"};
+    std::string own;
     for (char** e = environ; *e; ++e) {
         std::string variable = *e;
         if (variable.rfind("HDF5_PLUGIN_PATH=", 0) == 0) continue;
@@ -81,9 +85,7 @@ std::vector<std::string> DecoderEnvironment(const DecoderSettings& settings) {
             continue;
         }
         if (variable.rfind("GLIBC_TUNABLES=", 0) == 0) {
-            const std::string own = variable.substr(std::strlen("GLIBC_TUNABLES="));
-            if (own.find("glibc.malloc.hugetlb") != std::string::npos) tunables = own;
-            else if (!own.empty()) tunables = own + ":" + tunables;
+            own = variable.substr(std::strlen("GLIBC_TUNABLES="));
             continue;
         }
         variables.push_back(std::move(variable));
@@ -91,6 +93,11 @@ std::vector<std::string> DecoderEnvironment(const DecoderSettings& settings) {
     if (memoryLimit > 0)
         asan += "allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(memoryLimit >> 20);
     variables.push_back(asan);
+    std::string tunables = own;
+    for (const std::string tunable : defaults) {
+        if (own.find(tunable.substr(0, tunable.find('='))) != std::string::npos) continue;
+        tunables += (tunables.empty() ? "" : ":") + tunable;
+    }
     variables.push_back("GLIBC_TUNABLES=" + tunables);
     return variables;
 }
