@@ -318,19 +318,34 @@ void SafeFileWriter::failWith(std::string message) {
     m_ok = false;
 }
 
-void SafeFileWriter::write(const void* data, std::size_t size) {
+namespace {
+
+// Writes every byte through `put(bytes, count, written)`, one write or pwrite call that is told
+// how much went before, again after an interruption. False with errno set when a call fails
+// (ENOSPC for one that takes nothing).
+template <typename Put>
+bool WriteAll(const void* data, std::size_t size, Put put) {
     const char* p = static_cast<const char*>(data);
-    while (m_ok && size > 0) {
-        ssize_t n = ::write(m_fd, p, size);
+    std::uint64_t written = 0;
+    while (size > 0) {
+        const ssize_t n = put(p, size, written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
-            fail("cannot write the file");
-            return;
+            return false;
         }
         p += n;
+        written += static_cast<std::uint64_t>(n);
         size -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+}  // namespace
+
+void SafeFileWriter::write(const void* data, std::size_t size) {
+    if (m_ok && !WriteAll(data, size, [this](const char* p, std::size_t n, std::uint64_t) { return ::write(m_fd, p, n); }))
+        fail("cannot write the file");
 }
 
 void SafeFileWriter::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
@@ -338,19 +353,10 @@ void SafeFileWriter::writeAt(std::uint64_t offset, const void* data, std::size_t
         failWith("cannot write the file out of order: it is a stream");
         return;
     }
-    const char* p = static_cast<const char*>(data);
-    while (m_ok && size > 0) {
-        ssize_t n = ::pwrite(m_fd, p, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            fail("cannot write the file");
-            return;
-        }
-        p += n;
-        offset += static_cast<std::uint64_t>(n);
-        size -= static_cast<std::size_t>(n);
-    }
+    if (m_ok && !WriteAll(data, size, [this, offset](const char* p, std::size_t n, std::uint64_t written) {
+            return ::pwrite(m_fd, p, n, static_cast<off_t>(offset + written));
+        }))
+        fail("cannot write the file");
 }
 
 // Copies the complete temporary over the target's own bytes, so every hard link sees the new content.
