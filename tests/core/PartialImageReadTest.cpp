@@ -214,8 +214,7 @@ TEST(PartialRead, AReadShownInPiecesStopsWhenAsked) {
     EXPECT_EQ(stopped.number, msg::kCancel);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(picture.BmpBytes(), before);
-    // The stop came in the middle of a request of several chunk rows: the decoder finished it,
-    // and the next read is whole.
+    // The stop came after a request of several chunk rows; the next read is whole.
     BandImage plain, again;
     ASSERT_FALSE(ReadImage(h5, "/chunked", dataset, display, plain));
     shown.partialPicture = [](BandImage&, int) { return true; };

@@ -430,9 +430,9 @@ ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& pa
     early.dataWidth = width;
     early.usedBounds = nullptr;
     SampleStatistics earlyStatistics;
-    // What follows the arrival of the lines [first, end) of a chunk row: the first
-    // kProgressiveLines lines are drawn, and the caller is told; false when it cancels.
-    auto rowIn = [&](std::uint64_t first, std::uint64_t end) {
+    // What follows the arrival of the lines [first, end): those of the first kProgressiveLines
+    // lines are drawn, and the caller is told; false when it cancels.
+    auto linesIn = [&](std::uint64_t first, std::uint64_t end) {
         const std::byte* values = buffer.data() + static_cast<std::size_t>(first) * lineBytes;
         if (first < static_cast<std::uint64_t>(kProgressiveLines)) {
             const int lines = static_cast<int>(std::min<std::uint64_t>(end, kProgressiveLines) - first);
@@ -445,18 +445,21 @@ ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& pa
         }
         return options.partialPicture(made, static_cast<int>(end));
     };
+    // The first chunk row alone, then several to a request: the decoder inflates a row while this
+    // process takes in the one before. The lines are drawn, and the caller told, between requests:
+    // the caller may let its windows live then, and their work ask the decoder for more.
     const std::uint64_t rowLines = std::max<std::uint64_t>(chunkRowLines, 1);
-    auto rowEnd = [&](std::uint64_t first) { return BlockEnd(plane, first, rowLines, chunkRows); };
+    const std::uint64_t requestLines =
+        std::max<std::uint64_t>(rowLines, kProgressiveRequestBytes / std::max<std::size_t>(lineBytes, 1));
     PlaneSelection block = plane;
-    // The first chunk row.
-    std::uint64_t first = 0;
-    {
-        const std::uint64_t end = rowEnd(0);
-        block.countLine = end;
-        std::byte* values = buffer.data();
-        if (showFirstPiece) {
-            // In two reads of disjoint chunks: the screenful, shown with a stretch of its own
-            // values, then the rest of the row.
+    for (std::uint64_t first = 0; first < plane.countLine;) {
+        const std::uint64_t end = BlockEnd(plane, first, first == 0 ? rowLines : requestLines, chunkRows);
+        block.region.startLine = plane.region.lineOf(first);
+        block.countLine = end - first;
+        std::byte* values = buffer.data() + static_cast<std::size_t>(first) * lineBytes;
+        if (first == 0 && showFirstPiece) {
+            // The first chunk row in two reads of disjoint chunks: the screenful, shown with a
+            // stretch of its own values, then the rest of the row.
             const std::vector<std::byte> piece = ReadColumns(file, path, dataset, block, 0, firstColumns, values);
             const int lines = static_cast<int>(std::min<std::uint64_t>(end, kProgressiveLines));
             const int pieceWidth = static_cast<int>(firstColumns);
@@ -471,38 +474,9 @@ ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& pa
             if (!options.partialPicture(made, 0)) return {msg::kCancel, {}};
             ReadColumns(file, path, dataset, block, firstColumns, plane.countPixel, values);
         } else {
-            ReadRegion(file, path, block, values, static_cast<std::size_t>(end) * lineBytes);
+            ReadRegion(file, path, block, values, static_cast<std::size_t>(block.countLine) * lineBytes);
         }
-        if (!rowIn(0, end)) return {msg::kCancel, {}};
-        first = end;
-    }
-    // The other chunk rows, several to a request: the decoder inflates a row while this process
-    // takes in and draws the one before. A cancel takes effect at the end of a request.
-    const std::uint64_t requestLines =
-        std::max<std::uint64_t>(rowLines, kProgressiveRequestBytes / std::max<std::size_t>(lineBytes, 1));
-    while (first < plane.countLine) {
-        const std::uint64_t end = BlockEnd(plane, first, requestLines, chunkRows);
-        block.region.startLine = plane.region.lineOf(first);
-        block.countLine = end - first;
-        std::byte* values = buffer.data() + static_cast<std::size_t>(first) * lineBytes;
-        const std::size_t requestBytes = static_cast<std::size_t>(block.countLine) * lineBytes;
-        std::size_t received = 0;
-        std::uint64_t row = first;  // the first line of the chunk row awaited
-        bool cancelled = false;
-        ReadRegionPieces(file, path, block, requestBytes, [&](const std::byte* piece, std::size_t bytes) {
-            if (bytes > requestBytes - received) return false;
-            std::memcpy(values + received, piece, bytes);
-            received += bytes;
-            while (!cancelled && row < end) {
-                const std::uint64_t last = std::min(rowEnd(row), end);
-                if (received < (last - first) * lineBytes) break;
-                cancelled = !rowIn(row, last);
-                row = last;
-            }
-            return true;
-        });
-        if (cancelled) return {msg::kCancel, {}};
-        if (received != requestBytes) throw hdf::HdfError("the read did not fill the region shown", file.path(), path, {});
+        if (!linesIn(first, end)) return {msg::kCancel, {}};
         first = end;
     }
     conversion.dataWidth = width;
