@@ -207,19 +207,33 @@ TEST(PartialRead, AReadShownInPiecesStopsWhenAsked) {
     ImageReadOptions shown;
     shown.partialPicture = [&calls](BandImage& partial, int lines) {
         EXPECT_GE(lines, 0);
-        EXPECT_LT(lines, partial.height());
+        EXPECT_LE(lines, partial.height());
         return ++calls < 2;
     };
     const ReadingMessage stopped = ReadImage(h5, "/chunked", dataset, display, picture, shown);
     EXPECT_EQ(stopped.number, msg::kCancel);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(picture.BmpBytes(), before);
-    // The stop came after a request of several chunk rows; the next read is whole.
+    // The next read is whole. Its chunk rows after the first come in one request, each handed to
+    // partialLines as it arrives, drawn as far as the early lines go.
     BandImage plain, again;
     ASSERT_FALSE(ReadImage(h5, "/chunked", dataset, display, plain));
-    shown.partialPicture = [](BandImage&, int) { return true; };
+    std::vector<int> whole, rows;
+    shown.partialPicture = [&whole](BandImage&, int lines) {
+        whole.push_back(lines);
+        return true;
+    };
+    shown.partialLines = [&rows](BandImage& partial, int lines) {
+        const std::uint8_t* last = partial.plane().line(lines - 1);
+        const bool drawn = std::any_of(last, last + 3 * partial.width(), [](std::uint8_t b) { return b != 0; });
+        EXPECT_TRUE(lines > kProgressiveLines || drawn) << "line " << lines - 1;
+        rows.push_back(lines);
+    };
     ASSERT_FALSE(ReadImage(h5, "/chunked", dataset, display, again, shown));
     EXPECT_EQ(again.BmpBytes(), plain.BmpBytes());
+    EXPECT_EQ(whole, (std::vector<int>{96, 2000}));  // chunks of 96 lines
+    ASSERT_EQ(rows.size(), 20u);
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], std::min(96 * static_cast<int>(i + 2), 2000));
 }
 
 }  // namespace

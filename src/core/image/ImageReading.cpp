@@ -424,30 +424,34 @@ ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& pa
     const std::uint64_t chunkRowLines = (chunkRows + plane.region.strideLine - 1) / plane.region.strideLine;
     // The first piece shown is the top left screenful: only its chunks are decoded before it shows.
     const std::uint64_t firstColumns = FirstPieceColumns(plane, chunk[static_cast<std::size_t>(plane.pixelDim)]);
-    bool showFirstPiece = firstColumns < plane.countPixel;
+    const bool showFirstPiece = firstColumns < plane.countPixel;
     const ColourMap map(display.colourMap);
     BandConversion early = conversion;
     early.dataWidth = width;
     early.usedBounds = nullptr;
     SampleStatistics earlyStatistics;
-    // What follows the arrival of the lines [first, end): those of the first kProgressiveLines
-    // lines are drawn, and the caller is told; false when it cancels.
-    auto linesIn = [&](std::uint64_t first, std::uint64_t end) {
-        const std::byte* values = buffer.data() + static_cast<std::size_t>(first) * lineBytes;
-        if (first < static_cast<std::uint64_t>(kProgressiveLines)) {
-            const int lines = static_cast<int>(std::min<std::uint64_t>(end, kProgressiveLines) - first);
-            if (first == 0 && !early.statistics)
-                earlyStatistics = GatherSampleStatisticsOfType(dataset.info.elementType, values, width, lines,
-                                                               display.excludeZero, &dataset.rules.exclusion);
+    // Draws the lines of the first kProgressiveLines that are in, up to `end`, with the stretch of
+    // the first lines read.
+    std::uint64_t drawn = 0;
+    auto drawUpTo = [&](std::uint64_t end) {
+        const std::uint64_t last = std::min<std::uint64_t>(end, kProgressiveLines);
+        if (last <= drawn) return;
+        const std::byte* values = buffer.data() + static_cast<std::size_t>(drawn) * lineBytes;
+        if (!early.statistics) {
+            earlyStatistics = GatherSampleStatisticsOfType(dataset.info.elementType, values, width,
+                                                           static_cast<int>(last), display.excludeZero,
+                                                           &dataset.rules.exclusion);
             early.statistics = &earlyStatistics;
-            early.dataHeight = lines;
-            DrawEarly(made.plane().lines(static_cast<int>(first), lines), dataset.info.elementType, values, early, map);
         }
-        return options.partialPicture(made, static_cast<int>(end));
+        early.dataHeight = static_cast<int>(last - drawn);
+        DrawEarly(made.plane().lines(static_cast<int>(drawn), early.dataHeight), dataset.info.elementType, values,
+                  early, map);
+        drawn = last;
     };
     // The first chunk row alone, then several to a request: the decoder inflates a row while this
-    // process takes in the one before. The lines are drawn, and the caller told, between requests:
-    // the caller may let its windows live then, and their work ask the decoder for more.
+    // process takes in the one before. Within a request each chunk row is drawn and handed to
+    // partialLines as it arrives; partialPicture, which may let the caller's windows live (and
+    // their work ask the decoder for more), only comes between requests.
     const std::uint64_t rowLines = std::max<std::uint64_t>(chunkRowLines, 1);
     const std::uint64_t requestLines =
         std::max<std::uint64_t>(rowLines, kProgressiveRequestBytes / std::max<std::size_t>(lineBytes, 1));
@@ -457,26 +461,46 @@ ReadingMessage ReadProgressively(const hdf::HdfFile& file, const std::string& pa
         block.region.startLine = plane.region.lineOf(first);
         block.countLine = end - first;
         std::byte* values = buffer.data() + static_cast<std::size_t>(first) * lineBytes;
+        const std::size_t requestBytes = static_cast<std::size_t>(block.countLine) * lineBytes;
         if (first == 0 && showFirstPiece) {
             // The first chunk row in two reads of disjoint chunks: the screenful, shown with a
             // stretch of its own values, then the rest of the row.
             const std::vector<std::byte> piece = ReadColumns(file, path, dataset, block, 0, firstColumns, values);
             const int lines = static_cast<int>(std::min<std::uint64_t>(end, kProgressiveLines));
             const int pieceWidth = static_cast<int>(firstColumns);
-            earlyStatistics = GatherSampleStatisticsOfType(dataset.info.elementType, piece.data(), pieceWidth, lines,
-                                                           display.excludeZero, &dataset.rules.exclusion);
+            SampleStatistics pieceStatistics = GatherSampleStatisticsOfType(
+                dataset.info.elementType, piece.data(), pieceWidth, lines, display.excludeZero, &dataset.rules.exclusion);
             BandConversion pieceConversion = early;
-            pieceConversion.statistics = &earlyStatistics;
+            pieceConversion.statistics = &pieceStatistics;
             pieceConversion.dataWidth = pieceWidth;
             pieceConversion.dataHeight = lines;
             DrawEarly(made.plane().lines(0, lines).columns(0, pieceWidth), dataset.info.elementType, piece.data(),
                       pieceConversion, map);
             if (!options.partialPicture(made, 0)) return {msg::kCancel, {}};
             ReadColumns(file, path, dataset, block, firstColumns, plane.countPixel, values);
+        } else if (first == 0 || !options.partialLines) {
+            ReadRegion(file, path, block, values, requestBytes);
         } else {
-            ReadRegion(file, path, block, values, static_cast<std::size_t>(block.countLine) * lineBytes);
+            std::size_t received = 0;
+            std::uint64_t row = first;  // the first line of the chunk row awaited
+            ReadRegionPieces(file, path, block, requestBytes, [&](const std::byte* piece, std::size_t bytes) {
+                if (bytes > requestBytes - received) return false;
+                std::memcpy(values + received, piece, bytes);
+                received += bytes;
+                while (row < end) {
+                    const std::uint64_t last = std::min(BlockEnd(plane, row, rowLines, chunkRows), end);
+                    if (received < (last - first) * lineBytes) break;
+                    drawUpTo(last);
+                    options.partialLines(made, static_cast<int>(last));
+                    row = last;
+                }
+                return true;
+            });
+            if (received != requestBytes)
+                throw hdf::HdfError("the read did not fill the region shown", file.path(), path, {});
         }
-        if (!linesIn(first, end)) return {msg::kCancel, {}};
+        drawUpTo(end);
+        if (!options.partialPicture(made, static_cast<int>(end))) return {msg::kCancel, {}};
         first = end;
     }
     conversion.dataWidth = width;

@@ -97,6 +97,10 @@ struct ImageReadOptions {
     // finished picture (the same bytes as without this) replaces them at the end. Returning false
     // stops the read: ReadImage then returns kCancel and leaves its picture as it was.
     std::function<bool(BandImage& partial, int linesIn)> partialPicture;
+    // With partialPicture: the lines are asked of the decoder several chunk rows at a time, and
+    // this is called as each chunk row of a request is in, inside the request: it may draw the
+    // picture as made so far, but not ask the decoder for anything (nor let the work that could).
+    std::function<void(BandImage& partial, int linesIn)> partialLines;
     // For a caller that writes the picture as it is made (kovis image to a BMP file): where the
     // picture is made in blocks of lines (a whole region at scale 1 that is not read whole first),
     // each block of finished lines (in its colour map, no data painted) is handed to this from

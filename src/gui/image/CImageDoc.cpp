@@ -128,6 +128,7 @@ void CImageDoc::ReadPictureAfterPreview() {
         PartialPictureShow show(view);
         ImageReadOptions options;
         options.partialPicture = [&show](BandImage& partial, int linesIn) { return show(partial, linesIn); };
+        options.partialLines = [&show](BandImage& partial, int) { show.draw(partial); };
         if (ReadingMessage refusal = ReadImage(file, m_strObjectPath, *m_pending, m_display, picture, options, &levels)) {
             if (refusal.number != msg::kCancel) ShowMessage(refusal.number);
             return false;

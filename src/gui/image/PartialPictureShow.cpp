@@ -42,4 +42,10 @@ bool PartialPictureShow::operator()(BandImage& partial, int linesIn) {
     return !(m_dialog && m_dialog->wasCanceled()) && m_view;
 }
 
+void PartialPictureShow::draw(BandImage& partial) {
+    if (!m_view) return;
+    m_view->LendPartial(partial);  // painted at once
+    m_view->TakeBackPartial(partial);
+}
+
 }  // namespace kovis::gui

@@ -24,6 +24,9 @@ public:
     // Shows `partial` (its first `linesIn` lines read) and lets the window live; false once the
     // user cancelled.
     bool operator()(BandImage& partial, int linesIn);
+    // Only draws `partial`: for lines that arrive in the middle of a decoder request, when the
+    // windows must not live (their work could ask the busy decoder for more).
+    void draw(BandImage& partial);
 
 private:
     QPointer<CImageView> m_view;
