@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/hdf/Decoding.h"
+#include "fixtures/ChunkedFiles.h"
 #include "fixtures/ImageFiles.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
@@ -162,6 +163,51 @@ private slots:
         // The next file reads normally.
         QVERIFY(fixture.openFile(QString::fromStdString(fixture.dir().file("image.h5"))));
         QCOMPARE(WindowCount(fixture), windows + 1);
+    }
+
+    // A chunked picture read slowly enough for its progress dialog: Cancel closes its window with
+    // no message while its chunk rows are still coming, and the next picture reads whole.
+    void cancellingAPictureShownWhileReadClosesItsWindow() {
+        AppFixture fixture;
+        hdf::SetDecoding(hdf::Decoding::DecoderProcess);
+        const std::string plane = fixture.dir().file("plane.h5");
+        fixtures::WriteDeflatePlane(plane, 2100, 256, false);  // past the size that reads in pieces
+        std::filesystem::copy_file(plane, fixture.dir().file("slow.h5"));
+        const int windows = WindowCount(fixture);
+        auto openPicture = [&](const std::string& path) {
+            fixture.app().m_strFilePath = QString::fromStdString(path);
+            fixture.app().m_strObjectPath = "/plane";
+            fixture.questions().answerDialog("136", [](QDialog& dialog) {
+                dialog.setResult(QDialog::Rejected);
+                dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+                return dialog.result();
+            });
+            return fixture.run(cmd::kOpenImage);
+        };
+        {
+            DecoderFault slow("read-slow", "slow");
+            bool cancelled = false;
+            QTimer clicker;
+            QObject::connect(&clicker, &QTimer::timeout, [&] {
+                auto* progress = fixture.frame().findChild<QProgressDialog*>(QStringLiteral("pictureProgress"));
+                if (!progress || !progress->isVisible() || cancelled) return;
+                QVERIFY(progress->value() < progress->maximum());
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                cancelled = true;
+            });
+            clicker.start(20);
+            QVERIFY(openPicture(fixture.dir().file("slow.h5")));
+            QTRY_COMPARE_WITH_TIMEOUT(WindowCount(fixture), windows, 20000);
+            clicker.stop();
+            QVERIFY(cancelled);
+            QVERIFY(fixture.questions().messages.isEmpty());
+        }
+        QVERIFY(openPicture(plane));
+        auto* view = dynamic_cast<CImageView*>(fixture.frame().activeView());
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isReading(), 20000);
+        QCOMPARE(view->m_image.width(), 2100);
+        QVERIFY(fixture.questions().messages.isEmpty());
     }
 
     void cleanup() { hdf::SetDecoding(hdf::Decoding::InProcess); }

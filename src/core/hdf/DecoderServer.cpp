@@ -66,8 +66,8 @@ JudgedFailure Judge(const HdfError& error) {
 // path contains TEXT abort the decoder, "hang:TEXT" makes it wait forever, "allocate:TEXT" makes
 // it allocate until the memory cap refuses. "walk-abort:TEXT" and the like do the same when the
 // whole file is walked instead.
-// "list-abort:TEXT" aborts listing a group whose path contains TEXT. Several faults are separated
-// by ";".
+// "list-abort:TEXT" aborts listing a group whose path contains TEXT, "read-slow:TEXT" makes each
+// region read of such a file take 0.4 s longer. Several faults are separated by ";".
 void ApplyOneFault(const std::string& setting, const std::string& path, const std::string& phase);
 void ApplyTestFault(const std::string& path, const std::string& phase = {}) {
     const char* fault = std::getenv("KOVIS_DECODER_FAULT");
@@ -90,6 +90,7 @@ void ApplyOneFault(const std::string& setting, const std::string& path, const st
     if (kind == "abort") std::abort();
     if (kind == "hang")
         for (;;) pause();
+    if (kind == "slow") usleep(400'000);
     if (kind == "allocate") {
         void* block = std::malloc(std::size_t{1} << 40);
         if (!block) throw std::bad_alloc();
@@ -273,6 +274,7 @@ private:
         auto memoryType = static_cast<MemoryType>(in.u8());
         auto decoding = static_cast<ChunkDecoding>(in.u8());
         std::uint64_t bufferBytes = in.u64();
+        ApplyTestFault(f.path(), "read-");
         DatasetInfo info = f.Inspect(path);
         // A class that cannot be read as a region fails on its first piece, as it would here.
         std::size_t elementBytes = std::max<std::size_t>(1, HdfFile::MemoryElementSize(info, memoryType));
