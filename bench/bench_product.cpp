@@ -173,21 +173,27 @@ double PeakOfRun(const std::vector<std::string>& args) {
     return static_cast<double>(total) / 1024.0;
 }
 
+// `kovis product` to a BMP (range 0: the picture is all it keeps) and with a position asked for
+// (range 1: the two grids are kept as well).
 void BM_ProductPeakMemory8000(benchmark::State& state) {
     static kovis::fixtures::TempDir out;
+    const bool positions = state.range(0) == 1;
     double peak = 0, idle = 0;
     for (auto _ : state) {
         idle = PeakOfRun({KOVIS_CLI_PATH, "--version"});
-        peak = PeakOfRun({KOVIS_CLI_PATH, "product", Granule(), "-o", out.file("product.bmp")});
+        std::vector<std::string> args{KOVIS_CLI_PATH, "product", Granule(), "-o", out.file("product.bmp")};
+        if (positions) args.insert(args.end(), {"--at", "10,10"});
+        peak = PeakOfRun(args);
         if (peak < 0 || idle < 0) state.SkipWithError("kovis product failed");
     }
-    const double kept = (static_cast<double>(kPixels) * 3 + 2.0 * kPixels * sizeof(float)) / (1024.0 * 1024.0);
+    const double kept =
+        (static_cast<double>(kPixels) * 3 + (positions ? 2.0 * kPixels * sizeof(float) : 0.0)) / (1024.0 * 1024.0);
     state.counters["peak_MB"] = peak;
     state.counters["idle_MB"] = idle;
-    state.counters["kept_MB"] = kept;  // picture plus the two grids
+    state.counters["kept_MB"] = kept;  // the picture, and the two grids for positions
     state.counters["overhead_MB"] = peak - idle - kept;
 }
-BENCHMARK(BM_ProductPeakMemory8000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductPeakMemory8000)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -70,7 +70,10 @@ int RunProduct(CommandContext& context) {
     InputFileGuard input(args.file);
     ImagerProduct product;
     BandImage picture;
-    const ProductReading reading = ReadImagerProductFile(args.file, product, picture);
+    // The grids serve the positions asked for and a GeoTIFF's placement, nothing else here.
+    ProductReadOptions options;
+    options.readGrids = !args.positions.empty() || PictureFormatOf(args.output) == PictureFormat::GeoTiff;
+    const ProductReading reading = ReadImagerProductFile(args.file, product, picture, options);
     if (reading.status == ProductStatus::NoProductName) {
         context.err << "kovis product: " << args.file
                     << " is not an imager product: it has no product name (Global/metadata/ProductName or "

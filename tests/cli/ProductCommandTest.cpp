@@ -40,6 +40,15 @@ TEST_F(ProductCommand, L1BPictureAndStatusTexts) {
     EXPECT_EQ(fixtures::ReadFileBytes(Out()), WindowPicture());
 }
 
+// Without positions or a GeoTIFF the grids are left unread: the same picture.
+TEST_F(ProductCommand, L1BPictureAlone) {
+    fixtures::WriteGranule(File(), fixtures::MakeL1BGranule(9, 6));
+    auto result = RunKovis({"product", File(), "-o", Out()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(fixtures::ReadFileBytes(Out()), WindowPicture());
+}
+
 TEST_F(ProductCommand, L1BPlusPicture) {
     fixtures::WriteGranule(File(), fixtures::MakeL1BPlusGranule(10, 7));
     auto result = RunKovis({"product", File(), "-o", Out(), "--at", "0,6"});

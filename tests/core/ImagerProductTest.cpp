@@ -201,6 +201,24 @@ TEST_F(ImagerProductTest, L1BPictureMatchesTheDescriptionForEveryBlockSize) {
     EXPECT_EQ(m_picture.plane().line(1)[3 * 7 + 2], 0);  // band 2's infinity at (7, 1)
 }
 
+// A reader that only wants the picture leaves the grids unread: the same picture, no positions;
+// a granule whose grids do not fit is refused all the same.
+TEST_F(ImagerProductTest, L1BPictureWithoutTheGrids) {
+    fixtures::L1BGranule granule = fixtures::MakeL1BGranule(9, 6);
+    fixtures::WriteGranule(Path(), granule);
+    ASSERT_EQ(Read().status, ProductStatus::Read);
+    const std::string whole = m_picture.BmpBytes();
+    EXPECT_EQ(ProductPositionText(m_product, 3, 2).substr(0, 4), "Lat=");
+    ProductReadOptions pictureOnly;
+    pictureOnly.readGrids = false;
+    ASSERT_EQ(Read(pictureOnly).status, ProductStatus::Read);
+    EXPECT_EQ(m_picture.BmpBytes(), whole);
+    EXPECT_EQ(ProductPositionText(m_product, 3, 2), "Lat= - ,Lon= -  (3,2)");
+    granule.gridColumns = 5;  // fewer values than the picture has pixels
+    fixtures::WriteGranule(Path(), granule);
+    EXPECT_EQ(Read(pictureOnly).status, ProductStatus::Refused);
+}
+
 // Chunked bands: the default blocks follow the chunk rows; every block size draws the same.
 TEST_F(ImagerProductTest, L1BPictureOfChunkedBands) {
     fixtures::L1BGranule granule = fixtures::MakeL1BGranule(13, 23);

@@ -199,6 +199,7 @@ void ReadL1B(const hdf::HdfFile& file, const ProductReadOptions& options, Imager
     const hdf::DatasetInfo longitude = InspectGrid(file, kLongitudePath, band1);
     CreatePicture(band1, picture, product);
     ConvertRadianceBands(file, options, picture);
+    if (!options.readGrids) return;
     product.m_latitude = ReadGrid(file, kLatitudePath, latitude);
     product.m_longitude = ReadGrid(file, kLongitudePath, longitude);
 }

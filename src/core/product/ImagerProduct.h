@@ -64,6 +64,10 @@ struct ProductReading {
 // Every block size gives the same picture.
 struct ProductReadOptions {
     int blockRows = 0;
+    // The latitude and longitude grids of an L1B granule are checked either way; false leaves their
+    // values unread (for a caller that only writes the picture): the product then tells no
+    // position ("Lat= - ,Lon= - ").
+    bool readGrids = true;
 };
 
 // Reads the granule into `picture` (created here) and `product`. Any HDF5 failure, a product
