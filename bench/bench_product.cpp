@@ -173,8 +173,8 @@ double PeakOfRun(const std::vector<std::string>& args) {
     return static_cast<double>(total) / 1024.0;
 }
 
-// `kovis product` to a BMP (range 0: the picture is all it keeps) and with a position asked for
-// (range 1: the two grids are kept as well).
+// `kovis product` to a BMP, which is written as its lines are made (range 0: nothing large is
+// kept), and with a position asked for (range 1: the two grids are kept).
 void BM_ProductPeakMemory8000(benchmark::State& state) {
     static kovis::fixtures::TempDir out;
     const bool positions = state.range(0) == 1;
@@ -186,11 +186,10 @@ void BM_ProductPeakMemory8000(benchmark::State& state) {
         peak = PeakOfRun(args);
         if (peak < 0 || idle < 0) state.SkipWithError("kovis product failed");
     }
-    const double kept =
-        (static_cast<double>(kPixels) * 3 + (positions ? 2.0 * kPixels * sizeof(float) : 0.0)) / (1024.0 * 1024.0);
+    const double kept = (positions ? 2.0 * kPixels * sizeof(float) : 0.0) / (1024.0 * 1024.0);
     state.counters["peak_MB"] = peak;
     state.counters["idle_MB"] = idle;
-    state.counters["kept_MB"] = kept;  // the picture, and the two grids for positions
+    state.counters["kept_MB"] = kept;  // the two grids, for positions
     state.counters["overhead_MB"] = peak - idle - kept;
 }
 BENCHMARK(BM_ProductPeakMemory8000)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -219,6 +219,37 @@ TEST_F(ImagerProductTest, L1BPictureWithoutTheGrids) {
     EXPECT_EQ(Read(pictureOnly).status, ProductStatus::Refused);
 }
 
+// Handed over block by block as it is made (kovis product to a BMP), the picture is the one made
+// whole, for both levels and any block height; the picture itself is left alone.
+TEST_F(ImagerProductTest, PicturesHandedOverInBlocks) {
+    for (int level = 0; level < 2; ++level) {
+        if (level == 0) fixtures::WriteGranule(Path(), fixtures::MakeL1BGranule(13, 11));
+        else fixtures::WriteGranule(Path(), fixtures::MakeL1BPlusGranule(10, 7));
+        ASSERT_EQ(Read().status, ProductStatus::Read);
+        const std::string whole = m_picture.BmpBytes();
+        const auto [width, height] = m_picture.GetSize();
+        for (int rows : {0, 1, 2, 3, 50}) {
+            BandImage assembled;
+            ASSERT_TRUE(assembled.Create(width, height));
+            int next = 0;
+            ProductReadOptions options{rows};
+            options.finishedLines = [&](ConstPixelPlane lines, int first) {
+                EXPECT_EQ(first, next);
+                for (int r = 0; r < lines.height; ++r)
+                    std::copy_n(lines.line(r), 3 * static_cast<std::size_t>(width), assembled.plane().line(first + r));
+                next = first + lines.height;
+            };
+            BandImage untouched;
+            ASSERT_TRUE(untouched.Create(2, 2));
+            ImagerProduct product;
+            ASSERT_EQ(ReadImagerProductFile(Path(), product, untouched, options).status, ProductStatus::Read);
+            EXPECT_EQ(next, height) << "level " << level << ", blocks of " << rows;
+            EXPECT_EQ(assembled.BmpBytes(), whole) << "level " << level << ", blocks of " << rows;
+            EXPECT_EQ(untouched.width(), 2);
+        }
+    }
+}
+
 // Chunked bands: the default blocks follow the chunk rows; every block size draws the same.
 TEST_F(ImagerProductTest, L1BPictureOfChunkedBands) {
     fixtures::L1BGranule granule = fixtures::MakeL1BGranule(13, 23);

@@ -66,13 +66,48 @@ void RequireExtent(const char* path, const hdf::DatasetInfo& info, const hdf::Da
 }
 
 // The picture's size from band 1: H rows, W columns.
-void CreatePicture(const hdf::DatasetInfo& band1, BandImage& picture, ImagerProduct& product) {
-    constexpr std::uint64_t kMaxSide = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-    if (band1.extent[0] > kMaxSide || band1.extent[1] > kMaxSide) throw ProductTooLarge{};
-    product.height = static_cast<int>(band1.extent[0]);
-    product.width = static_cast<int>(band1.extent[1]);
-    if (!picture.Create(product.width, product.height)) throw ProductTooLarge{};
-}
+// Where the picture's blocks of lines are made: in the whole picture, or, for a caller that takes
+// the finished lines as they are made, in a picture of one block that is handed over after each.
+class PictureBlocks {
+public:
+    PictureBlocks(BandImage& picture, const ProductReadOptions& options) : m_picture(picture), m_options(options) {}
+
+    // Sizes the picture as band 1.
+    void Create(const hdf::DatasetInfo& band1, ImagerProduct& product) {
+        constexpr std::uint64_t kMaxSide = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+        if (band1.extent[0] > kMaxSide || band1.extent[1] > kMaxSide) throw ProductTooLarge{};
+        m_height = product.height = static_cast<int>(band1.extent[0]);
+        m_width = product.width = static_cast<int>(band1.extent[1]);
+        // Only blocks are held when the lines are handed over, but the whole must fit a BMP file.
+        const bool fits = m_options.finishedLines
+                              ? RowStride(m_width) * static_cast<std::uint64_t>(m_height) <= 0xFFFFFFFFu
+                              : m_picture.Create(m_width, m_height);
+        if (!fits) throw ProductTooLarge{};
+    }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+    // Picture lines [first, first + rows) to be made.
+    PixelPlane Lines(int first, int rows) {
+        if (!m_options.finishedLines) return LinesOf(m_picture, first, rows);
+        if (m_block.height() < rows && !m_block.Create(m_width, rows)) throw ProductTooLarge{};
+        return m_block.plane().lines(0, rows);
+    }
+    // Those lines are made.
+    void Made(int first, int rows) {
+        if (m_options.finishedLines) m_options.finishedLines(m_block.plane().lines(0, rows), first);
+    }
+
+private:
+    static PixelPlane LinesOf(BandImage& picture, int first, int rows) {
+        const PixelPlane whole = picture.plane();
+        return {whole.bufferRow(whole.height - (first + rows)), whole.width, rows, whole.stride};
+    }
+    BandImage& m_picture;
+    const ProductReadOptions& m_options;
+    BandImage m_block;
+    int m_width = 0, m_height = 0;
+};
 
 template <typename T>
 std::vector<T> Allocate(std::size_t count) {
@@ -117,16 +152,9 @@ void ReadBlock(const hdf::HdfFile& file, const char* path, const hdf::Hyperslab&
     file.ReadRegion(path, slab, block.data(), block.size() * sizeof(T));
 }
 
-// Picture lines [firstLine, firstLine + lines) as a picture of their own (bottom-up).
-PixelPlane Lines(BandImage& picture, int firstLine, int lines) {
-    PixelPlane whole = picture.plane();
-    const int bottomRow = whole.height - (firstLine + lines);
-    return {whole.bufferRow(bottomRow), whole.width, lines, whole.stride};
-}
-
 // L1B: the three radiance bands as reflectance, block by block. The zenith cosines of a block
 // serve all three bands.
-void ConvertRadianceBands(const hdf::HdfFile& file, const ProductReadOptions& options, BandImage& picture) {
+void ConvertRadianceBands(const hdf::HdfFile& file, const ProductReadOptions& options, PictureBlocks& picture) {
     const int width = picture.width(), height = picture.height();
     if (width == 0 || height == 0) return;
     const int blockRows = BlockRows(options, width, height, sizeof(double), ChunkRows(file, kRadiancePaths[0]));
@@ -146,7 +174,7 @@ void ConvertRadianceBands(const hdf::HdfFile& file, const ProductReadOptions& op
                 ZenithCosines(zenith.data() + offset, width, cosine.data() + offset, policy.vectorBytes);
             }
         });
-        const PixelPlane lines = Lines(picture, first, rows);
+        const PixelPlane lines = picture.Lines(first, rows);
         for (int channel = 0; channel < 3; ++channel) {
             const int band = kChannelBand[channel];
             ReadBlock(file, kRadiancePaths[band - 1], slab, radiance);
@@ -159,6 +187,7 @@ void ConvertRadianceBands(const hdf::HdfFile& file, const ProductReadOptions& op
                 }
             });
         }
+        picture.Made(first, rows);
     }
 }
 
@@ -197,8 +226,9 @@ void ReadL1B(const hdf::HdfFile& file, const ProductReadOptions& options, Imager
     const hdf::DatasetInfo band1 = InspectRadiance(file);
     const hdf::DatasetInfo latitude = InspectGrid(file, kLatitudePath, band1);
     const hdf::DatasetInfo longitude = InspectGrid(file, kLongitudePath, band1);
-    CreatePicture(band1, picture, product);
-    ConvertRadianceBands(file, options, picture);
+    PictureBlocks blocks(picture, options);
+    blocks.Create(band1, product);
+    ConvertRadianceBands(file, options, blocks);
     if (!options.readGrids) return;
     product.m_latitude = ReadGrid(file, kLatitudePath, latitude);
     product.m_longitude = ReadGrid(file, kLongitudePath, longitude);
@@ -233,7 +263,7 @@ void ReadFrame(const hdf::HdfFile& file, ImagerProduct& product) {
 }
 
 // L1B+: the three 16-bit bands divided by 255, block by block.
-void ConvertImageBands(const hdf::HdfFile& file, const ProductReadOptions& options, BandImage& picture) {
+void ConvertImageBands(const hdf::HdfFile& file, const ProductReadOptions& options, PictureBlocks& picture) {
     const int width = picture.width(), height = picture.height();
     if (width == 0 || height == 0) return;
     const int blockRows =
@@ -243,7 +273,7 @@ void ConvertImageBands(const hdf::HdfFile& file, const ProductReadOptions& optio
     for (int first = 0; first < height; first += blockRows) {
         const int rows = std::min(blockRows, height - first);
         const hdf::Hyperslab slab = RowBlock(first, rows, width);
-        const PixelPlane lines = Lines(picture, first, rows);
+        const PixelPlane lines = picture.Lines(first, rows);
         for (int channel = 0; channel < 3; ++channel) {
             ReadBlock(file, kImagePaths[kChannelBand[channel] - 1], slab, block);
             BandConversion conversion;
@@ -253,6 +283,7 @@ void ConvertImageBands(const hdf::HdfFile& file, const ProductReadOptions& optio
             conversion.dataHeight = rows;
             ConvertBand(lines, block.data(), conversion);
         }
+        picture.Made(first, rows);
     }
 }
 
@@ -263,8 +294,9 @@ void ReadL1BPlus(const hdf::HdfFile& file, const ProductReadOptions& options, Im
     for (int b = 0; b < 3; ++b) bands[b] = InspectPlane(file, kImagePaths[b], element::UInt16);
     RequireExtent(kImagePaths[1], bands[1], bands[0]);
     RequireExtent(kImagePaths[2], bands[2], bands[0]);
-    CreatePicture(bands[0], picture, product);
-    ConvertImageBands(file, options, picture);
+    PictureBlocks blocks(picture, options);
+    blocks.Create(bands[0], product);
+    ConvertImageBands(file, options, blocks);
 }
 
 // The product name of either path; nothing when neither holds one value.
@@ -336,8 +368,9 @@ ProductReading ReadImagerProduct(const hdf::HdfFile& file, ImagerProduct& produc
 ProductReading ReadL1BPicture(const hdf::HdfFile& file, BandImage& picture, const ProductReadOptions& options) {
     ImagerProduct product;
     return Guarded(file, product, [&]() -> ProductReading {
-        CreatePicture(InspectRadiance(file), picture, product);
-        ConvertRadianceBands(file, options, picture);
+        PictureBlocks blocks(picture, options);
+        blocks.Create(InspectRadiance(file), product);
+        ConvertRadianceBands(file, options, blocks);
         return {ProductStatus::Read, {}, {}};
     });
 }

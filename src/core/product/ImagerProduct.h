@@ -13,6 +13,7 @@
 // with the solar zenith of each pixel; latitude and longitude grids) and "KWQ L1B+ data"
 // (map-projected 16-bit bands; latitude and longitude from the Mercator frame).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ struct ProductReadOptions {
     // values unread (for a caller that only writes the picture): the product then tells no
     // position ("Lat= - ,Lon= - ").
     bool readGrids = true;
+    // For a caller that writes the picture as it is made (kovis product to a BMP file): each block
+    // of finished lines is handed to this from the top down instead of being kept, and `picture`
+    // is left as it was.
+    std::function<void(ConstPixelPlane lines, int firstLine)> finishedLines;
 };
 
 // Reads the granule into `picture` (created here) and `product`. Any HDF5 failure, a product
