@@ -1,6 +1,7 @@
 // The image documents' reading: inspection, refusals, region and scale, the composite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "core/catalogue/ObjectCatalogue.h"
@@ -8,6 +9,8 @@
 #include "core/image/ImageReading.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
+#include "fixtures/CfValueFiles.h"
+#include "fixtures/ChunkedFiles.h"
 #include "fixtures/ImageFiles.h"
 #include "fixtures/TempDir.h"
 
@@ -155,6 +158,64 @@ TEST_F(ImageReading, CompositeRefusals) {
     EXPECT_EQ((*paths)[0], "/002");
     EXPECT_FALSE(ResolveCompositeBands({number, 999, number}, {"/002", "/002", "/002"}, &walk.catalogue));
     EXPECT_EQ(ResolveCompositeBands({0, 0, 0}, {"/a[*,*]", "/b", "/c"}, nullptr)->at(0), "/a");
+}
+
+// Handed over in blocks of lines (kovis composite to a BMP), a composite is the one made whole:
+// bands of several types, layouts and no data, every stretch, blocks of one line to all lines.
+TEST(CompositeInBlocks, IsTheWholePicture) {
+    fixtures::TempDir dir;
+    fixtures::WriteImageFile(dir.file("image.h5"));
+    fixtures::WriteLargeRegionFile(dir.file("large.h5"));
+    fixtures::WriteCfValueFile(dir.file("cf.h5"));
+    struct Case {
+        std::string file;
+        std::array<std::string, 3> bands;
+        bool chunked;  // a band in chunks: a stretch with statistics makes the composite whole
+    };
+    const Case cases[] = {
+        {"image.h5", {"/u16", "/002", "/001"}, false},
+        {"large.h5", {"/contig", "/contig", "/contig"}, false},
+        {"large.h5", {"/chunked", "/contig", "/chunked"}, true},  // deflated chunks of 96 lines
+        {"cf.h5", {"/scaled", "/scaled", "/ranged"}, false},   // no data, and bands of two sizes
+    };
+    for (const Case& c : cases) {
+        hdf::HdfFile file = hdf::HdfFile::Open(dir.file(c.file));
+        const CompositeInspection inspection = Inspect(file, c.bands);
+        PlaneSelection region = CompositeRegionPlane(inspection);
+        ASSERT_TRUE(ComputeCounts(region));
+        for (int stretch : {kStretchMinMax, kStretchThreeSigma, kStretchNone})
+            for (bool excludeZero : {false, true}) {
+                const CompositeDisplay display{stretch, excludeZero, {9, 8, 7}};
+                BandImage whole;
+                ASSERT_FALSE(ReadComposite(file, inspection, region, display, whole));
+                for (std::size_t blockBytes : {std::size_t{0}, std::size_t{1}, std::size_t{100000}}) {
+                    SCOPED_TRACE(c.file + " " + c.bands[0] + ", stretch " + std::to_string(stretch) +
+                                 ", blocks of " + std::to_string(blockBytes) + " bytes");
+                    BandImage assembled, untouched;
+                    ASSERT_TRUE(assembled.Create(whole.width(), whole.height()));
+                    int next = 0;
+                    CompositeReadOptions options;
+                    options.blockBytes = blockBytes;
+                    options.finishedLines = [&](ConstPixelPlane lines, int first) {
+                        EXPECT_EQ(first, next);
+                        for (int r = 0; r < lines.height; ++r)
+                            std::copy_n(lines.line(r), 3 * static_cast<std::size_t>(lines.width),
+                                        assembled.plane().line(first + r));
+                        next = first + lines.height;
+                        return true;
+                    };
+                    ASSERT_FALSE(ReadComposite(file, inspection, region, display, untouched, options));
+                    if (c.chunked && stretch != kStretchNone) {
+                        EXPECT_EQ(next, 0);
+                        EXPECT_EQ(untouched.BmpBytes(), whole.BmpBytes());
+                        continue;
+                    }
+                    EXPECT_EQ(next, whole.height());
+                    EXPECT_EQ(assembled.BmpBytes(), whole.BmpBytes());
+                    EXPECT_EQ(untouched.height(), 0);
+                }
+            }
+    }
 }
 
 // A plane of a 3-dimensional band chosen by its roles: the third slice of the cube.

@@ -114,8 +114,98 @@ PlaneSelection ChannelRegion(const CompositeChannel& channel, const PlaneSelecti
     return plane;
 }
 
+namespace {
+
+constexpr std::size_t kCompositeBlockBytes = std::size_t{16} << 20;
+
+// Whether reading in blocks would decode a band twice: a stretch's sample grid touches every
+// chunk of a chunked band, and its blocks then decode them again.
+bool SampleDecodesTwice(const hdf::HdfFile& file, const CompositeInspection& inspection,
+                        const CompositeDisplay& display) {
+    if (display.stretch != kStretchMinMax && display.stretch != kStretchThreeSigma) return false;
+    for (const CompositeChannel& channel : inspection.channels)
+        if (!file.ChunkShape(channel.path).empty()) return true;
+    return false;
+}
+
+// The three bands in blocks of lines, handed over as each block is finished (see
+// CompositeReadOptions).
+ReadingMessage ReadCompositeInBlocks(const hdf::HdfFile& file, const CompositeInspection& inspection,
+                                     const PlaneSelection& region, const CompositeDisplay& display, int width,
+                                     int height, const CompositeReadOptions& options) {
+    std::size_t widest = 0;
+    for (const auto& channel : inspection.channels) widest = std::max(widest, RegionElementSize(channel.info));
+    const bool takesStatistics = display.stretch == kStretchMinMax || display.stretch == kStretchThreeSigma;
+    std::array<SampleStatistics, kCompositeChannels> statistics;
+    std::array<ImageDataset, kCompositeChannels> bands;
+    for (int s = 0; s < kCompositeChannels; ++s) {
+        const CompositeChannel& channel = inspection.channels[static_cast<std::size_t>(s)];
+        ImageDataset& band = bands[static_cast<std::size_t>(s)];
+        band.info = channel.info;
+        band.plane = ChannelRegion(channel, region);
+        band.rules = channel.rules;
+        band.model = channel.model;
+        if (takesStatistics &&
+            !ReadRegionSampleStatistics(file, channel.path, band, display.excludeZero, statistics[static_cast<std::size_t>(s)]))
+            return {msg::kImageTooLarge, {}};
+    }
+    // Blocks of whole chunk rows where the three bands share them, so no chunk is decoded twice
+    // for two blocks.
+    const std::size_t lineBytes = widest * static_cast<std::size_t>(width);
+    std::uint64_t blockLines = std::max<std::uint64_t>(
+        1, (options.blockBytes > 0 ? options.blockBytes : kCompositeBlockBytes) / std::max<std::size_t>(lineBytes, 1));
+    std::uint64_t sharedChunkRows = 0;
+    for (int s = 0; s < kCompositeChannels; ++s) {
+        const std::vector<std::uint64_t> chunk = file.ChunkShape(inspection.channels[static_cast<std::size_t>(s)].path);
+        const std::uint64_t rows =
+            chunk.empty() ? 0 : chunk[static_cast<std::size_t>(bands[static_cast<std::size_t>(s)].plane.lineDim)];
+        sharedChunkRows = s == 0 || rows == sharedChunkRows ? rows : 0;
+    }
+    if (sharedChunkRows > 0 && region.region.strideLine == 1 && region.region.startLine % sharedChunkRows == 0)
+        blockLines = std::max<std::uint64_t>(blockLines / sharedChunkRows, 1) * sharedChunkRows;
+    blockLines = std::min<std::uint64_t>(blockLines, static_cast<std::uint64_t>(height));
+    hdf::ReadBuffer values = hdf::ReadBuffer::Allocate(lineBytes * static_cast<std::size_t>(blockLines));
+    BandImage block;
+    if (!values || !block.Create(width, static_cast<int>(blockLines))) return {msg::kImageTooLarge, {}};
+    std::vector<std::uint8_t> noData;
+    for (std::uint64_t first = 0; first < static_cast<std::uint64_t>(height); first += blockLines) {
+        const int rows = static_cast<int>(std::min<std::uint64_t>(blockLines, static_cast<std::uint64_t>(height) - first));
+        const PixelPlane lines = block.plane().lines(0, rows);
+        noData.clear();
+        for (int s = 0; s < kCompositeChannels; ++s) {  // red first
+            const std::size_t c = static_cast<std::size_t>(s);
+            const CompositeChannel& channel = inspection.channels[c];
+            PlaneSelection part = bands[c].plane;
+            part.region.startLine = part.region.lineOf(first);
+            part.countLine = static_cast<std::uint64_t>(rows);
+            const std::size_t bytes = RegionElementSize(channel.info) * static_cast<std::size_t>(width) * static_cast<std::size_t>(rows);
+            ReadRegion(file, channel.path, part, values.data(), bytes);
+            BandConversion conversion;
+            conversion.channel = 2 - s;
+            conversion.mode = display.stretch;
+            conversion.excludeSpecial = display.excludeZero;
+            conversion.dataWidth = width;
+            conversion.dataHeight = rows;
+            conversion.datasetExclusion = &channel.rules.exclusion;
+            conversion.statistics = takesStatistics ? &statistics[c] : nullptr;
+            ConvertBandOfType(lines, channel.info.elementType, values.data(), conversion);
+            values::MarkNoData(noData, width, rows, values.data(), 1, width, channel.model);
+        }
+        values::PaintMarked(lines, noData, display.noDataColour);
+        if (!options.finishedLines(lines, static_cast<int>(first))) return {msg::kCancel, {}};
+    }
+    return {};
+}
+
+}  // namespace
+
 ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection& inspection,
-                             const PlaneSelection& region, const CompositeDisplay& display, BandImage& picture) {
+                             const PlaneSelection& region, const CompositeDisplay& display, BandImage& picture,
+                             const CompositeReadOptions& options) {
+    int pictureWidth = 0, pictureHeight = 0;
+    if (options.finishedLines && region.region.scale == 1 && PictureSize(region, pictureWidth, pictureHeight) &&
+        pictureWidth > 0 && pictureHeight > 0 && !SampleDecodesTwice(file, inspection, display))
+        return ReadCompositeInBlocks(file, inspection, region, display, pictureWidth, pictureHeight, options);
     std::size_t widest = 0;
     for (const auto& channel : inspection.channels) widest = std::max(widest, RegionElementSize(channel.info));
     std::optional<std::size_t> bytes = RegionBufferBytes(region, widest);

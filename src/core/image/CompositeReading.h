@@ -79,11 +79,23 @@ PlaneSelection CompositeRegionPlane(const CompositeInspection& inspection);
 // The plane a channel is read with: its own axes and cut indices, the composite's region.
 PlaneSelection ChannelRegion(const CompositeChannel& channel, const PlaneSelection& region);
 
+struct CompositeReadOptions {
+    std::size_t blockBytes = 0;  // values of one band in a block of lines; 0: about 16 MiB
+    // For a caller that writes the picture as it is made (kovis composite to a BMP file): a whole
+    // region at scale 1 is then read in blocks of lines, each band's stretch taken from its sample
+    // grid first, and each block of finished lines is handed to this from the top down instead of
+    // being kept; `picture` is left as it was. Not where a band is chunked and the stretch takes
+    // statistics (the grid touches every chunk, so the blocks would decode them all again), nor
+    // for 1/n regions: those are made whole in `picture` as without this.
+    ImageReadOptions::LineSink finishedLines;
+};
+
 // Reads the three bands through one buffer sized for the widest type, red first, converting each
 // into its byte (red 2, green 1, blue 0). 60449 when the picture or the buffer cannot be had.
 // Throws hdf::HdfError.
 ReadingMessage ReadComposite(const hdf::HdfFile& file, const CompositeInspection& inspection,
-                             const PlaneSelection& region, const CompositeDisplay& display, BandImage& picture);
+                             const PlaneSelection& region, const CompositeDisplay& display, BandImage& picture,
+                             const CompositeReadOptions& options = {});
 
 // "Color Image : R:%03d G:%03d B:%03d(" + file path + ")".
 // "Color Image : R:/Data/Radiance[2,*,*] G:... B:... (granule.h5)": each band's dataset and

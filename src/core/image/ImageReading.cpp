@@ -553,6 +553,13 @@ ReadingMessage ReadDisplayValues(const hdf::HdfFile& file, const std::string& pa
 
 }  // namespace
 
+bool ReadRegionSampleStatistics(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                                bool excludeZero, SampleStatistics& statistics) {
+    ImageDisplay display;
+    display.excludeZero = excludeZero;
+    return ReadSampleStatistics(file, path, dataset, display, statistics);
+}
+
 ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
                          const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options,
                          PictureLevels* levels) {

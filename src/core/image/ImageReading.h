@@ -123,6 +123,12 @@ ReadingMessage ReadImage(const hdf::HdfFile& file, const std::string& path, cons
                          const ImageDisplay& display, BandImage& picture, const ImageReadOptions& options = {},
                          PictureLevels* levels = nullptr);
 
+// The statistics a stretch takes from the sample grid of the dataset's region (counts computed),
+// read on their own: those a conversion of the whole region gathers. False when the sample cannot
+// be held. Throws hdf::HdfError.
+bool ReadRegionSampleStatistics(const hdf::HdfFile& file, const std::string& path, const ImageDataset& dataset,
+                                bool excludeZero, SampleStatistics& statistics);
+
 // A picture of more than this many pixels is first shown as a preview while it is read.
 inline constexpr std::uint64_t kPreviewFromPixels = std::uint64_t{1} << 22;
 // A preview holds at most this many pixels (a screenful).
