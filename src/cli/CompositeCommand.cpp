@@ -1,7 +1,6 @@
 // kovis composite FILE RED GREEN BLUE: the colour composite window's picture for three band texts.
 #include <algorithm>
 #include <new>
-#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -9,10 +8,9 @@
 #include "cli/OptionTable.h"
 #include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
+#include "cli/PictureOutput.h"
 #include "cli/RegionOptions.h"
 #include "core/io/SafeFileWriter.h"
-#include "core/geo/PictureWriter.h"
-#include "core/image/BmpLineWriter.h"
 #include "core/image/CompositeReading.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
@@ -122,29 +120,17 @@ int RunComposite(CommandContext& context) {
         if (std::string refusal = ApplyRegion(args.region, region, 50); !refusal.empty())
             return Refuse(context, refusal);
         BandImage picture;
-        // A BMP file takes the lines as they are made, so a whole picture is not held on the way.
-        std::optional<BmpLineWriter> lineWriter;
-        auto saveFailed = [&] {
-            context.err << FormatString(msg::kSaveFailed, {args.picture.output, lineWriter->error()}) << "\n";
-            return kExitFailure;
-        };
+        PictureOutput output(context, args.picture.output);
         CompositeReadOptions reading;
         int width = 0, height = 0;
-        if (args.picture.output != "-" && PictureFormatOf(args.picture.output) == PictureFormat::Bmp &&
-            PictureSize(region, width, height)) {
-            lineWriter.emplace(args.picture.output, width, height);
-            if (!lineWriter->ok()) return saveFailed();
-            reading.finishedLines = [&](ConstPixelPlane lines, int firstLine) {
-                return lineWriter->writeLines(lines, firstLine);
-            };
+        if (output.takesLines() && PictureSize(region, width, height)) {
+            if (!output.open(width, height)) return kExitFailure;
+            reading.finishedLines = [&](ConstPixelPlane lines, int firstLine) { return output.writeLines(lines, firstLine); };
         }
         const ReadingMessage refusal = ReadComposite(file, inspection, region, display, picture, reading);
-        if (refusal.number == msg::kCancel && lineWriter && !lineWriter->ok()) return saveFailed();
+        if (refusal.number == msg::kCancel && output.failedDuringRead()) return kExitFailure;
         if (refusal) return Refuse(context, refusal.text());
-        if (!lineWriter) return SavePicture(context, picture, args.picture.output) ? kExitOk : kExitFailure;
-        // A picture made whole (a 1/n composite) is written the same way.
-        if (picture.height() > 0) lineWriter->writeLines(std::as_const(picture).plane(), 0);
-        return lineWriter->commit() ? kExitOk : saveFailed();
+        return output.finish(picture) ? kExitOk : kExitFailure;
     } catch (const hdf::HdfError& error) {
         return Refuse(context, ReadFailureText(DescribeReadFailure(error)));
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,5 @@
 // kovis image FILE DATASET: the picture the image window shows (and saves) for the same choices.
 #include <new>
-#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -8,13 +7,13 @@
 #include "cli/OptionTable.h"
 #include "core/dataset/ReadFailure.h"
 #include "cli/PictureOptions.h"
+#include "cli/PictureOutput.h"
 #include "cli/ProcessingCommand.h"
 #include "cli/RegionOptions.h"
 #include "core/io/SafeFileWriter.h"
 #include "core/colour/ColourBarPicture.h"
 #include "core/geo/Geolocation.h"
 #include "core/geo/PictureWriter.h"
-#include "core/image/BmpLineWriter.h"
 #include "core/image/ImageReading.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
@@ -109,27 +108,18 @@ int RunImage(CommandContext& context) {
         if (args.picture.colourBar && PictureFormatOf(args.picture.output) != PictureFormat::Png)
             return Refuse(context, "kovis image: --colorbar needs a PNG output (-o OUT.png)");
         BandImage picture;
-        // A BMP file takes the lines as they are made, so a whole picture is not held on the way.
-        std::optional<BmpLineWriter> lineWriter;
-        auto saveFailed = [&] {
-            context.err << FormatString(msg::kSaveFailed, {args.picture.output, lineWriter->error()}) << "\n";
-            return kExitFailure;
-        };
+        PictureOutput output(context, args.picture.output);
         ImageReadOptions reading;
         int width = 0, height = 0;
-        if (args.picture.output != "-" && PictureFormatOf(args.picture.output) == PictureFormat::Bmp &&
-            PictureSize(dataset.plane, width, height)) {
-            lineWriter.emplace(args.picture.output, width, height);
-            if (!lineWriter->ok()) return saveFailed();
-            reading.finishedLines = [&](ConstPixelPlane lines, int firstLine) {
-                return lineWriter->writeLines(lines, firstLine);
-            };
+        if (output.takesLines() && PictureSize(dataset.plane, width, height)) {
+            if (!output.open(width, height)) return kExitFailure;
+            reading.finishedLines = [&](ConstPixelPlane lines, int firstLine) { return output.writeLines(lines, firstLine); };
         }
         // The display values are a byte a pixel more: asked for only when the colour bar needs them.
         PictureLevels levels;
         ReadingMessage refusal =
             ReadImage(file, args.dataset, dataset, display, picture, reading, args.picture.colourBar ? &levels : nullptr);
-        if (refusal.number == msg::kCancel && lineWriter && !lineWriter->ok()) return saveFailed();
+        if (refusal.number == msg::kCancel && output.failedDuringRead()) return kExitFailure;
         if (refusal) return Refuse(context, refusal.text());
         if (args.picture.colourBar) {
             ColourBar bar = ColourBar::Of(ColourMap(display.colourMap), LevelScaleOf(levels.bounds, TransformOf(dataset.model)));
@@ -140,13 +130,7 @@ int RunImage(CommandContext& context) {
                 return Refuse(context, LoadString(msg::kImageTooLarge));
             picture.Swap(withBar);
         }
-        if (lineWriter) {
-            // A picture made whole (a 1/n picture, a region read whole) is written the same way.
-            if (picture.GetSize().height > 0) lineWriter->writeLines(std::as_const(picture).plane(), 0);
-            if (!lineWriter->commit()) return saveFailed();
-        } else if (!SavePicture(context, picture, args.picture.output, &where)) {
-            return kExitFailure;
-        }
+        if (!output.finish(picture, &where)) return kExitFailure;
         for (const auto& [x, y] : args.positions) context.out << geolocation.positionText(x, y) << "\n";
         return kExitOk;
     } catch (const hdf::HdfError& error) {

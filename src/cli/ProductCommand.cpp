@@ -1,16 +1,15 @@
 // kovis product FILE -o OUT.bmp [--at X,Y]...: the imager product window's picture and the status
 // texts it shows under the mouse.
-#include <optional>
 #include <ostream>
 
 #include "cli/Command.h"
 #include "cli/OptionTable.h"
 #include "cli/PictureOptions.h"
+#include "cli/PictureOutput.h"
 #include "cli/ProcessingCommand.h"
 #include "core/io/SafeFileWriter.h"
 #include "core/geo/Geolocation.h"
 #include "core/geo/PictureWriter.h"
-#include "core/image/BmpLineWriter.h"
 #include "core/product/ImagerProduct.h"
 #include "core/strings/Messages.h"
 #include "core/strings/StringTable.h"
@@ -77,13 +76,12 @@ int RunProduct(CommandContext& context) {
     // The grids serve the positions asked for and a GeoTIFF's placement, nothing else here.
     ProductReadOptions options;
     options.readGrids = !args.positions.empty() || PictureFormatOf(args.output) == PictureFormat::GeoTiff;
-    // A BMP file takes the lines as they are made: the picture is not held on the way. The file
-    // is opened with the first block, when the picture's size is known.
-    std::optional<BmpLineWriter> lineWriter;
-    if (args.output != "-" && PictureFormatOf(args.output) == PictureFormat::Bmp)
+    // The BMP file is opened with the first block of lines, when the picture's size is known.
+    PictureOutput output(context, args.output);
+    if (output.takesLines())
         options.finishedLines = [&](ConstPixelPlane lines, int firstLine) {
-            if (!lineWriter) lineWriter.emplace(args.output, lines.width, product.height);
-            lineWriter->writeLines(lines, firstLine);
+            if (!output.isOpen() && !output.open(lines.width, product.height)) return;
+            output.writeLines(lines, firstLine);
         };
     const ProductReading reading = ReadImagerProductFile(args.file, product, picture, options);
     if (reading.status == ProductStatus::NoProductName) {
@@ -102,16 +100,7 @@ int RunProduct(CommandContext& context) {
     const GeoReference where = PictureFormatOf(args.output) == PictureFormat::GeoTiff
                                    ? PictureGeolocation::OfProduct(product).reference()
                                    : GeoReference{};
-    if (options.finishedLines) {
-        // A picture of no lines hands nothing over.
-        if (!lineWriter) lineWriter.emplace(args.output, product.width, product.height);
-        if (!lineWriter->commit()) {
-            context.err << FormatString(msg::kSaveFailed, {args.output, lineWriter->error()}) << "\n";
-            return kExitFailure;
-        }
-    } else if (!SavePicture(context, picture, args.output, &where)) {
-        return kExitFailure;
-    }
+    if (!output.finish(picture, &where)) return kExitFailure;
     for (const auto& [x, y] : args.positions) context.out << ProductPositionText(product, x, y) << "\n";
     return kExitOk;
 }
