@@ -57,15 +57,40 @@ QString CopyOfImageFile(AppFixture& fixture, const std::string& name) {
     return QString::fromStdString(fixture.dir().file(name));
 }
 
+// Answers the region dialog with its OK button.
+int PressOk(QDialog& dialog) {
+    dialog.setResult(QDialog::Rejected);
+    dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    return dialog.result();
+}
+
+// Clicks the Cancel button of the main frame's progress dialog `name` the first time it shows,
+// looking every 20 ms while the event loop runs.
+class CancelOnceShown {
+public:
+    CancelOnceShown(AppFixture& fixture, const char* name) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &fixture, name] {
+            auto* progress = fixture.frame().findChild<QProgressDialog*>(QLatin1String(name));
+            if (!progress || !progress->isVisible() || m_clicked) return;
+            m_beforeTheEnd = progress->value() < progress->maximum();
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            m_clicked = true;
+        });
+        m_timer.start(20);
+    }
+    bool clicked() const { return m_clicked; }
+    bool clickedBeforeTheEnd() const { return m_clicked && m_beforeTheEnd; }
+
+private:
+    QTimer m_timer;
+    bool m_clicked = false, m_beforeTheEnd = false;
+};
+
 // An image window on /field of image.h5, then processed by the 3 x 3 median.
 CImageView* OpenProcessedPicture(AppFixture& fixture) {
     fixture.app().m_strFilePath = QString::fromStdString(fixture.dir().file("image.h5"));
     fixture.app().m_strObjectPath = "/field";
-    fixture.questions().answerDialog("136", [](QDialog& dialog) {
-        dialog.setResult(QDialog::Rejected);
-        dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
-        return dialog.result();
-    });
+    fixture.questions().answerDialog("136", PressOk);
     if (!fixture.run(cmd::kOpenImage)) return nullptr;
     AppFixture::settle();
     auto* view = dynamic_cast<CImageView*>(fixture.frame().activeView());
@@ -143,20 +168,11 @@ private slots:
         fixtures::WriteImageFile(fixture.dir().file("image.h5"));
         const int windows = WindowCount(fixture);
         DecoderFault hang("hang", "slow");
-        bool cancelled = false;
-        QTimer clicker;
-        QObject::connect(&clicker, &QTimer::timeout, [&] {
-            auto* progress = fixture.frame().findChild<QProgressDialog*>(QStringLiteral("decoderProgress"));
-            if (!progress || !progress->isVisible() || cancelled) return;
-            auto* cancel = progress->findChild<QPushButton*>();
-            QVERIFY(cancel);
-            QTest::mouseClick(cancel, Qt::LeftButton);
-            cancelled = true;
-        });
-        clicker.start(20);
-        fixture.openFile(CopyOfImageFile(fixture, "slow.h5"));
-        clicker.stop();
-        QVERIFY(cancelled);
+        {
+            CancelOnceShown cancel(fixture, "decoderProgress");
+            fixture.openFile(CopyOfImageFile(fixture, "slow.h5"));
+            QVERIFY(cancel.clicked());
+        }
         QCOMPARE(WindowCount(fixture), windows);  // the tree was not kept
         QVERIFY(fixture.questions().messages.isEmpty());
         QVERIFY(!fixture.frame().findChild<QProgressDialog*>(QStringLiteral("decoderProgress")));
@@ -177,29 +193,15 @@ private slots:
         auto openPicture = [&](const std::string& path) {
             fixture.app().m_strFilePath = QString::fromStdString(path);
             fixture.app().m_strObjectPath = "/plane";
-            fixture.questions().answerDialog("136", [](QDialog& dialog) {
-                dialog.setResult(QDialog::Rejected);
-                dialog.findChild<QPushButton*>(QStringLiteral("1"))->click();
-                return dialog.result();
-            });
+            fixture.questions().answerDialog("136", PressOk);
             return fixture.run(cmd::kOpenImage);
         };
         {
             DecoderFault slow("read-slow", "slow");
-            bool cancelled = false;
-            QTimer clicker;
-            QObject::connect(&clicker, &QTimer::timeout, [&] {
-                auto* progress = fixture.frame().findChild<QProgressDialog*>(QStringLiteral("pictureProgress"));
-                if (!progress || !progress->isVisible() || cancelled) return;
-                QVERIFY(progress->value() < progress->maximum());
-                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
-                cancelled = true;
-            });
-            clicker.start(20);
+            CancelOnceShown cancel(fixture, "pictureProgress");
             QVERIFY(openPicture(fixture.dir().file("slow.h5")));
             QTRY_COMPARE_WITH_TIMEOUT(WindowCount(fixture), windows, 20000);
-            clicker.stop();
-            QVERIFY(cancelled);
+            QVERIFY(cancel.clickedBeforeTheEnd());
             QVERIFY(fixture.questions().messages.isEmpty());
         }
         QVERIFY(openPicture(plane));
