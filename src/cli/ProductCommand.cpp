@@ -11,8 +11,6 @@
 #include "core/geo/Geolocation.h"
 #include "core/geo/PictureWriter.h"
 #include "core/product/ImagerProduct.h"
-#include "core/strings/Messages.h"
-#include "core/strings/StringTable.h"
 
 namespace kovis::cli {
 namespace {

@@ -62,12 +62,22 @@ TEST(BmpLineWriter, BlocksMakeTheWholePicturesFile) {
         ASSERT_TRUE(WriteInBlocks(*picture, path, c.blocks, &error)) << error;
         EXPECT_EQ(ReadFileBytes(path), picture->BmpBytes()) << c.width << " x " << c.height;
     }
-    // A picture's lines may also come from the whole picture at once, with its own stride.
+    // A picture's lines may also come from the whole picture at once, or from the columns of a
+    // wider one (rows of another stride).
     auto picture = testing::RandomPicture(10, 6, random);
     BmpLineWriter writer(dir.file("whole.bmp"), 10, 6);
     EXPECT_TRUE(writer.writeLines(std::as_const(*picture).plane(), 0));
     ASSERT_TRUE(writer.commit()) << writer.error();
     EXPECT_EQ(ReadFileBytes(dir.file("whole.bmp")), picture->BmpBytes());
+    auto wider = testing::RandomPicture(17, 6, random);
+    BandImage left;
+    ASSERT_TRUE(left.Create(5, 6));
+    for (int r = 0; r < 6; ++r) std::copy_n(wider->plane().line(r), 15, left.plane().line(r));
+    BmpLineWriter columns(dir.file("columns.bmp"), 5, 6);
+    EXPECT_TRUE(columns.writeLines(wider->plane().columns(0, 5).lines(0, 2), 0));
+    EXPECT_TRUE(columns.writeLines(wider->plane().columns(0, 5).lines(2, 4), 2));
+    ASSERT_TRUE(columns.commit()) << columns.error();
+    EXPECT_EQ(ReadFileBytes(dir.file("columns.bmp")), left.BmpBytes());
 }
 
 TEST(BmpLineWriter, AnUnfinishedPictureLeavesTheOldFile) {

@@ -118,11 +118,15 @@ namespace {
 
 constexpr std::size_t kCompositeBlockBytes = std::size_t{16} << 20;
 
+bool TakesStatistics(const CompositeDisplay& display) {
+    return display.stretch == kStretchMinMax || display.stretch == kStretchThreeSigma;
+}
+
 // Whether reading in blocks would decode a band twice: a stretch's sample grid touches every
 // chunk of a chunked band, and its blocks then decode them again.
 bool SampleDecodesTwice(const hdf::HdfFile& file, const CompositeInspection& inspection,
                         const CompositeDisplay& display) {
-    if (display.stretch != kStretchMinMax && display.stretch != kStretchThreeSigma) return false;
+    if (!TakesStatistics(display)) return false;
     for (const CompositeChannel& channel : inspection.channels)
         if (!file.ChunkShape(channel.path).empty()) return true;
     return false;
@@ -135,7 +139,7 @@ ReadingMessage ReadCompositeInBlocks(const hdf::HdfFile& file, const CompositeIn
                                      int height, const CompositeReadOptions& options) {
     std::size_t widest = 0;
     for (const auto& channel : inspection.channels) widest = std::max(widest, RegionElementSize(channel.info));
-    const bool takesStatistics = display.stretch == kStretchMinMax || display.stretch == kStretchThreeSigma;
+    const bool takesStatistics = TakesStatistics(display);
     std::array<SampleStatistics, kCompositeChannels> statistics;
     std::array<ImageDataset, kCompositeChannels> bands;
     for (int s = 0; s < kCompositeChannels; ++s) {
