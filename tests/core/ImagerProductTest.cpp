@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "core/product/ImagerProduct.h"
 #include "core/product/Reflectance.h"
@@ -130,36 +131,38 @@ TEST(Reflectance, SeriesCosinesStayWithinTheirBound) {
     }
 }
 
-// The row gives the bytes of the one-pixel definition, however its cosines err within the
-// declared bound: pixels near a rounding boundary are computed again exactly. A coarse bound
-// (1e-4) puts many pixels near a boundary, so that path is taken thousands of times.
-TEST(Reflectance, RowGivesTheBytesOfTheDefinition) {
+// The pixels have the bytes of the one-pixel definition at every vector width and length of row
+// (the tail of a row, the first and last pixel), however their cosines err within the declared
+// bound: pixels near a rounding boundary are computed again exactly. A coarse bound (1e-4) puts
+// many pixels near a boundary, so that path is taken thousands of times.
+TEST(Reflectance, PixelsHaveTheBytesOfTheDefinition) {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> radiance(-50.0f, 700.0f), zenith(-10.0f, 100.0f);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     const float specials[] = {kNaN, kInf, -kInf, 0.0f, -0.0f, 90.0f, 3.4e38f};
+    const double irradiance[3] = {kIrradianceBand1, kIrradianceBand3, kIrradianceBand2};
     for (double error : {kZenithCosineError, 1e-9, 1e-4}) {
-        for (int count : {1, 2, 3, 4, 5, 17, 100000}) {
-            std::vector<float> l(static_cast<std::size_t>(count)), z(l.size());
-            std::vector<double> cosine(l.size());
-            for (std::size_t i = 0; i < l.size(); ++i) {
-                l[i] = i % 13 == 5 ? specials[i % 7] : radiance(random);
+        for (int count : {1, 2, 3, 4, 5, 7, 8, 9, 17, 100000}) {
+            const std::size_t n = static_cast<std::size_t>(count);
+            std::vector<float> z(n), l[3] = {std::vector<float>(n), std::vector<float>(n), std::vector<float>(n)};
+            for (std::size_t i = 0; i < n; ++i) {
                 z[i] = i % 11 == 3 ? specials[(i + 3) % 7] : zenith(random);
+                for (int b = 0; b < 3; ++b) l[b][i] = (i + b) % 13 == 5 ? specials[(i + b) % 7] : radiance(random);
             }
+            std::vector<double> cosine(n);
             ZenithCosines(z.data(), count, cosine.data());
             if (error > kZenithCosineError)
                 for (double& c : cosine) c += unit(random) * (error - kZenithCosineError);
-            for (int run = 0; run < 4; ++run) {
-                const int step = run % 2 == 0 ? 1 : 3;
-                const int vectorBytes = run < 2 ? 32 : 0;  // the wide and the build's own vectors
-                std::vector<std::uint8_t> out(static_cast<std::size_t>(count * step), 0xAB);
-                ReflectanceRow(l.data(), z.data(), cosine.data(), error, count, kIrradianceBand3, out.data(), step,
-                               vectorBytes);
-                for (std::size_t i = 0; i < l.size(); ++i) {
-                    ASSERT_EQ(out[i * step], ReflectanceDisplayValue(l[i], z[i], kIrradianceBand3))
-                        << "radiance " << l[i] << " zenith " << z[i] << " error " << error;
-                    if (step == 3) ASSERT_EQ(out[i * step + 1], 0xAB);  // other bytes untouched
-                }
+            const float* const bands[3] = {l[0].data(), l[1].data(), l[2].data()};
+            for (int vectorBytes : {64, 32, 16, 0}) {
+                std::vector<std::uint8_t> out(3 * n + 1, 0xAB);
+                ReflectancePixels(z.data(), cosine.data(), error, bands, irradiance, count, out.data(), vectorBytes);
+                for (std::size_t i = 0; i < n; ++i)
+                    for (int b = 0; b < 3; ++b)
+                        ASSERT_EQ(out[3 * i + b], ReflectanceDisplayValue(l[b][i], z[i], irradiance[b]))
+                            << "radiance " << l[b][i] << " zenith " << z[i] << " error " << error << " width "
+                            << vectorBytes << " pixel " << i << " of " << count;
+                ASSERT_EQ(out[3 * n], 0xAB) << "written past the row, width " << vectorBytes;
             }
         }
     }

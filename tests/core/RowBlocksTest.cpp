@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include <sched.h>
 
+#include "core/parallel/BackgroundTask.h"
 #include "core/parallel/KernelPolicy.h"
 #include "core/parallel/UsableCores.h"
 #include "core/parallel/WorkPool.h"
@@ -88,6 +90,41 @@ TEST(WorkPool, AnExceptionReachesTheCallerAfterEveryTask) {
     EXPECT_EQ(finished.load(), 9);
     pool.Run(3, [&](int) { ++finished; });  // the pool still works
     EXPECT_EQ(finished.load(), 12);
+}
+
+// Tasks run one after another on a thread beside the caller's; what one throws reaches the
+// caller's Wait, and the thread goes on with the next.
+TEST(BackgroundTask, RunsBesideTheCallerAndReportsFailures) {
+    BackgroundTask task;
+    std::vector<int> order;
+    std::thread::id ranOn;
+    for (int i = 0; i < 3; ++i)
+        task.Start([&, i] {
+            order.push_back(i);
+            ranOn = std::this_thread::get_id();
+        });
+    task.Wait();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    task.Start([] { throw std::runtime_error("read failed"); });
+    EXPECT_THROW(task.Wait(), std::runtime_error);
+    task.Wait();  // reported once
+    task.Start([&] { order.push_back(3); });
+    task.Wait();
+    EXPECT_EQ(order.back(), 3);
+}
+
+// Its end waits for a task still running: what the task writes to outlives it.
+TEST(BackgroundTask, EndWaitsForTheRunningTask) {
+    std::atomic<bool> finished{false};
+    {
+        BackgroundTask task;
+        task.Start([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            finished = true;
+        });
+    }
+    EXPECT_TRUE(finished.load());
 }
 
 }  // namespace

@@ -6,7 +6,9 @@ namespace {
 [[maybe_unused]] int WidestSupported() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512bw")) return 64;
+    // 512-bit steps: byte and word lanes (BW), and comparisons of 64-bit lanes made into vectors
+    // (DQ); every processor with the one has the other.
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")) return 64;
     if (__builtin_cpu_supports("avx2")) return 32;
 #endif
     return 16;  // the base vectors every target of GCC's generic vector types runs

@@ -9,8 +9,11 @@
 
 #include "core/dataset/ReadFailure.h"
 #include "core/dataset/ScalarValue.h"
+#include "core/hdf/HdfError.h"
 #include "core/memory/HugePages.h"
+#include "core/parallel/BackgroundTask.h"
 #include "core/parallel/KernelPolicy.h"
+#include "core/parallel/UsableCores.h"
 #include "core/product/Reflectance.h"
 #include "core/strings/Messages.h"
 
@@ -152,42 +155,63 @@ void ReadBlock(const hdf::HdfFile& file, const char* path, const hdf::Hyperslab&
     file.ReadRegion(path, slab, block.data(), block.size() * sizeof(T));
 }
 
-// L1B: the three radiance bands as reflectance, block by block. The zenith cosines of a block
-// serve all three bands.
+// A block of the L1B datasets a pixel's reflectance is made from: the zenith and the bands in
+// the order of the picture's channels.
+struct RadianceBlock {
+    std::vector<float> zenith;
+    std::vector<float> radiance[3];
+
+    explicit RadianceBlock(std::size_t elements)
+        : zenith(Allocate<float>(elements)),
+          radiance{Allocate<float>(elements), Allocate<float>(elements), Allocate<float>(elements)} {}
+    void Read(const hdf::HdfFile& file, const hdf::Hyperslab& slab) {
+        hdf::SilenceLibraryErrors();  // the library's error printing is set per thread
+        ReadBlock(file, kZenithPath, slab, zenith);
+        for (int channel = 0; channel < 3; ++channel)
+            ReadBlock(file, kRadiancePaths[kChannelBand[channel] - 1], slab, radiance[channel]);
+    }
+};
+
+// L1B: the three radiance bands as reflectance, block by block; each pixel's zenith cosine serves
+// its three bands. The next block is read while one is converted.
 void ConvertRadianceBands(const hdf::HdfFile& file, const ProductReadOptions& options, PictureBlocks& picture) {
     const int width = picture.width(), height = picture.height();
     if (width == 0 || height == 0) return;
     const int blockRows = BlockRows(options, width, height, sizeof(double), ChunkRows(file, kRadiancePaths[0]));
     const std::size_t blockElements = static_cast<std::size_t>(blockRows) * static_cast<std::size_t>(width);
-    std::vector<float> zenith = Allocate<float>(blockElements);
+    RadianceBlock blocks[2] = {RadianceBlock(blockElements), RadianceBlock(height > blockRows ? blockElements : 0)};
     std::vector<double> cosine = Allocate<double>(blockElements);
-    std::vector<float> radiance = Allocate<float>(blockElements);
-    const KernelPolicy policy;
+    double irradiance[3];
+    for (int channel = 0; channel < 3; ++channel) irradiance[channel] = kIrradiance[kChannelBand[channel] - 1];
+    KernelPolicy policy;
+    // Rows in more blocks than there are cores: the threads that are not also reading take more.
+    policy.maxThreads = 4 * UsableCores();
     const std::size_t w = static_cast<std::size_t>(width);
-    for (int first = 0; first < height; first += blockRows) {
+    auto slabOf = [&](int first) { return RowBlock(first, std::min(blockRows, height - first), width); };
+    blocks[0].Read(file, slabOf(0));
+    BackgroundTask reading;  // after the blocks: a read still running when a conversion throws has them
+    for (int first = 0, index = 0; first < height; first += blockRows, index ^= 1) {
         const int rows = std::min(blockRows, height - first);
-        const hdf::Hyperslab slab = RowBlock(first, rows, width);
-        ReadBlock(file, kZenithPath, slab, zenith);
-        ForEachRowBlock(rows, w * sizeof(double), policy, [&](int begin, int end) {
+        if (first + blockRows < height) {
+            RadianceBlock& next = blocks[index ^ 1];
+            const hdf::Hyperslab slab = slabOf(first + blockRows);
+            reading.Start([&next, &file, slab] { next.Read(file, slab); });
+        }
+        const RadianceBlock& block = blocks[index];
+        const PixelPlane lines = picture.Lines(first, rows);
+        ForEachRowBlock(rows, w * (4 * sizeof(float) + sizeof(double)), policy, [&](int begin, int end) {
             for (int line = begin; line < end; ++line) {
                 const std::size_t offset = static_cast<std::size_t>(line) * w;
-                ZenithCosines(zenith.data() + offset, width, cosine.data() + offset, policy.vectorBytes);
+                // A line's cosines are taken while its values are in the cache.
+                ZenithCosines(block.zenith.data() + offset, width, cosine.data() + offset, policy.vectorBytes);
+                const float* const bands[3] = {block.radiance[0].data() + offset, block.radiance[1].data() + offset,
+                                               block.radiance[2].data() + offset};
+                ReflectancePixels(block.zenith.data() + offset, cosine.data() + offset, kZenithCosineError, bands,
+                                  irradiance, width, lines.line(line), policy.vectorBytes);
             }
         });
-        const PixelPlane lines = picture.Lines(first, rows);
-        for (int channel = 0; channel < 3; ++channel) {
-            const int band = kChannelBand[channel];
-            ReadBlock(file, kRadiancePaths[band - 1], slab, radiance);
-            ForEachRowBlock(rows, w * 3, policy, [&](int begin, int end) {
-                for (int line = begin; line < end; ++line) {
-                    const std::size_t offset = static_cast<std::size_t>(line) * w;
-                    ReflectanceRow(radiance.data() + offset, zenith.data() + offset, cosine.data() + offset,
-                                   kZenithCosineError, width, kIrradiance[band - 1], lines.line(line) + channel, 3,
-                                   policy.vectorBytes);
-                }
-            });
-        }
         picture.Made(first, rows);
+        reading.Wait();
     }
 }
 

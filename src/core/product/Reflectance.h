@@ -19,19 +19,20 @@ std::uint8_t ReflectanceDisplayValue(float radiance, float zenithDegrees, double
 // cos(theta * pi / 180), as the library computes it. Not a number when theta is not finite.
 double ZenithCosine(float zenithDegrees);
 
-// Cosines for ReflectanceRow, computed once per pixel for the three bands: within
-// kZenithCosineError of ZenithCosine for angles 0 .. 80 degrees (a short series, many at once),
-// ZenithCosine itself for every other angle. `vectorBytes` is the widest vector the work may use
-// (32: 256-bit vectors where the processor has them; less: the build's own); every width gives
-// the same values.
+// The cosines ReflectancePixels works with: within kZenithCosineError of ZenithCosine for angles
+// 0 .. 80 degrees (a short series, many at once), ZenithCosine itself for every other angle.
+// `vectorBytes` is the widest vector the work may use (64: 512-bit vectors where the processor has
+// them; 0: the build's own); every width gives the same values.
 inline constexpr double kZenithCosineError = 1e-15;
-void ZenithCosines(const float* zenithDegrees, int count, double* cosines, int vectorBytes = 32);
+void ZenithCosines(const float* zenithDegrees, int count, double* cosines, int vectorBytes = 64);
 
-// ReflectanceDisplayValue of `count` pixels from cosines known to within `cosineError` of
-// ZenithCosine: a pixel whose value could fall on the other side of a rounding boundary with the
-// exact cosine is computed again with it, so the bytes are exactly those of the definition.
-// Writes out[0], out[step], out[2 step] ... (step 3 writes one byte of each picture pixel).
-void ReflectanceRow(const float* radiance, const float* zenithDegrees, const double* cosines, double cosineError,
-                    int count, double irradiance, std::uint8_t* out, int step, int vectorBytes = 32);
+// ReflectanceDisplayValue of `count` pixels of three bands: out[3 i + b] is pixel i of
+// radiance[b] with irradiance[b] (one line of a picture, three bytes a pixel), from the pixels'
+// cosines known to within `cosineError` of ZenithCosine. A band of a pixel whose value could fall
+// on the other side of a rounding boundary with the exact cosine is computed again with it, so
+// the bytes are exactly those of the definition.
+void ReflectancePixels(const float* zenithDegrees, const double* cosines, double cosineError,
+                       const float* const radiance[3], const double irradiance[3], int count, std::uint8_t* out,
+                       int vectorBytes = 64);
 
 }  // namespace kovis
