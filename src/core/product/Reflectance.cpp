@@ -1,5 +1,6 @@
 #include "core/product/Reflectance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -26,14 +27,16 @@ inline std::uint8_t DisplayOf(float radiance, double cosine, double irradiance) 
     return static_cast<std::uint8_t>(static_cast<int>(t));
 }
 
-// How far apart the two ways of forming t may lie, relative to t, apart from the cosine's own
-// error: the definition rounds five times (pi L, / E, / cos, * 255, + 0.5), the fast form five
-// times too (pi / E, 255 / cos, their product, * L, + 0.5), each by at most 2^-53 of the value;
-// ten roundings are 1.1e-15, and the bound leaves room to spare.
-constexpr double kRoundingBound = 4e-15;
+// How far the single-precision t may lie from the definition's, relative to |t| + 0.5, apart from
+// the cosine's own error: six roundings to single precision (the cosine, 255 / cos, pi / E, their
+// product, * L, + 0.5) of at most 2^-24 each, 3.6e-7 in all; the definition's double roundings
+// add some 1e-15. The bound leaves room for the roundings of the tolerance itself.
+constexpr float kSingleRoundingBound = 1e-6f;
 // A cosine within this many times its error of zero is too small to bound the error by: such a
-// pixel (the sun on the horizon) is computed exactly.
+// pixel (the sun on the horizon) is computed exactly; so is one whose cosine is below
+// kSmallestSingleCosine, where 255 / cos could leave the range of single precision.
 constexpr double kSmallCosine = 128.0;
+constexpr double kSmallestSingleCosine = 1e-6;
 
 // GCC's notes on the calling convention of wide vectors: the rows' vectors never cross a call.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -68,8 +71,10 @@ void PixelsOneByOne(const float* zenithDegrees, const float* const radiance[3], 
             out[3 * i + b] = ReflectanceDisplayValue(radiance[b][i], zenithDegrees[i], irradiance[b]);
 }
 
-// Lanes of a step of the vectors of `vectorBytes` (as PickVectorBytes chose them).
-int LanesOf(int vectorBytes) { return vectorBytes >= 64 ? 8 : vectorBytes >= 32 ? 4 : 2; }
+// Lanes of a step of the cosines and of the pixels, with vectors of `vectorBytes` (as
+// PickVectorBytes chose them).
+int CosineLanesOf(int vectorBytes) { return vectorBytes >= 64 ? 8 : vectorBytes >= 32 ? 4 : 2; }
+int PixelLanesOf(int vectorBytes) { return 2 * CosineLanesOf(vectorBytes); }
 
 }  // namespace
 
@@ -81,7 +86,7 @@ std::uint8_t ReflectanceDisplayValue(float radiance, float zenithDegrees, double
 
 void ZenithCosines(const float* zenithDegrees, int count, double* cosines, int vectorBytes) {
     const int vector = simd::PickVectorBytes(vectorBytes);
-    if (count < LanesOf(vector)) {
+    if (count < CosineLanesOf(vector)) {
         for (int i = 0; i < count; ++i) cosines[i] = ZenithCosine(zenithDegrees[i]);
         return;
     }
@@ -98,7 +103,7 @@ void ReflectancePixels(const float* zenithDegrees, const double* cosines, double
                        const float* const radiance[3], const double irradiance[3], int count, std::uint8_t* out,
                        int vectorBytes) {
     const int vector = simd::PickVectorBytes(vectorBytes);
-    if (count < LanesOf(vector)) return PixelsOneByOne(zenithDegrees, radiance, irradiance, count, out);
+    if (count < PixelLanesOf(vector)) return PixelsOneByOne(zenithDegrees, radiance, irradiance, count, out);
     switch (vector) {
 #if defined(KOVIS_REFLECTANCE_X86)
         case 64: return reflectance512::Pixels(zenithDegrees, cosines, cosineError, radiance, irradiance, count, out);
