@@ -180,10 +180,12 @@ protected:
 };
 
 TEST_F(ImagerProductTest, L1BPictureMatchesTheDescriptionForEveryBlockSize) {
-    fixtures::L1BGranule granule = fixtures::MakeL1BGranule(13, 11);
+    // Wide enough for whole vector steps and a row end that is not one.
+    constexpr int kWidth = 37;
+    fixtures::L1BGranule granule = fixtures::MakeL1BGranule(kWidth, 11);
     // Values that are no number, and zenith angles at and past the horizon, on the way.
     granule.radiance[0][3] = kNaN;
-    granule.radiance[1][20] = kInf;
+    granule.radiance[1][kWidth + 7] = kInf;
     granule.radiance[2][40] = -kInf;
     granule.zenith[50] = kNaN;
     granule.zenith[60] = 90.0f;
@@ -255,7 +257,7 @@ TEST_F(ImagerProductTest, PicturesHandedOverInBlocks) {
 
 // Chunked bands: the default blocks follow the chunk rows; every block size draws the same.
 TEST_F(ImagerProductTest, L1BPictureOfChunkedBands) {
-    fixtures::L1BGranule granule = fixtures::MakeL1BGranule(13, 23);
+    fixtures::L1BGranule granule = fixtures::MakeL1BGranule(41, 23);
     granule.chunkRows = 4;
     fixtures::WriteGranule(Path(), granule);
     const std::string expected = ReferenceL1BPicture(Path());
