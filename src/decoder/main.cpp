@@ -34,8 +34,12 @@ void ApplyLimits(unsigned long long memoryLimit) {
     rlimit none{0, 0};
     setrlimit(RLIMIT_CORE, &none);  // a crash is reported by the client; no core file
     // The address-space cap; sanitizer builds map terabytes of shadow memory and are capped per
-    // allocation through ASAN_OPTIONS by the client instead.
-    if (memoryLimit > 0 && !kSanitized) {
+    // allocation through ASAN_OPTIONS by the client instead. A lower limit this process was
+    // started under (ulimit -v) stays as it is.
+    rlimit inherited{};
+    const bool lower = getrlimit(RLIMIT_AS, &inherited) == 0 && inherited.rlim_cur != RLIM_INFINITY &&
+                       inherited.rlim_cur <= memoryLimit;
+    if (memoryLimit > 0 && !kSanitized && !lower) {
         rlimit cap{memoryLimit, memoryLimit};
         setrlimit(RLIMIT_AS, &cap);
     }

@@ -2,10 +2,13 @@
 // read, malformed inputs are refused by name, long lines do not stall.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "CliRunner.h"
+#include "core/hdf/H5Writer.h"
 #include "fixtures/AttributeFiles.h"
 #include "fixtures/BitmapFiles.h"
 #include "fixtures/ExternalFiles.h"
@@ -97,6 +100,32 @@ TEST(KovisBoundedWork, SmallAttributesBesideALargeOneAreRead) {
                             "  units  string[2]  scalar  \"K\"\n  not read: 1 attribute of more than"),
               std::string::npos)
         << info.out;
+}
+
+// Run under a lower address-space limit than the decoder's own cap (ulimit -v), a read that
+// needs more says which limit it reached: the one the program was started under, not the cap.
+TEST(KovisBoundedWork, AnInheritedAddressSpaceLimitIsTheOneNamed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#else
+    fixtures::TempDir dir;
+    {
+        // One stored chunk of 64 MiB of zeros: a file of a few hundred kilobytes.
+        hdf::H5Writer w(dir.file("chunk.h5"));
+        w.dataset("/d", hdf::StoredType::Float32, {4096, 4096}, std::vector<float>(4096 * 4096), {4096, 4096}, 1);
+    }
+    const std::string command = "ulimit -v 131072; exec '" KOVIS_CLI_PATH "' image '" + dir.file("chunk.h5") +
+                                "' /d -o '" + dir.file("out.bmp") + "' 2> '" + dir.file("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    const std::string err = fixtures::ReadFileBytes(dir.file("err.txt"));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << err;
+    EXPECT_NE(err.find("the address-space limit of 128 MiB this program was started under (ulimit -v)"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("the decoder's memory limit"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.bmp")));
+#endif
 }
 
 // Random bytes, a wrong size or a word among the numbers are no filter list.

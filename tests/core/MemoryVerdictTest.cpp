@@ -71,6 +71,38 @@ TEST(MemoryVerdict, TextsNameTheSizesAndTheReason) {
     EXPECT_EQ(MemoryVerdictText(MemoryVerdict::NotMemory, facts), "");
 }
 
+// A process started under a lower address-space limit than its cap is bound by that limit, and
+// the texts name it; one at or above the cap (the decoder sets its own) leaves the cap named.
+TEST(MemoryVerdict, ALowerInheritedLimitHoldsAndIsNamed) {
+    const struct {
+        std::uint64_t cap, addressSpace, inForce;
+        const char* reached;
+    } cases[] = {
+        {512 * kMiB, 0, 512 * kMiB, "the decoder's memory limit of 512 MiB was reached"},
+        {512 * kMiB, 512 * kMiB, 512 * kMiB, "the decoder's memory limit of 512 MiB was reached"},
+        {512 * kMiB, 2 * kGiB, 512 * kMiB, "the decoder's memory limit of 512 MiB was reached"},
+        {512 * kMiB, 128 * kMiB, 128 * kMiB,
+         "the address-space limit of 128 MiB this program was started under (ulimit -v) was reached"},
+        {0, 128 * kMiB, 128 * kMiB,
+         "the address-space limit of 128 MiB this program was started under (ulimit -v) was reached"},
+        {0, 0, 0, "out of memory"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LimitInForce(c.cap, c.addressSpace), c.inForce) << c.reached;
+        MemoryFailureFacts facts;
+        facts.stack = kRefused;
+        facts.watched = true;
+        facts.memoryLimit = c.cap;
+        facts.addressSpaceLimit = c.addressSpace;
+        facts.refused = {1, 256 * kMiB};
+        const MemoryVerdict verdict = JudgeMemoryFailure(facts);
+        // 256 MiB at once is more than a limit of 128 MiB alone.
+        EXPECT_EQ(verdict, c.inForce == 128 * kMiB ? MemoryVerdict::RequestOverCap : MemoryVerdict::LimitReached)
+            << c.reached;
+        EXPECT_EQ(MemoryVerdictText(MemoryVerdict::LimitReached, facts), c.reached);
+    }
+}
+
 TEST(MemoryVerdict, RefusalsAreCountedUntilTaken) {
     TakeFailedAllocations();
     RecordFailedAllocation(10);

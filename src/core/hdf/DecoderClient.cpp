@@ -18,6 +18,7 @@
 #include "core/io/ExecutableDirectory.h"
 #include "core/hdf/DecoderProtocol.h"
 #include "core/hdf/Decoding.h"
+#include "core/hdf/MemoryVerdict.h"
 #include "core/hdf/SharedWindow.h"
 
 extern char** environ;
@@ -175,6 +176,9 @@ public:
         } else {
             MapSharedWindowAgain(m_window);
         }
+        if (!m_window.data)
+            fail(HdfFailure::MemoryLimit, "this program could not map the decoder's window of values (out of memory or "
+                                          "address space)");
         const std::string payload = frame.substr(1);
         std::uint64_t offset = ~std::uint64_t{0}, bytes = 0;
         if (payload.size() == 2 * sizeof(std::uint64_t)) {
@@ -266,9 +270,10 @@ private:
                                                       strsignal(WTERMSIG(m_status)) + ")"
                                                 : "exited with status " + std::to_string(WEXITSTATUS(m_status));
         if (ready == 0) how = "did not answer";
+        // The decoder inherits this process's address-space limit.
         std::string limit;
-        if (settings.memoryLimit > 0)
-            limit = "; its memory limit of " + std::to_string(settings.memoryLimit >> 20) + " MiB may be too small";
+        if (LimitInForce(settings.memoryLimit, AddressSpaceLimitBytes()) > 0)
+            limit = "; " + DescribeLimit(settings.memoryLimit, AddressSpaceLimitBytes()) + " may be too small";
         throw HdfError(HdfFailure::DecoderStopped, "the HDF5 decoder could not start: it " + how + limit);
     }
 

@@ -41,6 +41,7 @@ MemoryFailureFacts FactsOfFailure(bool fromLibrary, const std::string& stack) {
     facts.watched = FailedAllocationsWatched();
     facts.refused = PeekFailedAllocations();
     facts.memoryLimit = CurrentDecoderSettings().memoryLimit;
+    facts.addressSpaceLimit = AddressSpaceLimitBytes();
     facts.machineBytes = MachineMemoryBytes();
     return facts;
 }

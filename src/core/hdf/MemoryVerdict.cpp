@@ -1,6 +1,9 @@
 #include "core/hdf/MemoryVerdict.h"
 
+#include <sys/resource.h>
 #include <sys/sysinfo.h>
+
+#include <algorithm>
 
 #include "core/hdf/HdfError.h"
 
@@ -27,10 +30,11 @@ MemoryVerdict JudgeMemoryFailure(const MemoryFailureFacts& facts) {
     }
     if (facts.refused.count == 0) return MemoryVerdict::NotMemory;
     const std::uint64_t largest = facts.refused.largest;
+    const std::uint64_t limit = LimitInForce(facts.memoryLimit, facts.addressSpaceLimit);
     // A ceiling refuses only what the data cannot need (core/hdf/FailedAllocations.h).
     if (facts.fromLibrary && facts.refused.overCeiling > 0) return MemoryVerdict::Damaged;
     if (facts.fromLibrary && facts.machineBytes > 0 && largest > facts.machineBytes) return MemoryVerdict::Damaged;
-    if (facts.memoryLimit > 0 && largest > facts.memoryLimit) return MemoryVerdict::RequestOverCap;
+    if (limit > 0 && largest > limit) return MemoryVerdict::RequestOverCap;
     return MemoryVerdict::LimitReached;
 }
 
@@ -39,11 +43,11 @@ std::string MemoryVerdictText(MemoryVerdict verdict, const MemoryFailureFacts& f
     switch (verdict) {
         case MemoryVerdict::NotMemory: return {};
         case MemoryVerdict::LimitReached:
-            if (facts.memoryLimit == 0) return "out of memory";
-            return "the decoder's memory limit of " + MiB(facts.memoryLimit) + " was reached";
+            if (LimitInForce(facts.memoryLimit, facts.addressSpaceLimit) == 0) return "out of memory";
+            return DescribeLimit(facts.memoryLimit, facts.addressSpaceLimit) + " was reached";
         case MemoryVerdict::RequestOverCap:
-            return "one allocation of " + bytes + " bytes is more than the decoder's memory limit of " +
-                   MiB(facts.memoryLimit);
+            return "one allocation of " + bytes + " bytes is more than " +
+                   DescribeLimit(facts.memoryLimit, facts.addressSpaceLimit);
         case MemoryVerdict::Damaged:
         {
             std::string text =
@@ -62,6 +66,24 @@ std::uint64_t MachineMemoryBytes() {
     struct sysinfo info {};
     if (sysinfo(&info) != 0) return 0;
     return (static_cast<std::uint64_t>(info.totalram) + info.totalswap) * info.mem_unit;
+}
+
+std::uint64_t AddressSpaceLimitBytes() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
+std::uint64_t LimitInForce(std::uint64_t memoryLimit, std::uint64_t addressSpaceLimit) {
+    if (memoryLimit == 0 || addressSpaceLimit == 0) return std::max(memoryLimit, addressSpaceLimit);
+    return std::min(memoryLimit, addressSpaceLimit);
+}
+
+std::string DescribeLimit(std::uint64_t memoryLimit, std::uint64_t addressSpaceLimit) {
+    const std::uint64_t limit = LimitInForce(memoryLimit, addressSpaceLimit);
+    if (limit != memoryLimit)
+        return "the address-space limit of " + MiB(limit) + " this program was started under (ulimit -v)";
+    return "the decoder's memory limit of " + MiB(limit);
 }
 
 }  // namespace kovis::hdf

@@ -23,6 +23,9 @@ struct MemoryFailureFacts {
     bool watched = false;           // refusals are recorded in this process
     FailedAllocations refused;      // what the allocator refused during the request
     std::uint64_t memoryLimit = 0;  // the cap, bytes (0: none)
+    // The process's address-space limit (0: none): the cap, or a lower one it was started under
+    // (ulimit -v), which then holds instead.
+    std::uint64_t addressSpaceLimit = 0;
     std::uint64_t machineBytes = 0; // physical memory and swap
 };
 
@@ -33,5 +36,16 @@ std::string MemoryVerdictText(MemoryVerdict verdict, const MemoryFailureFacts& f
 
 // Physical memory and swap of the machine, bytes.
 std::uint64_t MachineMemoryBytes();
+
+// This process's address-space limit (RLIMIT_AS, the soft one), bytes; 0: none.
+std::uint64_t AddressSpaceLimitBytes();
+
+// The cap that holds for a process capped at `memoryLimit` (0: none) that was started under an
+// address-space limit of `addressSpaceLimit` (0: none): the lower of the two.
+std::uint64_t LimitInForce(std::uint64_t memoryLimit, std::uint64_t addressSpaceLimit);
+
+// How a limit is named in messages: the decoder's own cap, or the address-space limit it was
+// started under when that is lower.
+std::string DescribeLimit(std::uint64_t memoryLimit, std::uint64_t addressSpaceLimit);
 
 }  // namespace kovis::hdf
