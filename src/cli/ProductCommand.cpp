@@ -98,6 +98,9 @@ int RunProduct(CommandContext& context) {
     const GeoReference where = PictureFormatOf(args.output) == PictureFormat::GeoTiff
                                    ? PictureGeolocation::OfProduct(product).reference()
                                    : GeoReference{};
+    // A picture of no pixels hands over no lines: it is saved whole, with its size.
+    if (output.takesLines() && !output.isOpen() && !picture.Create(product.width, product.height))
+        return kExitFailure;
     if (!output.finish(picture, &where)) return kExitFailure;
     for (const auto& [x, y] : args.positions) context.out << ProductPositionText(product, x, y) << "\n";
     return kExitOk;

@@ -58,6 +58,22 @@ TEST_F(ProductCommand, L1BPlusPicture) {
     EXPECT_EQ(fixtures::ReadFileBytes(Out()), WindowPicture());
 }
 
+// Granules of no rows or no columns: the bitmap keeps the picture's other side, as the window's.
+TEST_F(ProductCommand, PicturesWithoutPixelsKeepTheirSize) {
+    const struct {
+        int width, height;
+    } sizes[] = {{10, 0}, {0, 7}};
+    for (const auto& size : sizes)
+        for (int level = 0; level < 2; ++level) {
+            if (level == 0) fixtures::WriteGranule(File(), fixtures::MakeL1BGranule(size.width, size.height));
+            else fixtures::WriteGranule(File(), fixtures::MakeL1BPlusGranule(size.width, size.height));
+            auto result = RunKovis({"product", File(), "-o", Out()});
+            ASSERT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(fixtures::ReadFileBytes(Out()), WindowPicture())
+                << size.width << " x " << size.height << ", level " << level;
+        }
+}
+
 TEST_F(ProductCommand, RefusalsExitWithStatusTwo) {
     fixtures::L1BGranule noName = fixtures::MakeL1BGranule();
     noName.name.path.clear();
