@@ -14,8 +14,10 @@
 #include <string>
 
 #include "core/hdf/Decoding.h"
+#include "core/product/ImagerProduct.h"
 #include "fixtures/ChunkedFiles.h"
 #include "fixtures/ImageFiles.h"
+#include "fixtures/ProductFiles.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/CommandIds.h"
 #include "gui/framework/MainFrame.h"
@@ -209,6 +211,40 @@ private slots:
         QVERIFY(view);
         QTRY_VERIFY_WITH_TIMEOUT(!view->isReading(), 20000);
         QCOMPARE(view->m_image.width(), 2100);
+        QVERIFY(fixture.questions().messages.isEmpty());
+    }
+
+    // An imager product granule read slowly, request by request (each shorter than the dialog's
+    // half second): the whole reading is one wait, so its progress dialog comes, and Cancel
+    // leaves no window and no message; read again without the delay, it opens whole.
+    void aSlowProductShowsOneProgressAndCancels() {
+        AppFixture fixture;
+        hdf::SetDecoding(hdf::Decoding::DecoderProcess);
+        // Two blocks of rows, so that one block is read while the other is converted.
+        const std::string granule = fixture.dir().file("granule.h5");
+        fixtures::WriteGranule(granule, fixtures::MakeL1BGranule(16, 70000));
+        std::filesystem::copy_file(granule, fixture.dir().file("slow.h5"));
+        const int windows = WindowCount(fixture);
+        auto openProduct = [&](const std::string& path) {
+            return fixture.openFile(QString::fromStdString(path)) && fixture.run(cmd::kImagerProduct);
+        };
+        {
+            DecoderFault slow("read-slow", "slow");
+            CancelOnceShown cancel(fixture, "decoderProgress");
+            QVERIFY(openProduct(fixture.dir().file("slow.h5")));
+            AppFixture::settle();
+            QVERIFY(cancel.clicked());
+        }
+        QCOMPARE(WindowCount(fixture), windows + 1);  // the file's tree, no product window
+        QVERIFY2(fixture.questions().messages.isEmpty(), qPrintable(fixture.questions().messages.value(0)));
+        QVERIFY(openProduct(granule));
+        AppFixture::settle();
+        auto* view = dynamic_cast<CImageView*>(fixture.frame().activeView());
+        QVERIFY(view);
+        ImagerProduct product;
+        BandImage expected;
+        QCOMPARE(ReadImagerProductFile(granule, product, expected).status, ProductStatus::Read);
+        QCOMPARE(Bytes(view->m_image), Bytes(expected));
         QVERIFY(fixture.questions().messages.isEmpty());
     }
 

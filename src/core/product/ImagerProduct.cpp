@@ -9,7 +9,6 @@
 
 #include "core/dataset/ReadFailure.h"
 #include "core/dataset/ScalarValue.h"
-#include "core/hdf/HdfError.h"
 #include "core/memory/HugePages.h"
 #include "core/parallel/BackgroundTask.h"
 #include "core/parallel/KernelPolicy.h"
@@ -165,7 +164,6 @@ struct RadianceBlock {
         : zenith(Allocate<float>(elements)),
           radiance{Allocate<float>(elements), Allocate<float>(elements), Allocate<float>(elements)} {}
     void Read(const hdf::HdfFile& file, const hdf::Hyperslab& slab) {
-        hdf::SilenceLibraryErrors();  // the library's error printing is set per thread
         ReadBlock(file, kZenithPath, slab, zenith);
         for (int channel = 0; channel < 3; ++channel)
             ReadBlock(file, kRadiancePaths[kChannelBand[channel] - 1], slab, radiance[channel]);
@@ -173,7 +171,9 @@ struct RadianceBlock {
 };
 
 // L1B: the three radiance bands as reflectance, block by block; each pixel's zenith cosine serves
-// its three bands. The next block is read while one is converted.
+// its three bands. A block is converted on another thread while this one reads the next: the
+// file is only ever used from the caller's thread, where the decoder's wait observer (the
+// viewer's progress dialog, its cancel) expects it.
 void ConvertRadianceBands(const hdf::HdfFile& file, const ProductReadOptions& options, PictureBlocks& picture) {
     const int width = picture.width(), height = picture.height();
     if (width == 0 || height == 0) return;
@@ -189,29 +189,29 @@ void ConvertRadianceBands(const hdf::HdfFile& file, const ProductReadOptions& op
     const std::size_t w = static_cast<std::size_t>(width);
     auto slabOf = [&](int first) { return RowBlock(first, std::min(blockRows, height - first), width); };
     blocks[0].Read(file, slabOf(0));
-    BackgroundTask reading;  // after the blocks: a read still running when a conversion throws has them
+    // After the blocks and the cosines: a conversion still running when a read throws has them.
+    BackgroundTask converting;
     for (int first = 0, index = 0; first < height; first += blockRows, index ^= 1) {
         const int rows = std::min(blockRows, height - first);
-        if (first + blockRows < height) {
-            RadianceBlock& next = blocks[index ^ 1];
-            const hdf::Hyperslab slab = slabOf(first + blockRows);
-            reading.Start([&next, &file, slab] { next.Read(file, slab); });
-        }
         const RadianceBlock& block = blocks[index];
         const PixelPlane lines = picture.Lines(first, rows);
-        ForEachRowBlock(rows, w * (4 * sizeof(float) + sizeof(double)), policy, [&](int begin, int end) {
-            for (int line = begin; line < end; ++line) {
-                const std::size_t offset = static_cast<std::size_t>(line) * w;
-                // A line's cosines are taken while its values are in the cache.
-                ZenithCosines(block.zenith.data() + offset, width, cosine.data() + offset, policy.vectorBytes);
-                const float* const bands[3] = {block.radiance[0].data() + offset, block.radiance[1].data() + offset,
-                                               block.radiance[2].data() + offset};
-                ReflectancePixels(block.zenith.data() + offset, cosine.data() + offset, kZenithCosineError, bands,
-                                  irradiance, width, lines.line(line), policy.vectorBytes);
-            }
+        converting.Start([&block, &cosine, &irradiance, &policy, lines, rows, width, w] {
+            ForEachRowBlock(rows, w * (4 * sizeof(float) + sizeof(double)), policy, [&](int begin, int end) {
+                for (int line = begin; line < end; ++line) {
+                    const std::size_t offset = static_cast<std::size_t>(line) * w;
+                    // A line's cosines are taken while its values are in the cache.
+                    ZenithCosines(block.zenith.data() + offset, width, cosine.data() + offset, policy.vectorBytes);
+                    const float* const bands[3] = {block.radiance[0].data() + offset,
+                                                   block.radiance[1].data() + offset,
+                                                   block.radiance[2].data() + offset};
+                    ReflectancePixels(block.zenith.data() + offset, cosine.data() + offset, kZenithCosineError, bands,
+                                      irradiance, width, lines.line(line), policy.vectorBytes);
+                }
+            });
         });
+        if (first + blockRows < height) blocks[index ^ 1].Read(file, slabOf(first + blockRows));
+        converting.Wait();
         picture.Made(first, rows);
-        reading.Wait();
     }
 }
 
@@ -342,14 +342,21 @@ ProductReading Refuse(ImagerProduct& product, int message, std::string detail = 
     return {ProductStatus::Refused, {message, {}}, std::move(detail)};
 }
 
+// The refusal of a failed HDF5 call, with its message (none when the user cancelled).
+ProductReading RefusalOf(const hdf::HdfError& error, ImagerProduct& product) {
+    const ReadFailure failure = DescribeReadFailure(error);
+    ProductReading refusal = Refuse(product, failure.message, failure.detail.empty() ? failure.libraryDetail : failure.detail);
+    refusal.cancelled = failure.cancelled;
+    return refusal;
+}
+
 // Runs a reading; every way it can fail becomes the refusal with its message.
 template <typename Work>
 ProductReading Guarded(const hdf::HdfFile& file, ImagerProduct& product, Work&& work) {
     try {
         return work();
     } catch (const hdf::HdfError& error) {
-        const ReadFailure failure = DescribeReadFailure(error);
-        return Refuse(product, failure.message, failure.detail.empty() ? failure.libraryDetail : failure.detail);
+        return RefusalOf(error, product);
     } catch (const ProductRefused& refused) {
         const std::string object = refused.object.starts_with('/') ? refused.object : "/" + refused.object;
         return Refuse(product, msg::kHdfError, file.path() + ": " + object + ": " + refused.reason);
@@ -405,8 +412,7 @@ ProductReading ReadImagerProductFile(const std::string& path, ImagerProduct& pro
         const hdf::HdfFile file = hdf::HdfFile::Open(path);
         return ReadImagerProduct(file, product, picture, options);
     } catch (const hdf::HdfError& error) {
-        const ReadFailure failure = DescribeReadFailure(error);
-        return Refuse(product, failure.message, failure.detail.empty() ? failure.libraryDetail : failure.detail);
+        return RefusalOf(error, product);
     }
 }
 

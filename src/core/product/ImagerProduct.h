@@ -58,6 +58,7 @@ struct ProductReading {
     // Refused: what failed, on a line of its own below the message (the file, the object and why:
     // HDF5's reason, or what the product lacks); may be empty.
     std::string detail;
+    bool cancelled = false;  // Refused because the user cancelled a wait for the decoder
 };
 
 // How the bands travel from the file into the picture: in blocks of rows, so memory holds the

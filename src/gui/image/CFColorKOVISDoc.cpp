@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/dataset/ReadFailure.h"
+#include "core/hdf/Decoding.h"
 #include "gui/framework/InputFiles.h"
 #include "gui/framework/MainFrame.h"
 #include "gui/framework/MessageBox.h"
@@ -22,6 +23,9 @@ bool CFColorKOVISDoc::onNewDocument(const HandOff& handOff) {
     ProductReading reading;
     {
         WaitCursor wait;
+        // One wait for the whole granule: its progress dialog (with Cancel) comes once the reading
+        // of all its datasets passes half a second, however short each request is.
+        hdf::DecoderWait decoder;
         reading = ReadImagerProductFile(filePath.toStdString(), m_product, view->m_image);
     }
     view->m_productKind = m_product.kind;
@@ -35,6 +39,7 @@ bool CFColorKOVISDoc::onNewDocument(const HandOff& handOff) {
             ReadFailure failure;
             failure.message = reading.message.number;
             failure.detail = reading.detail;
+            failure.cancelled = reading.cancelled;
             ShowReadFailure(failure);
             return false;
         }
