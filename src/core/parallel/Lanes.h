@@ -30,6 +30,18 @@
 #else
 #define KOVIS_TARGET(isa)
 #endif
+// A region of code compiled for an instruction set: every function defined between the two,
+// helpers and templates included. For kernels whose helpers compare wide vectors: an
+// always-inlined helper compiled for the base set has those comparisons lowered lane by lane
+// before it is inlined into a wrapper of KOVIS_TARGET.
+#define KOVIS_PRAGMA(text) _Pragma(#text)
+#if defined(KOVIS_X86_VECTORS)
+#define KOVIS_TARGET_REGION_BEGIN(isa) _Pragma("GCC push_options") KOVIS_PRAGMA(GCC target(isa))
+#define KOVIS_TARGET_REGION_END _Pragma("GCC pop_options")
+#else
+#define KOVIS_TARGET_REGION_BEGIN(isa)
+#define KOVIS_TARGET_REGION_END
+#endif
 #define KOVIS_INLINE inline __attribute__((always_inline))
 // A lambda body that must be compiled for the instruction set of the function it is used in.
 #define KOVIS_INLINE_LAMBDA __attribute__((always_inline))

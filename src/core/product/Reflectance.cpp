@@ -6,7 +6,7 @@
 #include <numbers>
 #include <utility>
 
-#include "core/parallel/VectorWidth.h"
+#include "core/parallel/Lanes.h"
 
 namespace kovis {
 namespace {
@@ -38,23 +38,19 @@ constexpr float kSingleRoundingBound = 1e-6f;
 constexpr double kSmallCosine = 128.0;
 constexpr double kSmallestSingleCosine = 1e-6;
 
-// GCC's notes on the calling convention of wide vectors: the rows' vectors never cross a call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-#if !defined(KOVIS_PLAIN_KERNELS) && (defined(__x86_64__) || defined(__i386__))
-#define KOVIS_REFLECTANCE_X86 1
+// The rows for each vector width (see ReflectanceRows.inc).
+#if defined(KOVIS_X86_VECTORS)
 namespace reflectance512 {
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq")
+KOVIS_TARGET_REGION_BEGIN("avx512f,avx512dq")
 constexpr int kLaneBytes = 64;
 #include "core/product/ReflectanceRows.inc"
-#pragma GCC pop_options
+KOVIS_TARGET_REGION_END
 }  // namespace reflectance512
 namespace reflectance256 {
-#pragma GCC push_options
-#pragma GCC target("avx2")
+KOVIS_TARGET_REGION_BEGIN("avx2")
 constexpr int kLaneBytes = 32;
 #include "core/product/ReflectanceRows.inc"
-#pragma GCC pop_options
+KOVIS_TARGET_REGION_END
 }  // namespace reflectance256
 #endif
 // The build's own vectors: the plain path, and every path of a build without vector paths.
@@ -91,7 +87,7 @@ void ZenithCosines(const float* zenithDegrees, int count, double* cosines, int v
         return;
     }
     switch (vector) {
-#if defined(KOVIS_REFLECTANCE_X86)
+#if defined(KOVIS_X86_VECTORS)
         case 64: return reflectance512::Cosines(zenithDegrees, count, cosines);
         case 32: return reflectance256::Cosines(zenithDegrees, count, cosines);
 #endif
@@ -105,7 +101,7 @@ void ReflectancePixels(const float* zenithDegrees, const double* cosines, double
     const int vector = simd::PickVectorBytes(vectorBytes);
     if (count < PixelLanesOf(vector)) return PixelsOneByOne(zenithDegrees, radiance, irradiance, count, out);
     switch (vector) {
-#if defined(KOVIS_REFLECTANCE_X86)
+#if defined(KOVIS_X86_VECTORS)
         case 64: return reflectance512::Pixels(zenithDegrees, cosines, cosineError, radiance, irradiance, count, out);
         case 32: return reflectance256::Pixels(zenithDegrees, cosines, cosineError, radiance, irradiance, count, out);
 #endif
