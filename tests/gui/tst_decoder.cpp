@@ -2,6 +2,7 @@
 // decoder over its memory cap, and a cancelled long wait each end that one request with its
 // message (or none, when cancelled); the windows already open, a processed picture and its undo
 // included, stay as they were and the viewer goes on reading files.
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressDialog>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/demo/DemoFolder.h"
 #include "core/hdf/Decoding.h"
 #include "core/product/ImagerProduct.h"
 #include "fixtures/ChunkedFiles.h"
@@ -246,6 +248,39 @@ private slots:
         QCOMPARE(ReadImagerProductFile(granule, product, expected).status, ProductStatus::Read);
         QCOMPARE(Bytes(view->m_image), Bytes(expected));
         QVERIFY(fixture.questions().messages.isEmpty());
+    }
+
+    // The colour composite's three bands, each read slowly but under the dialog's half second: one
+    // wait, so one progress dialog comes, and Cancel leaves no composite window and no message.
+    void aSlowCompositeShowsOneProgressAndCancels() {
+        AppFixture fixture;
+        hdf::SetDecoding(hdf::Decoding::DecoderProcess);
+        const std::string demo = fixture.dir().file("demo");
+        WriteDemoFolder(demo);
+        fixture.app().m_strStartDir = QString::fromStdString(demo);
+        QVERIFY(fixture.openFile(QString::fromStdString(demo + "/sample_granule.h5")));
+        const int windows = WindowCount(fixture);
+        fixture.questions().answerDialog("137", [](QDialog& dialog) {  // three bands of the radiance
+            auto* level = dialog.findChild<QComboBox*>("1014");
+            level->setCurrentIndex(level->findText(QStringLiteral("L1B_radiance.def")));
+            for (int id : {1011, 1012, 1013})
+                dialog.findChild<QComboBox*>(QString::number(id))->setCurrentIndex(id - 1011);
+            dialog.accept();
+            return int(dialog.result());
+        });
+        fixture.questions().answerDialog("140", [](QDialog& dialog) {  // the region and the stretch
+            dialog.accept();
+            return int(dialog.result());
+        });
+        {
+            DecoderFault slow("read-slow", "sample_granule");
+            CancelOnceShown cancel(fixture, "decoderProgress");
+            QVERIFY(fixture.run(cmd::kColour));
+            AppFixture::settle();
+            QVERIFY(cancel.clicked());
+        }
+        QCOMPARE(WindowCount(fixture), windows);
+        QVERIFY2(fixture.questions().messages.isEmpty(), qPrintable(fixture.questions().messages.value(0)));
     }
 
     void cleanup() { hdf::SetDecoding(hdf::Decoding::InProcess); }

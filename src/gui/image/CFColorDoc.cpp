@@ -1,5 +1,7 @@
 #include "gui/image/CFColorDoc.h"
 
+#include "core/hdf/Decoding.h"
+
 #include "core/image/CompositeReading.h"
 #include "core/strings/Messages.h"
 #include "gui/framework/InputFiles.h"
@@ -86,6 +88,9 @@ bool CFColorDoc::onNewDocument(const HandOff& handOff) {
     ComputeCounts(region);
     const CompositeDisplay display{dialog.stretchType(), dialog.excludeZero(), NoDataColourSetting()};
     WaitCursor wait;
+    // One wait for the three bands: one progress dialog (with Cancel) once their reading passes
+    // half a second, however short each band's request.
+    hdf::DecoderWait decoder;
     if (ReadingMessage refusal = ReadComposite(file, inspection, region, display, view->m_image)) {
         Show(refusal);
         return false;
