@@ -271,9 +271,10 @@ private:
                                                 : "exited with status " + std::to_string(WEXITSTATUS(m_status));
         if (ready == 0) how = "did not answer";
         // The decoder inherits this process's address-space limit.
+        const std::uint64_t addressSpace = AddressSpaceLimitBytes();
         std::string limit;
-        if (LimitInForce(settings.memoryLimit, AddressSpaceLimitBytes()) > 0)
-            limit = "; " + DescribeLimit(settings.memoryLimit, AddressSpaceLimitBytes()) + " may be too small";
+        if (LimitInForce(settings.memoryLimit, addressSpace) > 0)
+            limit = "; " + DescribeLimit(settings.memoryLimit, addressSpace) + " may be too small";
         throw HdfError(HdfFailure::DecoderStopped, "the HDF5 decoder could not start: it " + how + limit);
     }
 

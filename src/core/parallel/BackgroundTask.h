@@ -1,7 +1,7 @@
 #pragma once
-// One task at a time on a thread of its own, beside the caller's work: reading the next block of
-// a file while this one is converted. The thread lives as long as the object, so what it keeps
-// per thread (the inflating buffers, the library's error settings) serves every task.
+// One task at a time on a thread of its own, beside the caller's work: converting one block of a
+// picture while the caller reads the next. The thread is started once and lives as long as the
+// object, so a run of blocks does not start a thread for each.
 #include <condition_variable>
 #include <exception>
 #include <functional>
